@@ -1,0 +1,67 @@
+// Interface languages: the shared message table and the English captions of the main window.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taliven {
+
+inline constexpr const char* kVersionLine = "Taliven Version 1.6.1 - 08/02/2021";
+
+// One text per message role, in the current language. Empty until the language is applied.
+struct MessageTable {
+    std::string settingsMissing;       // taliven.ini missing, defaults used
+    std::string readingCatalogue;      // progress window label
+    std::string starsReadSuffix;       // after the number of stars read
+    std::string catalogueMissing;
+    std::string catalogueTooOld;
+    std::string nconvertMissing;       // hint of the chart button
+    std::string starNotFound;
+    std::string fileExistsOverwrite;   // overwrite (Yes) or append (No)
+    std::string exportListTitle;       // title of the exported variable list
+    std::string reuseSnNovaeFile;
+    std::string saveFailed;
+    std::string refImagePrefix;
+    std::string refImageSuffix;
+    std::string upToDate;
+    std::string newVersionSuffix;
+    std::string noStandard;
+    std::string oneStandardSuffix;
+    std::string severalStandardsSuffix;
+    std::string reuseStandardsFile;    // shown alone, leading space included
+    std::string rrFoundSuffix;
+    std::string listMeasuresTitle;
+    std::string measuresForPrefix;
+    std::string noMeasure;
+};
+
+// The French table for "FR", the English one for "EN"; an empty table otherwise.
+MessageTable messageTable(std::string_view langage);
+// True for the language codes whose texts are French ("FR"); everything else is English where a
+// handler chooses between two local texts.
+inline bool isFrench(std::string_view langage) { return langage == "FR"; }
+
+// What a caption entry replaces on a control found by its objectName.
+enum class CaptionKind {
+    Caption,  // text of a button, label, check box, group box, menu, action, or a sheet's tab
+    Label,    // the label of a labelled edit (the QLabel named <objectName>_Label)
+    Hint,     // the tooltip
+    Item,     // radio item `item` of a radio group (the button <objectName>_Item<item>)
+};
+
+struct CaptionText {
+    const char* objectName;
+    CaptionKind kind;
+    int item;  // for Item
+    const char* text;
+};
+
+// The captions of the main window replaced when the interface is English.
+const std::vector<CaptionText>& englishCaptions();
+
+// The progress window's title in each language.
+inline constexpr const char* kProgressTitleFR = "Lecture du fichier GCVS";
+inline constexpr const char* kProgressTitleEN = "Reading GCVS database...";
+
+}  // namespace taliven

@@ -1,0 +1,26 @@
+// The program's shared state, created once at start-up and passed by reference.
+#pragma once
+
+#include <vector>
+
+#include "app/language.h"
+#include "app/settings.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/variable.h"
+
+namespace taliven {
+
+struct AppState {
+    static constexpr int TransientCapacity = 10000;
+
+    Settings settings;
+    MessageTable messages;
+    Catalogue catalogue;
+    bool Agreed = false;
+    bool catalogueLoaded = false;  // the catalogue loaded without failure in this run
+    std::vector<T_sn> supernovae;  // entries 1..count are supernovae[0..count-1]
+    std::vector<T_sn> novae;
+    std::vector<std::string> observers;  // items of the observer list
+};
+
+}  // namespace taliven

@@ -1,0 +1,357 @@
+#include "catalogue/textutil.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace taliven {
+
+std::string_view trimView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && isBlank(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && isBlank(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+std::string trim(std::string_view s) { return std::string(trimView(s)); }
+
+std::string trimLeft(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size() && isBlank(static_cast<unsigned char>(s[b]))) ++b;
+    return std::string(s.substr(b));
+}
+
+std::string trimRight(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && isBlank(static_cast<unsigned char>(s[e - 1]))) --e;
+    return std::string(s.substr(0, e));
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string_view columns(std::string_view s, std::size_t first, std::size_t count) {
+    if (first == 0 || first > s.size()) return {};
+    return s.substr(first - 1, count);
+}
+
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                             1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
+                             1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Checks the grammar: [sign] digits [. digits] [e|E [sign] digits], at least one mantissa digit.
+bool isDecimalNumber(std::string_view t) {
+    std::size_t i = 0, n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        std::size_t ed = 0;
+        while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++ed;
+        if (ed == 0) return false;
+    }
+    return i == n;
+}
+
+}  // namespace
+
+std::optional<double> tryReadNumber(std::string_view s) {
+    std::string_view t = trimView(s);
+    if (t.empty() || !isDecimalNumber(t)) return std::nullopt;
+    bool neg = false;
+    std::string_view body = t;
+    if (body[0] == '+' || body[0] == '-') {
+        neg = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    // Fast path: up to 15 significant digits, no exponent. The integer mantissa and the power of
+    // ten are both exact, so one correctly rounded division gives the correctly rounded value.
+    std::uint64_t mant = 0;
+    int ndig = 0, frac = 0;
+    bool fast = true, seenPoint = false;
+    for (char c : body) {
+        if (c == '.') {
+            seenPoint = true;
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            fast = false;
+            break;
+        }
+        if (mant != 0 || c != '0') ++ndig;
+        mant = mant * 10 + static_cast<unsigned>(c - '0');
+        if (seenPoint) ++frac;
+        if (ndig > 15 || frac > 22) {
+            fast = false;
+            break;
+        }
+    }
+    double v;
+    if (fast) {
+        v = static_cast<double>(mant);
+        if (frac > 0) v /= kPow10[frac];
+    } else {
+        // from_chars takes no leading "+" and no leading "."; build a clean copy.
+        std::string copy;
+        if (!body.empty() && body[0] == '.') copy = "0";
+        copy.append(body);
+        double r = 0;
+        auto res = std::from_chars(copy.data(), copy.data() + copy.size(), r);
+        if (res.ec == std::errc::result_out_of_range) {
+            // Too large or too small: the sign of the exponent tells which.
+            auto epos = copy.find_first_of("eE");
+            bool tiny = epos != std::string::npos && epos + 1 < copy.size() && copy[epos + 1] == '-';
+            r = tiny ? 0.0 : HUGE_VAL;
+        } else if (res.ec != std::errc()) {
+            return std::nullopt;
+        }
+        v = r;
+    }
+    return neg ? -v : v;
+}
+
+double readNumber(std::string_view s) { return tryReadNumber(s).value_or(0.0); }
+
+std::optional<std::int64_t> tryReadInt(std::string_view s) {
+    std::string_view t = trimView(s);
+    if (t.empty()) return std::nullopt;
+    bool neg = false;
+    if (t[0] == '+' || t[0] == '-') {
+        neg = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty()) return std::nullopt;
+    std::int64_t v = 0;
+    auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
+    return neg ? -v : v;
+}
+
+std::int64_t readInt(std::string_view s) { return tryReadInt(s).value_or(0); }
+
+namespace {
+
+void padTo(std::string& out, std::size_t start, int width) {
+    std::size_t len = out.size() - start;
+    if (width > 0 && len < static_cast<std::size_t>(width))
+        out.insert(start, static_cast<std::size_t>(width) - len, ' ');
+}
+
+// Digits of the decimal value rounded to `decimals` places, from the shortest text of `a`
+// (a >= 0, finite). Returns the digit string of round(a * 10^decimals), without leading zeros.
+std::string roundedDigitsSlow(double a, int decimals) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    auto epos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, epos))
+        if (c != '.') digits.push_back(c);
+    int exp10 = 0;
+    std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exp10);
+    // digits[i] has the place value 10^(exp10 - i); keep places down to 10^-decimals.
+    long keep = static_cast<long>(exp10) + decimals + 1;
+    std::string kept;
+    bool roundUp = false;
+    if (keep < 0) {
+        kept = "0";
+    } else if (static_cast<std::size_t>(keep) >= digits.size()) {
+        kept = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
+    } else {
+        kept = digits.substr(0, static_cast<std::size_t>(keep));
+        roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
+        if (kept.empty()) kept = "0";
+    }
+    if (roundUp) {
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[static_cast<std::size_t>(i)];
+    }
+    std::size_t nz = kept.find_first_not_of('0');
+    return nz == std::string::npos ? std::string("0") : kept.substr(nz);
+}
+
+}  // namespace
+
+void appendFixed(std::string& out, double value, int width, int decimals) {
+    const std::size_t start = out.size();
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(value)) {
+        out += std::isnan(value) ? "Nan" : (value < 0 ? "-Inf" : "+Inf");
+        padTo(out, start, width);
+        return;
+    }
+    const bool neg = value < 0;
+    const double a = std::fabs(value);
+    char digits[400] = {};
+    std::size_t nd = 0;
+    bool done = false;
+    if (decimals <= 15 && a < 1e15 / kPow10[decimals]) {
+        const double scaled = a * kPow10[decimals];
+        const double fl = std::floor(scaled);
+        const double fr = scaled - fl;
+        // Away from a tie the binary value rounds as its shortest decimal text does.
+        if (std::fabs(fr - 0.5) > 1e-15 * (scaled + 1.0) * 8.0 + 1e-300) {
+            std::uint64_t n = static_cast<std::uint64_t>(fl) + (fr > 0.5 ? 1u : 0u);
+            char tmp[24] = {};
+            auto r = std::to_chars(tmp, tmp + sizeof tmp, n);
+            nd = static_cast<std::size_t>(r.ptr - tmp);
+            std::copy(tmp, r.ptr, digits);
+            done = true;
+        }
+    }
+    if (!done) {
+        std::string d = roundedDigitsSlow(a, decimals);
+        nd = std::min(d.size(), sizeof digits);
+        std::copy(d.begin(), d.begin() + static_cast<long>(nd), digits);
+    }
+    const bool zero = nd == 1 && digits[0] == '0';
+    if (neg && !zero) out.push_back('-');
+    const std::size_t dec = static_cast<std::size_t>(decimals);
+    if (nd <= dec) {
+        out.push_back('0');
+        if (dec > 0) {
+            out.push_back('.');
+            out.append(dec - nd, '0');
+            out.append(digits, nd);
+        }
+    } else {
+        out.append(digits, nd - dec);
+        if (dec > 0) {
+            out.push_back('.');
+            out.append(digits + (nd - dec), dec);
+        }
+    }
+    padTo(out, start, width);
+}
+
+std::string fixed(double value, int width, int decimals) {
+    std::string s;
+    appendFixed(s, value, width, decimals);
+    return s;
+}
+
+std::string rightAligned(std::string_view s, std::size_t width) {
+    std::string r;
+    if (s.size() < width) r.assign(width - s.size(), ' ');
+    r.append(s);
+    return r;
+}
+
+std::string leftPadded(std::string_view s, std::size_t width) {
+    std::string r(s);
+    if (r.size() < width) r.append(width - r.size(), ' ');
+    return r;
+}
+
+std::string padCut(std::string_view s, std::size_t width) {
+    std::string r(s.substr(0, width));
+    if (r.size() < width) r.append(width - r.size(), ' ');
+    return r;
+}
+
+std::string intText(std::int64_t v, std::size_t width) {
+    char tmp[24];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+    return rightAligned(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)), width);
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t i = 0, n = text.size(), b = 0;
+    while (i < n) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(b, i - b));
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+            b = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (b < n) lines.emplace_back(text.substr(b));
+    return lines;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size > 0) {
+        data.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(data.data(), size);
+        data.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        in.clear();
+        in.seekg(0);
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return data;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path tmp = target;
+    tmp += ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+void appendFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) throw std::runtime_error("Cannot open \"" + path + "\" for writing.");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw std::runtime_error("Cannot write to \"" + path + "\".");
+}
+
+}  // namespace taliven

@@ -1,0 +1,67 @@
+// Text and number helpers shared by every subsystem.
+//
+// Texts are byte strings (the program's own texts are UTF-8, files are 8-bit). Numbers are read
+// and written here only, independently of the C locale, so a French desktop still reads and
+// writes "12.50".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taliven {
+
+// A blank is a space or a control character (bytes 0..32), as the catalogue and settings trim.
+constexpr bool isBlank(unsigned char c) { return c <= ' '; }
+
+std::string_view trimView(std::string_view s);
+std::string trim(std::string_view s);
+std::string trimLeft(std::string_view s);
+std::string trimRight(std::string_view s);
+
+// Upper-cases the ASCII letters a-z only; other bytes (accented UTF-8 included) stay.
+std::string upperAscii(std::string_view s);
+std::string lowerAscii(std::string_view s);
+
+// 1-based, length-limited substring that never reads past the end (a range beyond the end
+// yields a shorter or empty text), as fixed-column formats need.
+std::string_view columns(std::string_view s, std::size_t first, std::size_t count);
+
+// Strict decimal reader: the whole text, trimmed of blanks, must be an optional sign, digits
+// with an optional "." and an optional exponent. Anything else gives nullopt.
+std::optional<double> tryReadNumber(std::string_view s);
+// Lenient reader: a text that is not entirely a decimal number reads as 0.
+double readNumber(std::string_view s);
+// Whole-number reader: optional sign and digits only (after trimming); otherwise nullopt.
+std::optional<std::int64_t> tryReadInt(std::string_view s);
+std::int64_t readInt(std::string_view s);  // 0 when unreadable
+
+// Fixed-point writer: `decimals` digits after ".", right-aligned in `width` (a wider number takes
+// the room it needs). Rounds as a person does with the decimal value: the shortest decimal text
+// of the double, rounded half away from zero (7.065 -> 7.07, 0.125 -> 0.13).
+std::string fixed(double value, int width, int decimals);
+void appendFixed(std::string& out, double value, int width, int decimals);
+
+// Whole number right-aligned in width (never cut).
+std::string rightAligned(std::string_view s, std::size_t width);
+std::string leftPadded(std::string_view s, std::size_t width);  // text then spaces, never cut
+std::string padCut(std::string_view s, std::size_t width);      // text padded or cut to width
+std::string intText(std::int64_t v, std::size_t width = 0);
+
+// Splits a text into lines; accepts CR LF, LF and CR line ends. A last line without an end is
+// kept; an empty text gives no lines.
+std::vector<std::string> splitLines(std::string_view text);
+
+// Whole-file helpers (bytes). readFile returns nullopt when the file cannot be opened.
+std::optional<std::string> readFile(const std::string& path);
+// Writes through a temporary file beside the target, renamed over it when complete. Returns
+// false (the old file left whole) when the temporary cannot be written or renamed.
+bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// Appends bytes, creating the file when missing; throws std::runtime_error naming the file.
+void appendFile(const std::string& path, std::string_view bytes);
+
+inline constexpr std::string_view CRLF = "\r\n";
+
+}  // namespace taliven

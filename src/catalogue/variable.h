@@ -1,0 +1,40 @@
+// One catalogue star and the constellation table entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace taliven {
+
+// A value the catalogue does not give is 0; every reader treats a value not above 0 as unknown.
+// A southern declination has all three parts negative; at 0 whole degrees the degrees part is a
+// negative zero, so the sign must be taken from the declination, never from DecD's value.
+struct variable {
+    bool InList = false;   // member of the current list
+    std::int32_t Constel = 0;  // 1..88, index into the constellation table
+    std::string Name;      // designation without constellation, at most 5 characters as read
+    double RAh = 0, RAm = 0, RAs = 0;
+    double DecD = 0, DecM = 0, DecS = 0;  // signed parts
+    double RA = 0;         // decimal hours
+    double Dec = 0;        // decimal degrees
+    std::string VarType;
+    double MagMax = 0, MagMin = 0, MagMin2 = 0;  // magnitudes (never amplitudes)
+    double Epoch = 0;      // Julian day - 2400000
+    double Period = 0;     // days
+    double Year = 0;       // outburst year of novae, shown when there is no epoch
+    std::string SpType;
+    bool Updated = false;  // elements replaced from an outside source; saved at shutdown
+};
+
+struct T_Constellation {
+    std::string Abbrev;
+    bool Selected = true;
+};
+
+// A transient: a supernova (TNS) or an extragalactic nova.
+struct T_sn {
+    std::string Name, Host, Date, RA, Dec, Separation, MagText, Type, Discoverer;
+    double Mag = 0;
+};
+
+}  // namespace taliven

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/gcvs_reader.h"
+#include "gcvs_line.h"
+#include "support/tempdir.h"
+
+using namespace taliven;
+using taliven::test::GcvsLine;
+using taliven::test::gcvsHeader;
+
+namespace {
+
+std::string catalogueText(std::initializer_list<std::string> stars) {
+    std::string s = gcvsHeader() + "\r\n" + "second header\r\n";
+    for (const auto& l : stars) s += l + "\r\n";
+    return s;
+}
+
+std::string star(const char* constel, const char* name, const char* type = "RRAB") {
+    return GcvsLine().at(1, constel).at(9, name).at(38, type).str();
+}
+
+}  // namespace
+
+TEST(StarLine, ReadsEveryColumn) {
+    std::string line = GcvsLine()
+                           .at(1, "52")
+                           .at(9, "RR")
+                           .at(21, "192527.9")
+                           .at(29, "+424703")
+                           .at(38, "RRAB/BL")
+                           .at(50, " 7.06")
+                           .at(60, " 8.12")
+                           .at(74, " 9.00")
+                           .at(88, "42947.1250")
+                           .at(101, "1901")
+                           .at(108, "0.56686776")
+                           .at(134, "A5.0-F7.0")
+                           .str();
+    variable v = parseStarLine(line);
+    EXPECT_EQ(v.Constel, 52);
+    EXPECT_EQ(v.Name, "RR");
+    EXPECT_EQ(v.RAh, 19);
+    EXPECT_EQ(v.RAm, 25);
+    EXPECT_DOUBLE_EQ(v.RAs, 27.9);
+    EXPECT_EQ(v.DecD, 42);
+    EXPECT_EQ(v.DecM, 47);
+    EXPECT_EQ(v.DecS, 3);
+    EXPECT_EQ(v.VarType, "RRAB/BL");
+    EXPECT_DOUBLE_EQ(v.MagMax, 7.06);
+    EXPECT_DOUBLE_EQ(v.MagMin, 8.12);
+    EXPECT_DOUBLE_EQ(v.MagMin2, 9.0);
+    EXPECT_DOUBLE_EQ(v.Epoch, 42947.125);
+    EXPECT_EQ(v.Year, 1901);
+    EXPECT_DOUBLE_EQ(v.Period, 0.56686776);
+    EXPECT_EQ(v.SpType, "A5.0-F7.0");
+    EXPECT_DOUBLE_EQ(v.RA, (19 + 25 / 60.0) + 27.9 / 3600.0);
+    EXPECT_DOUBLE_EQ(v.Dec, (42 + 47 / 60.0) + 3 / 3600.0);
+}
+
+TEST(StarLine, SignsMarksAndAmplitudes) {
+    variable south = parseStarLine(GcvsLine().at(1, "01").at(29, "-003000").str());
+    EXPECT_TRUE(std::signbit(south.DecD));
+    EXPECT_EQ(south.DecM, -30);
+    EXPECT_DOUBLE_EQ(south.Dec, -0.5);
+
+    variable amp = parseStarLine(
+        GcvsLine().at(1, "01").at(50, " 11.2").at(59, "(").at(60, "  2.5").at(72, "(").at(74, "  1.0").str());
+    EXPECT_DOUBLE_EQ(amp.MagMin, 13.7);
+    EXPECT_DOUBLE_EQ(amp.MagMin2, 12.2);
+
+    variable marked = parseStarLine(GcvsLine().at(1, "01").at(50, " 11.2:").at(108, "     ").str());
+    EXPECT_EQ(marked.MagMax, 0);  // an uncertainty mark inside the field
+    EXPECT_EQ(marked.Period, 0);
+
+    variable shortLine = parseStarLine("31      RR");
+    EXPECT_EQ(shortLine.Name, "RR");
+    EXPECT_EQ(shortLine.Period, 0);
+}
+
+TEST(Reader, HeaderChecksAndLeftOutLines) {
+    Catalogue cat;
+    EXPECT_EQ(parseGcvs("", cat).status, LoadStatus::TooOld);
+    EXPECT_EQ(parseGcvs("older edition header\r\nline\r\n", cat).status, LoadStatus::TooOld);
+
+    auto onlyHeaders = parseGcvs(catalogueText({}), cat);
+    EXPECT_EQ(onlyHeaders.status, LoadStatus::Loaded);
+    EXPECT_EQ(onlyHeaders.count, 0);
+
+    auto rep = parseGcvs(catalogueText({star("52", "RR"), star("00", "X"), star("89", "Y"),
+                                        star("5", "V1333")}),
+                         cat);
+    EXPECT_EQ(rep.count, 2);
+    EXPECT_EQ(rep.badConstellation, 2);
+    EXPECT_EQ(cat.CurrentStar, 1);
+    EXPECT_FALSE(cat[1].InList);
+    EXPECT_TRUE(cat.constellation(52).Selected);
+
+    Catalogue missing;
+    test::TempWorkDir dir;
+    EXPECT_EQ(loadGcvs("nowhere.dat", missing).status, LoadStatus::Missing);
+}
+
+TEST(Reader, ProgressIsFullAt41000Stars) {
+    std::string text = catalogueText({});
+    for (int i = 0; i < 41500; ++i) text += star("52", "V") + "\n";
+    Catalogue cat;
+    int last = -1, calls = 0;
+    parseGcvs(text, cat, [&](int p) {
+        last = p;
+        ++calls;
+    });
+    EXPECT_EQ(last, 100);
+    EXPECT_EQ(calls, 101);
+}
+
+TEST(Reader, OverCapacityIsLeftOutAndCounted) {
+    std::string text = catalogueText({});
+    text.reserve(Catalogue::Capacity * 12);
+    for (int i = 0; i < Catalogue::Capacity + 3; ++i) text += "52      V\n";
+    Catalogue cat;
+    auto rep = parseGcvs(text, cat);
+    EXPECT_EQ(rep.count, Catalogue::Capacity);
+    EXPECT_EQ(rep.overCapacity, 3);
+}
+
+TEST(Lookup, FindsDesignationsWhateverTheCase) {
+    Catalogue cat;
+    parseGcvs(catalogueText({star("05", "RR"), star("05", "R"), star("52", "RR"),
+                             star("05", "V1333"), star("01", "XX")}),
+              cat);
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    const Case cases[] = {
+        {"LyrRR ", 3}, {"LYRRR ", 3}, {"lyrrr ", 3}, {"AqlR ", 2}, {"AQLRR ", 1},
+        {"AqlV1333 ", 4}, {"AndXX ", 5}, {"LyrRR", 0},  {"LyrRRR ", 0}, {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cat.lookup(c.key), c.expected) << c.key;
+    EXPECT_EQ(cat.lookup(" Lyr ", " RR "), 3);
+    EXPECT_EQ(cat.designation(4), "V1333 Aql");
+    Catalogue empty;
+    EXPECT_EQ(empty.lookup("LYRRR "), 0);
+}

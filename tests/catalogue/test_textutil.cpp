@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "catalogue/textutil.h"
+
+using namespace taliven;
+
+TEST(Fixed, RoundsTheDecimalValueAsWritten) {
+    struct Case {
+        const char* name;
+        double value;
+        int width, decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nearest double below the tie rounds up", 7.065, 0, 2, "7.07"},
+        {"exact binary tie rounds away from zero", 0.125, 0, 2, "0.13"},
+        {"negative tie away from zero", -0.125, 0, 2, "-0.13"},
+        {"catalogue magnitude with three decimals", 12.345, 5, 2, "12.35"},
+        {"right aligned", 8.5, 6, 3, " 8.500"},
+        {"period at its width", 0.5668, 12, 7, "   0.5668000"},
+        {"wider than the field", 123456.5, 5, 2, "123456.50"},
+        {"no decimals drops the point", 59.5, 2, 0, "60"},
+        {"seconds below the minute", 59.94, 4, 1, "59.9"},
+        {"seconds rounding to the minute", 59.95, 4, 1, "60.0"},
+        {"zero", 0.0, 5, 2, " 0.00"},
+        {"negative zero has no sign", -0.0, 3, 0, "  0"},
+        {"tiny negative rounds to unsigned zero", -0.001, 0, 2, "0.00"},
+        {"half day", 2451544.5, 0, 0, "2451545"},
+        {"large value, slow path", 1e20, 0, 1, "100000000000000000000.0"},
+        {"julian day with five decimals", 2459000.123455, 12, 5, "2459000.12346"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fixed(c.value, c.width, c.decimals), c.expected) << c.name;
+}
+
+TEST(ReadNumber, AcceptsOnlyWholeDecimalTexts) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5},   {"  -3 ", -3.0},    {"+4.25", 4.25}, {"1e3", 1000.0},
+        {".5", 0.5},      {"7.", 7.0},        {"", {}},        {"  ", {}},
+        {"12.5:", {}},    {"1,5", {}},        {"abc", {}},     {"-", {}},
+        {"1e", {}},       {"0.1234567890123456789", 0.1234567890123456789},
+    };
+    for (const Case& c : cases) {
+        auto r = tryReadNumber(c.text);
+        ASSERT_EQ(r.has_value(), c.expected.has_value()) << c.text;
+        if (r) EXPECT_DOUBLE_EQ(*r, *c.expected) << c.text;
+    }
+    EXPECT_EQ(readNumber("n/a"), 0.0);
+    EXPECT_TRUE(std::signbit(*tryReadNumber("-0")));
+}
+
+TEST(ReadNumber, FastPathGivesTheCorrectlyRoundedDouble) {
+    for (const char* t : {"0.1", "2457000.5432", "0.566839", "12.345", "99999.999", "0.3"}) {
+        double expected = std::strtod(t, nullptr);
+        EXPECT_EQ(readNumber(t), expected) << t;
+    }
+}
+
+TEST(SplitLines, AcceptsEveryLineEnd) {
+    auto lines = splitLines("a\r\nb\nc\rd");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "d");
+    EXPECT_EQ(splitLines("a\r\n\r\nb\r\n").size(), 3u);
+    EXPECT_TRUE(splitLines("").empty());
+}
+
+TEST(Columns, NeverReadsPastTheEnd) {
+    EXPECT_EQ(columns("abcdef", 2, 3), "bcd");
+    EXPECT_EQ(columns("abcdef", 5, 10), "ef");
+    EXPECT_EQ(columns("abc", 10, 2), "");
+    EXPECT_EQ(trim("\t x \r"), "x");
+    EXPECT_EQ(upperAscii("rr lyr é"), "RR LYR é");
+}

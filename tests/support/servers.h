@@ -1,0 +1,47 @@
+// Real servers on the loopback address for tests: HTTP (cpp-httplib, in this process) and
+// anonymous read-only FTP (pyftpdlib, a child process).
+#pragma once
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+
+namespace taliven::test {
+
+class LocalHttpServer {
+public:
+    LocalHttpServer();
+    ~LocalHttpServer();
+    httplib::Server& server() { return *server_; }
+    // Binds 127.0.0.1 on a free port and serves in a thread; register handlers before.
+    void start();
+    int port() const { return port_; }
+    std::string url(const std::string& path) const;  // http://127.0.0.1:port + path
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+class LocalFtpServer {
+public:
+    // Serves `directory` anonymously, read-only, on 127.0.0.1 and a free port.
+    explicit LocalFtpServer(const std::string& directory);
+    ~LocalFtpServer();
+    int port() const { return port_; }
+    std::string hostPort() const;  // "127.0.0.1:port"
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A TCP port on 127.0.0.1 that nothing listens on (for unreachable-host cases).
+int unusedPort();
+
+}  // namespace taliven::test
