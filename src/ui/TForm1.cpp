@@ -1,0 +1,318 @@
+// Start-up, shutdown, menus, the acknowledgments gate and the interface language of the main
+// window. The sheets' handlers are in TForm1_<sheet>.cpp.
+#include "ui/TForm1.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <exception>
+
+#include "app/credits.h"
+#include "app/observers.h"
+#include "catalogue/gcvs_reader.h"
+#include "catalogue/saved_elements.h"
+#include "catalogue/textutil.h"
+#include "ui/TForm2.h"
+#include "ui_TForm1.h"
+
+using namespace taliven;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s); }
+
+// The sheets in page order (the index is what TabSheet.Init stores).
+constexpr int kSheetCount = 8;
+constexpr int kAcknowledgmentsSheet = 7;
+
+// Replaces one caption of the table on the control that carries its objectName.
+void applyCaption(QObject* root, const CaptionText& c) {
+    const QString name = QString::fromLatin1(c.objectName);
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+        case CaptionKind::Label:
+            if (auto* l = root->findChild<QLabel*>(name + "_Label")) l->setText(text);
+            return;
+        case CaptionKind::Item:
+            if (auto* b = root->findChild<QAbstractButton*>(name + "_Item" + QString::number(c.item)))
+                b->setText(text);
+            return;
+        case CaptionKind::Hint:
+            if (auto* a = root->findChild<QAction*>(name))
+                a->setToolTip(text);
+            else if (auto* w = root->findChild<QWidget*>(name))
+                w->setToolTip(text);
+            return;
+        case CaptionKind::Caption:
+            break;
+    }
+    if (auto* a = root->findChild<QAction*>(name)) {
+        a->setText(text);
+        return;
+    }
+    QWidget* w = root->findChild<QWidget*>(name);
+    if (!w) return;
+    if (auto* menu = qobject_cast<QMenu*>(w)) {
+        menu->setTitle(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        g->setTitle(text);
+    } else if (auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())
+                                              : nullptr) {
+        tabs->setTabText(tabs->indexOf(w), text);
+    } else {
+        w->setWindowTitle(text);
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(AppState& state, Prompts& prompts, Downloader& download, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      state_(state),
+      prompts_(prompts),
+      download_(download) {
+    ui_->setupUi(this);
+    setupMain();
+    setupFilters();
+    setupGcvs();
+    setupVariable();
+    setupCharts();
+    setupRRLyrae();
+    setupTransients();
+    setupExports();
+    setupReport();
+    setupArchives();
+    setupConfig();
+
+    // 1-2. Progress window, defaults.
+    auto progress = std::make_unique<TForm2>(this);
+    state_.settings = Settings{};
+    state_.Agreed = false;
+    // 3. The gate: only the acknowledgments sheet until the terms are accepted.
+    setWorkingSheetsEnabled(false);
+    ui_->PageControl1->setTabEnabled(kAcknowledgmentsSheet, true);
+    // 4. Settings (the missing-file message comes before the language, hence in French).
+    SettingsReadResult read = readSettingsFile(kSettingsFile, state_.settings);
+    if (!read.fileFound)
+        prompts_.inform(q(messageTable("FR").settingsMissing));
+    settingsToControls();
+    if (read.agreed) ButtonAgreeClick();
+    // 5. Language.
+    ReglageLangage();
+    if (state_.settings.Langage == "EN") progress->setWindowTitle(QString::fromUtf8(kProgressTitleEN));
+    // 6. Constellation table from the check-list: all selected and ticked.
+    for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
+        ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+    state_.catalogue.selectAllConstellations(true);
+    // 7. Catalogue, then the saved elements.
+    {
+        TForm2* p = progress.get();
+        p->setProgressText(q(state_.messages.readingCatalogue));
+        p->show();
+        LoadReport rep = loadGcvs(state_.settings.FicGCVS, state_.catalogue,
+                                  [p](int percent) { p->setProgress(percent); });
+        progress.reset();
+        if (rep.status != LoadStatus::Loaded) {
+            for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, false);
+            catalogueSheetsDisabled_ = true;
+            prompts_.inform(q(rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
+                                                                : state_.messages.catalogueTooOld));
+        } else {
+            state_.catalogueLoaded = true;
+            const int left = rep.badConstellation + rep.overCapacity;
+            if (left > 0) {
+                const bool fr = isFrench(state_.settings.Langage);
+                prompts_.inform(
+                    q(intText(left) +
+                      (fr ? " lignes du catalogue ont été ignorées (numéro de constellation hors de "
+                            "1..88 ou plus de 100000 étoiles)."
+                          : " catalogue lines were left out (constellation number outside 1..88 or "
+                            "more than 100000 stars).")));
+            }
+            if (state_.settings.ForceGEOS) {
+                if (auto saved = readFile(kSavedElementsFile))
+                    overlaySavedElements(*saved, state_.catalogue);
+            }
+        }
+    }
+    // 8-11. Initial dates and times of the sheets.
+    startUpSheets();
+    // 12. Start sheet.
+    showSheet(state_.settings.TabSheetInit);
+    // 13. Observer list.
+    loadObserverList();
+}
+
+TForm1::~TForm1() {
+    // Shutdown: the saved elements first. A run whose catalogue did not load marks no star, and
+    // rewriting would empty the file, so it is left as it is.
+    if (state_.settings.KeepGEOS && state_.catalogueLoaded) {
+        if (!writeFileAtomic(kSavedElementsFile, formatSavedElements(state_.catalogue))) {
+            const bool fr = isFrench(state_.settings.Langage);
+            prompts_.inform(QString::fromUtf8(
+                fr ? "Impossible d'écrire le fichier GEOS_RRLyr.data : les éléments mis à jour "
+                     "ne sont pas sauvegardés."
+                   : "Unable to write the file GEOS_RRLyr.data: the updated elements are not "
+                     "saved."));
+        }
+    }
+    state_.catalogue.clear();
+    state_.supernovae.clear();
+    state_.supernovae.shrink_to_fit();
+}
+
+void TForm1::setupMain() {
+    ui_->MemoRemerciements->setHtml(QString::fromUtf8(kCreditsHtml));
+    ui_->Utilitaires1->menuAction()->setVisible(false);
+    connect(ui_->ButtonAgree, &QPushButton::clicked, this, [this] { guard([this] { ButtonAgreeClick(); }); });
+    connect(ui_->Quitter1, &QAction::triggered, this, [this] { guard([this] { Quitter1Click(); }); });
+    connect(ui_->Sauverconfiguration1, &QAction::triggered, this,
+            [this] { guard([this] { Sauverconfiguration1Click(); }); });
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { guard([this, index] { onSheetShown(index); }); });
+}
+
+void TForm1::guard(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        prompts_.inform(QString::fromUtf8(e.what()));
+    } catch (...) {
+        prompts_.inform(QStringLiteral("Unknown error."));
+    }
+}
+
+int TForm1::currentSheet() const { return ui_->PageControl1->currentIndex(); }
+
+void TForm1::showSheet(int index) {
+    if (index < 0 || index >= kSheetCount) index = kAcknowledgmentsSheet;
+    if (ui_->PageControl1->currentIndex() == index)
+        onSheetShown(index);
+    else
+        ui_->PageControl1->setCurrentIndex(index);
+}
+
+void TForm1::onSheetShown(int index) {
+    switch (index) {
+        case 1: TabSheet2Show(); break;
+        case 2: TabSheet3Show(); break;
+        case 3: TabSheet6Show(); break;
+        case 6: TabSheet7Show(); break;
+        default: break;
+    }
+}
+
+void TForm1::setWorkingSheetsEnabled(bool enabled) {
+    for (int i = 0; i < kAcknowledgmentsSheet; ++i) ui_->PageControl1->setTabEnabled(i, enabled);
+}
+
+void TForm1::ButtonAgreeClick() {
+    state_.Agreed = true;
+    setWorkingSheetsEnabled(true);
+    catalogueSheetsDisabled_ = false;
+}
+
+void TForm1::Quitter1Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    // Secondary windows left open must not keep the program running.
+    QApplication::quit();
+}
+
+void TForm1::Sauverconfiguration1Click() { SauverConfig(); }
+
+void TForm1::SauverConfig() {
+    controlsToSettings();
+    if (!writeSettingsFile(kSettingsFile, state_.settings, currentSheet(), state_.Agreed))
+        prompts_.inform(q(state_.messages.saveFailed));
+}
+
+bool TForm1::DownloadFileHttp(const std::string& url, const std::string& file) {
+    return download_.DownloadFileHttp(url, file);
+}
+
+void TForm1::ReglageLangage() {
+    state_.messages = messageTable(state_.settings.Langage);
+    if (state_.settings.Langage != "EN") return;
+    for (const CaptionText& c : englishCaptions()) applyCaption(this, c);
+}
+
+// Settings held by controls while the program runs.
+void TForm1::settingsToControls() {
+    const Settings& s = state_.settings;
+    ui_->CheckBoxNord->setChecked(s.NordEnHaut);
+    ui_->EditTailleChamp->setText(q(s.CarteChamp));
+    ui_->SpinEditMaxiAvant->setValue(s.RRLyraeDelaiMax);
+    ui_->LabeledEditSeparation->setText(q(s.SNSeparation));
+    ui_->CheckBoxAlphaSN->setChecked(s.SNCheckAlpha);
+    ui_->CheckBoxDeltaSN->setChecked(s.SNCheckDelta);
+    ui_->CheckBoxMagSN->setChecked(s.SNCheckMaglimite);
+    ui_->LabeledEditMagSNLimite->setText(q(s.SNMaglimite));
+    ui_->CheckBoxMagLimiteNovae->setChecked(s.NovaeCheckMaglimite);
+    ui_->LabeledEditMagNovaeLimite->setText(q(s.NovaeMaglimite));
+}
+
+void TForm1::controlsToSettings() {
+    Settings& s = state_.settings;
+    s.NordEnHaut = ui_->CheckBoxNord->isChecked();
+    s.CarteChamp = ui_->EditTailleChamp->text().toStdString();
+    s.RRLyraeDelaiMax = ui_->SpinEditMaxiAvant->value();
+    s.SNSeparation = ui_->LabeledEditSeparation->text().toStdString();
+    s.SNCheckAlpha = ui_->CheckBoxAlphaSN->isChecked();
+    s.SNCheckDelta = ui_->CheckBoxDeltaSN->isChecked();
+    s.SNCheckMaglimite = ui_->CheckBoxMagSN->isChecked();
+    s.SNMaglimite = ui_->LabeledEditMagSNLimite->text().toStdString();
+    s.NovaeCheckMaglimite = ui_->CheckBoxMagLimiteNovae->isChecked();
+    s.NovaeMaglimite = ui_->LabeledEditMagNovaeLimite->text().toStdString();
+}
+
+void TForm1::startUpSheets() {
+    const LocalDateTime t = now();
+    const QDate today(t.year, t.month, t.day);
+    // Supernovae: search limit ten days back.
+    const LocalDateTime back = addDays(t, -10);
+    ui_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
+    // Variable sheet: the chart button's hint.
+    ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
+    // RR Lyrae: now, as hour and minute of the day.
+    ui_->DateTimePicker2->setDate(today);
+    const double frac = t.dayFraction();
+    const int hour = static_cast<int>(24.0 * frac);
+    ui_->SpinEdit1->setValue(hour);
+    ui_->SpinEdit2->setValue(static_cast<int>(1440.0 * (frac - hour / 24.0)));
+    // Report: today's date and time, and the Julian date that matches them.
+    ui_->SpinEdit3->setValue(t.year);
+    ui_->SpinEdit4->setValue(t.month);
+    ui_->SpinEdit5->setValue(t.day);
+    ui_->MaskEditHeure->setText(QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second));
+    SpeedButton3Click();
+}
+
+void TForm1::loadObserverList() {
+    if (!readFile(kObserverFile)) {
+        // The fetch's result is not checked: the local file tells.
+        download_.ftpGet(state_.settings.FTPCDS, kObserverRemotePath, kObserverFile, "anonymous",
+                         state_.settings.FTPEmail);
+    }
+    state_.observers.clear();
+    if (auto text = readFile(kObserverFile)) state_.observers = observerItems(*text);
+    ui_->ListBoxAFOEVObs->clear();
+    for (const std::string& item : state_.observers) ui_->ListBoxAFOEVObs->addItem(q(item));
+}

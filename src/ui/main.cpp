@@ -1,0 +1,42 @@
+// Taliven: the application object, the windows in their start-up order, the event loop.
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <exception>
+
+#include "app/download.h"
+#include "ui/TForm1.h"
+#include "ui/program.h"
+#include "ui/prompts.h"
+
+namespace {
+
+// Whatever escapes an event handler is reported in a message box and the program goes on.
+class TalivenApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(nullptr, QString(), QString::fromUtf8(e.what()));
+        } catch (...) {
+            QMessageBox::critical(nullptr, QString(), QStringLiteral("Unknown error."));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TalivenApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Taliven"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Taliven"));
+    DialogPrompts prompts;
+    taliven::CurlDownloader download(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
+    Program program(prompts, download);
+    prompts.setParent(program.form1.get());
+    program.form1->show();
+    return app.exec();
+}

@@ -1,0 +1,41 @@
+#include "ui/rowlistmodel.h"
+
+RowListModel::RowListModel(int columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns) {}
+
+void RowListModel::setRows(std::vector<std::string> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    second_.clear();
+    endResetModel();
+}
+
+void RowListModel::setRows(std::vector<std::string> first, std::vector<std::string> second) {
+    beginResetModel();
+    rows_ = std::move(first);
+    second_ = std::move(second);
+    second_.resize(rows_.size());
+    endResetModel();
+}
+
+std::string RowListModel::row(int i) const {
+    if (i < 0 || i >= static_cast<int>(rows_.size())) return {};
+    return rows_[static_cast<std::size_t>(i)];
+}
+
+int RowListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int RowListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant RowListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    const auto r = static_cast<std::size_t>(index.row());
+    if (r >= rows_.size()) return {};
+    if (index.column() == 0) return QString::fromUtf8(rows_[r]);
+    if (index.column() == 1 && r < second_.size()) return QString::fromUtf8(second_[r]);
+    return {};
+}

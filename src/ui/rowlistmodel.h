@@ -1,0 +1,31 @@
+// A small read-only model over fixed-pitch text rows built by the core (one or two columns), so
+// a list of tens of thousands of rows shows at once.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <string>
+#include <vector>
+
+class RowListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit RowListModel(int columns = 1, QObject* parent = nullptr);
+
+    // Replaces every row (one reset of the views).
+    void setRows(std::vector<std::string> rows);
+    // Two-column form: column 0 and column 1 of each row.
+    void setRows(std::vector<std::string> first, std::vector<std::string> second);
+    const std::vector<std::string>& rows() const { return rows_; }
+    const std::vector<std::string>& secondColumn() const { return second_; }
+    std::string row(int i) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    int columns_;
+    std::vector<std::string> rows_;
+    std::vector<std::string> second_;
+};

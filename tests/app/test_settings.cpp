@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/settings.h"
+#include "catalogue/textutil.h"
+#include "support/tempdir.h"
+
+using namespace taliven;
+
+TEST(SettingsRead, FollowsTheLineRules) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::function<void(const Settings&, const SettingsReadResult&)> check;
+    };
+    const Case cases[] = {
+        {"unknown language becomes FR", "Langage=DE\r\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.Langage, "FR"); }},
+        {"EN is kept", "Langage=EN\n", [](const Settings& s, auto&) { EXPECT_EQ(s.Langage, "EN"); }},
+        {"boolean is on only for 1", "ForceGEOS=yes\nKeepGEOS=1\n",
+         [](const Settings& s, auto&) {
+             EXPECT_FALSE(s.ForceGEOS);
+             EXPECT_TRUE(s.KeepGEOS);
+         }},
+        {"key and value trimmed", "  Fic.GCVS  =  /data/gcvs.dat \t\r\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.FicGCVS, "/data/gcvs.dat"); }},
+        {"key case matters", "fic.gcvs=other.dat\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.FicGCVS, "iii.csv"); }},
+        {"value keeps everything after the first =", "URL.GCVS=http://h/x?a=1&b=2\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.URLGCVS, "http://h/x?a=1&b=2"); }},
+        {"later duplicate wins", "Rep.AAVSO=a\nRep.AAVSO=b\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.RepAAVSO, "b"); }},
+        {"comments, sections and lines without = are skipped",
+         "#Rep.AAVSO=x\n[Rep.AAVSO=y]\nRep.AAVSO\n\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.RepAAVSO, "."); }},
+        {"sheet ignored without the acknowledgment", "TabSheet.Init=3\n",
+         [](const Settings& s, auto& r) {
+             EXPECT_EQ(s.TabSheetInit, 7);
+             EXPECT_FALSE(r.agreed);
+         }},
+        {"sheet taken with the acknowledgment", "TabSheet.Init=3\nAcknowledgment.Agree=OK\n",
+         [](const Settings& s, auto& r) {
+             EXPECT_EQ(s.TabSheetInit, 3);
+             EXPECT_TRUE(r.agreed);
+         }},
+        {"sheet outside 0..7 opens on the acknowledgments",
+         "TabSheet.Init=12\nAcknowledgment.Agree=OK\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.TabSheetInit, 7); }},
+        {"unreadable sheet is 0", "TabSheet.Init=x\nAcknowledgment.Agree=OK\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.TabSheetInit, 0); }},
+        {"agreement needs exactly OK", "Acknowledgment.Agree=ok\n",
+         [](const Settings&, auto& r) { EXPECT_FALSE(r.agreed); }},
+        {"field size must be an integer", "Variable.Carte.Champ=12.5\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.CarteChamp, "20"); }},
+        {"field size integer kept", "Variable.Carte.Champ=30\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.CarteChamp, "30"); }},
+        {"window unreadable is 0, kept within 0..24", "RRLyrae.DelaiMax=abc\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.RRLyraeDelaiMax, 0); }},
+        {"window above 24 is 24", "RRLyrae.DelaiMax=99\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.RRLyraeDelaiMax, 24); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        auto r = applySettingsText(c.text, s);
+        c.check(s, r);
+    }
+}
+
+TEST(SettingsWrite, ExactBytesAndRoundTrip) {
+    Settings s;
+    s.RepAAVSO = "/home/obs/charts";
+    s.Langage = "EN";
+    s.KeepGEOS = false;
+    s.FTPEmail = "obs@example.org";
+    s.RapportObsAFOEV = "XYZ";
+    const std::string text = formatSettings(s, 2, false);
+    EXPECT_EQ(text.substr(0, 62),
+              "# Fichier de configuration de taliven\r\n[Reglages]\r\nRep.AAVSO=/");
+    EXPECT_NE(text.find("\r\nKeepGEOS=0\r\nURL.Novae="), std::string::npos);
+    EXPECT_NE(text.find("\r\nTabSheet.Init=2\r\nVariable.Carte.NordEnHaut=1\r\n"
+                        "Variable.Carte.Champ=20\r\nFTP.Email=obs@example.org\r\n[RRLyrae]\r\n"
+                        "RRLyrae.DelaiMax=6\r\n[Supernovae]\r\nSupernovae.separation=15\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("[Rapport]\r\nRapport.AFOEV.Fichier=RapportAFOEV.txt\r\n"
+                        "Rapport.Obs.AFOEV=XYZ\r\nRapport.Obs.VSNET=\r\n[Services]\r\nURL.VSP="),
+              std::string::npos);
+    EXPECT_EQ(text.find("Acknowledgment"), std::string::npos);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+
+    const std::string agreed = formatSettings(s, 5, true);
+    EXPECT_EQ(agreed.substr(agreed.size() - 43), "[Acknowledgment]\r\nAcknowledgment.Agree=OK\r\n");
+
+    Settings back;
+    auto r = applySettingsText(agreed, back);
+    EXPECT_TRUE(r.agreed);
+    EXPECT_EQ(formatSettings(back, 5, true), agreed);
+    EXPECT_EQ(back.TabSheetInit, 5);
+}
+
+TEST(SettingsWrite, FailedSaveKeepsTheOldFile) {
+    test::TempWorkDir dir;
+    Settings s;
+    ASSERT_TRUE(writeSettingsFile("taliven.ini", s, 7, false));
+    const std::string before = dir.read("taliven.ini");
+    EXPECT_FALSE(writeSettingsFile("missing-dir/taliven.ini", s, 7, false));
+    std::filesystem::create_directory("blocked.ini");
+    EXPECT_FALSE(writeSettingsFile("blocked.ini", s, 7, false));
+    EXPECT_EQ(dir.read("taliven.ini"), before);
+    Settings missing;
+    EXPECT_FALSE(readSettingsFile("nothing.ini", missing).fileFound);
+}
