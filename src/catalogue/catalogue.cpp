@@ -60,27 +60,45 @@ bool Catalogue::add(variable v) {
     text += upperAscii(v.Name);
     text.push_back(' ');
     records_.push_back(std::move(v));
-    index_.push_back(key{static_cast<std::int32_t>(records_.size()), std::move(text)});
+    const std::uint64_t prefix = prefixOf(text);
+    index_.push_back(key{prefix, static_cast<std::int32_t>(records_.size()), std::move(text)});
     return true;
 }
 
+std::uint64_t Catalogue::prefixOf(std::string_view text) {
+    std::uint64_t p = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        p = (p << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return p;
+}
+
+// Byte order as unsigned characters, a prefix first; the 8-byte prefixes decide most cases.
+int Catalogue::compareKeys(std::uint64_t pa, std::string_view a, std::uint64_t pb,
+                           std::string_view b) {
+    if (pa != pb) return pa < pb ? -1 : 1;
+    return compareBytes(a, b);
+}
+
 void Catalogue::sortIndex() {
-    std::sort(index_.begin(), index_.end(),
-              [](const key& a, const key& b) { return compareBytes(a.Text, b.Text) < 0; });
+    std::sort(index_.begin(), index_.end(), [](const key& a, const key& b) {
+        return compareKeys(a.Prefix, a.Text, b.Prefix, b.Text) < 0;
+    });
 }
 
 int Catalogue::lookup(std::string_view k) const {
     const int n = static_cast<int>(index_.size());
     if (n == 0) return 0;
     const std::string wanted = upperAscii(k);
+    const std::uint64_t wantedPrefix = prefixOf(wanted);
     // Bounded binary search: at most floor(log2 n) + 2 failed probes before the last one.
     const int limit = static_cast<int>(std::log(static_cast<double>(n)) / std::log(2.0));
     int lo = 1, hi = n + 1, mid = std::max(1, n / 2);
     int failed = 0;
     for (;;) {
         const bool last = failed > limit + 1;
-        const int c = compareBytes(index_[static_cast<std::size_t>(mid - 1)].Text, wanted);
-        if (c == 0) return index_[static_cast<std::size_t>(mid - 1)].Number;
+        const key& e = index_[static_cast<std::size_t>(mid - 1)];
+        const int c = compareKeys(e.Prefix, e.Text, wantedPrefix, wanted);
+        if (c == 0) return e.Number;
         ++failed;
         if (c > 0) {
             hi = mid;

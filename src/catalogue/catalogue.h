@@ -58,9 +58,13 @@ public:
 
 private:
     struct key {
+        std::uint64_t Prefix;  // first 8 bytes of Text, big-endian, for fast comparisons
         std::int32_t Number;
         std::string Text;
     };
+    static std::uint64_t prefixOf(std::string_view text);
+    static int compareKeys(std::uint64_t pa, std::string_view a, std::uint64_t pb,
+                           std::string_view b);
     std::vector<variable> records_;
     std::vector<key> index_;
     std::array<T_Constellation, 88> constellations_;

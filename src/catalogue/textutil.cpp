@@ -81,57 +81,57 @@ bool isDecimalNumber(std::string_view t) {
 
 std::optional<double> tryReadNumber(std::string_view s) {
     std::string_view t = trimView(s);
-    if (t.empty() || !isDecimalNumber(t)) return std::nullopt;
+    if (t.empty()) return std::nullopt;
+    // One pass over the common form: [sign] digits [. digits]. Up to 15 significant digits the
+    // integer mantissa and the power of ten are both exact, so one correctly rounded division
+    // gives the correctly rounded value; anything longer or with an exponent goes to from_chars.
+    std::size_t i = 0;
+    const std::size_t n = t.size();
     bool neg = false;
-    std::string_view body = t;
-    if (body[0] == '+' || body[0] == '-') {
-        neg = body[0] == '-';
-        body.remove_prefix(1);
+    if (t[0] == '+' || t[0] == '-') {
+        neg = t[0] == '-';
+        ++i;
     }
-    // Fast path: up to 15 significant digits, no exponent. The integer mantissa and the power of
-    // ten are both exact, so one correctly rounded division gives the correctly rounded value.
     std::uint64_t mant = 0;
-    int ndig = 0, frac = 0;
-    bool fast = true, seenPoint = false;
-    for (char c : body) {
-        if (c == '.') {
-            seenPoint = true;
-            continue;
-        }
-        if (c < '0' || c > '9') {
-            fast = false;
-            break;
-        }
-        if (mant != 0 || c != '0') ++ndig;
-        mant = mant * 10 + static_cast<unsigned>(c - '0');
-        if (seenPoint) ++frac;
-        if (ndig > 15 || frac > 22) {
-            fast = false;
+    int sig = 0, frac = 0, digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if (mant != 0 || c != '0') ++sig;
+            mant = mant * 10 + static_cast<unsigned>(c - '0');
+            if (point) ++frac;
+            if (sig > 15 || frac > 22) break;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
             break;
         }
     }
-    double v;
-    if (fast) {
-        v = static_cast<double>(mant);
+    if (i == n) {
+        if (digits == 0) return std::nullopt;
+        double v = static_cast<double>(mant);
         if (frac > 0) v /= kPow10[frac];
-    } else {
-        // from_chars takes no leading "+" and no leading "."; build a clean copy.
-        std::string copy;
-        if (!body.empty() && body[0] == '.') copy = "0";
-        copy.append(body);
-        double r = 0;
-        auto res = std::from_chars(copy.data(), copy.data() + copy.size(), r);
-        if (res.ec == std::errc::result_out_of_range) {
-            // Too large or too small: the sign of the exponent tells which.
-            auto epos = copy.find_first_of("eE");
-            bool tiny = epos != std::string::npos && epos + 1 < copy.size() && copy[epos + 1] == '-';
-            r = tiny ? 0.0 : HUGE_VAL;
-        } else if (res.ec != std::errc()) {
-            return std::nullopt;
-        }
-        v = r;
+        return neg ? -v : v;
     }
-    return neg ? -v : v;
+    if (!isDecimalNumber(t)) return std::nullopt;
+    std::string_view body = t.substr(t[0] == '+' || t[0] == '-' ? 1 : 0);
+    // from_chars takes no leading "+" and no leading ".".
+    std::string copy;
+    if (!body.empty() && body[0] == '.') copy = "0";
+    copy.append(body);
+    double r = 0;
+    auto res = std::from_chars(copy.data(), copy.data() + copy.size(), r);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large or too small: the sign of the exponent tells which.
+        auto epos = copy.find_first_of("eE");
+        bool tiny = epos != std::string::npos && epos + 1 < copy.size() && copy[epos + 1] == '-';
+        r = tiny ? 0.0 : HUGE_VAL;
+    } else if (res.ec != std::errc()) {
+        return std::nullopt;
+    }
+    return neg ? -r : r;
 }
 
 double readNumber(std::string_view s) { return tryReadNumber(s).value_or(0.0); }
