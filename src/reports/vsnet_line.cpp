@@ -1,3 +1,29 @@
-#include "catalogue/catalogue.h"
+#include "reports/vsnet_line.h"
 
-namespace taliven {}  // namespace taliven
+#include "catalogue/textutil.h"
+
+namespace taliven {
+
+std::string magnitudeTenths(std::string_view magnitudeText) {
+    std::string t(magnitudeText.substr(0, 4));
+    if (t.size() >= 3) t.erase(2, 1);
+    return trim(t);
+}
+
+LineResult buildVsnetLine(const ObservationEntry& e) {
+    if (e.objectName.empty()) return {LineError::NoObject, {}};
+    if (e.vsnetObserver.empty()) return {LineError::NoObserver, {}};
+    if (!tryReadNumber(trim(e.magnitudeText))) return {LineError::NoMagnitude, {}};
+
+    const std::string flag = e.uncertain ? ":" : "";
+    std::string band;
+    if (e.mode > 0 && e.filter >= 0 && e.filter < static_cast<int>(kBandCodes.size()))
+        band = kBandCodes[static_cast<std::size_t>(e.filter)];
+
+    LineResult r;
+    r.line = e.objectName + " " + reportDate(e) + " " + magnitudeTenths(e.magnitudeText) + flag +
+             band + " " + e.vsnetObserver;
+    return r;
+}
+
+}  // namespace taliven
