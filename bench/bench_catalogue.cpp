@@ -2,6 +2,7 @@
 // catalogue. Compare the figures of one run: load / read is the ratio that matters.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <fstream>
 #include <random>
 #include <string>
@@ -48,6 +49,21 @@ void Lookup100k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(Lookup100k)->Unit(benchmark::kMillisecond);
+
+// Heap the loaded catalogue keeps (records, texts and index), reported as a counter in MB.
+void CatalogueMemory(benchmark::State& state) {
+    double mb = 0;
+    for (auto _ : state) {
+        const auto before = mallinfo2().uordblks;
+        auto* cat = new taliven::Catalogue;
+        taliven::loadGcvs(kPath, *cat);
+        const auto after = mallinfo2().uordblks;
+        mb = static_cast<double>(after - before) / (1024.0 * 1024.0);
+        delete cat;
+    }
+    state.counters["MB"] = mb;
+}
+BENCHMARK(CatalogueMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

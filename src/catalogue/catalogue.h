@@ -16,7 +16,7 @@ namespace taliven {
 extern const std::array<const char*, 88> kConstellationAbbrevs;
 
 class Catalogue {
-public:
+  public:
     static constexpr int Capacity = 100000;
     static constexpr int ConstellationCount = 88;
 
@@ -31,7 +31,9 @@ public:
     const std::vector<variable>& records() const { return records_; }
 
     // Constellation entry 1..88.
-    T_Constellation& constellation(int i) { return constellations_[static_cast<std::size_t>(i - 1)]; }
+    T_Constellation& constellation(int i) {
+        return constellations_[static_cast<std::size_t>(i - 1)];
+    }
     const T_Constellation& constellation(int i) const {
         return constellations_[static_cast<std::size_t>(i - 1)];
     }
@@ -56,7 +58,7 @@ public:
 
     int CurrentStar = 0;
 
-private:
+  private:
     struct key {
         std::uint64_t Prefix;  // first 8 bytes of Text, big-endian, for fast comparisons
         std::int32_t Number;

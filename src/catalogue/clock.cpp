@@ -28,8 +28,12 @@ LocalDateTime now() {
     return r;
 }
 
-void setFixedClock(const LocalDateTime& t) { g_fixed = t; }
-void clearFixedClock() { g_fixed.reset(); }
+void setFixedClock(const LocalDateTime& t) {
+    g_fixed = t;
+}
+void clearFixedClock() {
+    g_fixed.reset();
+}
 
 LocalDateTime addDays(const LocalDateTime& t, int days) {
     using namespace std::chrono;

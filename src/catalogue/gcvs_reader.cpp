@@ -39,7 +39,9 @@ bool nextLine(std::string_view data, std::size_t& pos, std::string_view& line) {
 
 }  // namespace
 
-bool isGcvsHeader(std::string_view firstLine) { return columns(firstLine, 76, 6) == "Min II"; }
+bool isGcvsHeader(std::string_view firstLine) {
+    return columns(firstLine, 76, 6) == "Min II";
+}
 
 bool looksLikeGcvsFile(std::string_view data) {
     std::size_t pos = 0;

@@ -17,7 +17,9 @@ std::string_view trimView(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-std::string trim(std::string_view s) { return std::string(trimView(s)); }
+std::string trim(std::string_view s) {
+    return std::string(trimView(s));
+}
 
 std::string trimLeft(std::string_view s) {
     std::size_t b = 0;
@@ -52,9 +54,8 @@ std::string_view columns(std::string_view s, std::size_t first, std::size_t coun
 
 namespace {
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                             1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
-                             1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Checks the grammar: [sign] digits [. digits] [e|E [sign] digits], at least one mantissa digit.
 bool isDecimalNumber(std::string_view t) {
@@ -79,43 +80,13 @@ bool isDecimalNumber(std::string_view t) {
 
 }  // namespace
 
-std::optional<double> tryReadNumber(std::string_view s) {
-    std::string_view t = trimView(s);
-    if (t.empty()) return std::nullopt;
-    // One pass over the common form: [sign] digits [. digits]. Up to 15 significant digits the
-    // integer mantissa and the power of ten are both exact, so one correctly rounded division
-    // gives the correctly rounded value; anything longer or with an exponent goes to from_chars.
-    std::size_t i = 0;
-    const std::size_t n = t.size();
-    bool neg = false;
-    if (t[0] == '+' || t[0] == '-') {
-        neg = t[0] == '-';
-        ++i;
-    }
-    std::uint64_t mant = 0;
-    int sig = 0, frac = 0, digits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        const char c = t[i];
-        if (c >= '0' && c <= '9') {
-            ++digits;
-            if (mant != 0 || c != '0') ++sig;
-            mant = mant * 10 + static_cast<unsigned>(c - '0');
-            if (point) ++frac;
-            if (sig > 15 || frac > 22) break;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (i == n) {
-        if (digits == 0) return std::nullopt;
-        double v = static_cast<double>(mant);
-        if (frac > 0) v /= kPow10[frac];
-        return neg ? -v : v;
-    }
-    if (!isDecimalNumber(t)) return std::nullopt;
+namespace {
+
+// Exponents, long mantissas: the general reader. Kept out of line so that the common path needs
+// no string and no stack frame.
+[[gnu::noinline]] bool readNumberSlow(std::string_view t, double& out) {
+    if (!isDecimalNumber(t)) return false;
+    const bool neg = t[0] == '-';
     std::string_view body = t.substr(t[0] == '+' || t[0] == '-' ? 1 : 0);
     // from_chars takes no leading "+" and no leading ".".
     std::string copy;
@@ -129,12 +100,61 @@ std::optional<double> tryReadNumber(std::string_view s) {
         bool tiny = epos != std::string::npos && epos + 1 < copy.size() && copy[epos + 1] == '-';
         r = tiny ? 0.0 : HUGE_VAL;
     } else if (res.ec != std::errc()) {
-        return std::nullopt;
+        return false;
     }
-    return neg ? -r : r;
+    out = neg ? -r : r;
+    return true;
 }
 
-double readNumber(std::string_view s) { return tryReadNumber(s).value_or(0.0); }
+// One pass over the common form: [sign] digits [. digits]. Up to 15 significant digits the
+// integer mantissa and the power of ten are both exact, so one correctly rounded division gives
+// the correctly rounded value.
+inline bool readNumberFast(std::string_view s, double& out) {
+    std::string_view t = trimView(s);
+    const std::size_t n = t.size();
+    if (n == 0) return false;
+    std::size_t i = 0;
+    bool neg = false;
+    if (t[0] == '+' || t[0] == '-') {
+        neg = t[0] == '-';
+        ++i;
+    }
+    std::uint64_t mant = 0;
+    int sig = 0, frac = 0, digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const unsigned d = static_cast<unsigned char>(t[i]) - static_cast<unsigned>('0');
+        if (d <= 9) {
+            ++digits;
+            sig += (mant != 0 || d != 0);
+            mant = mant * 10 + d;
+            frac += point;
+            if (sig > 15 || frac > 22) return readNumberSlow(t, out);
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            return readNumberSlow(t, out);
+        }
+    }
+    if (digits == 0) return false;
+    double v = static_cast<double>(mant);
+    if (frac > 0) v /= kPow10[frac];
+    out = neg ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> tryReadNumber(std::string_view s) {
+    double v;
+    if (readNumberFast(s, v)) return v;
+    return std::nullopt;
+}
+
+double readNumber(std::string_view s) {
+    double v = 0;
+    return readNumberFast(s, v) ? v : 0.0;
+}
 
 std::optional<std::int64_t> tryReadInt(std::string_view s) {
     std::string_view t = trimView(s);
@@ -151,7 +171,9 @@ std::optional<std::int64_t> tryReadInt(std::string_view s) {
     return neg ? -v : v;
 }
 
-std::int64_t readInt(std::string_view s) { return tryReadInt(s).value_or(0); }
+std::int64_t readInt(std::string_view s) {
+    return tryReadInt(s).value_or(0);
+}
 
 namespace {
 
@@ -189,7 +211,8 @@ std::string roundedDigitsSlow(double a, int decimals) {
     }
     if (roundUp) {
         int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
+            kept[static_cast<std::size_t>(i--)] = '0';
         if (i < 0)
             kept.insert(kept.begin(), '1');
         else

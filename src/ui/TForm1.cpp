@@ -20,6 +20,7 @@
 
 #include "app/credits.h"
 #include "app/observers.h"
+#include "catalogue/clock.h"
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/saved_elements.h"
 #include "catalogue/textutil.h"
@@ -30,7 +31,9 @@ using namespace taliven;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s); }
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
 
 // The sheets in page order (the index is what TabSheet.Init stores).
 constexpr int kSheetCount = 8;
@@ -45,7 +48,8 @@ void applyCaption(QObject* root, const CaptionText& c) {
             if (auto* l = root->findChild<QLabel*>(name + "_Label")) l->setText(text);
             return;
         case CaptionKind::Item:
-            if (auto* b = root->findChild<QAbstractButton*>(name + "_Item" + QString::number(c.item)))
+            if (auto* b =
+                    root->findChild<QAbstractButton*>(name + "_Item" + QString::number(c.item)))
                 b->setText(text);
             return;
         case CaptionKind::Hint:
@@ -71,8 +75,9 @@ void applyCaption(QObject* root, const CaptionText& c) {
         l->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(text);
-    } else if (auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())
-                                              : nullptr) {
+    } else if (auto* tabs = w->parentWidget()
+                                ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())
+                                : nullptr) {
         tabs->setTabText(tabs->indexOf(w), text);
     } else {
         w->setWindowTitle(text);
@@ -109,13 +114,13 @@ TForm1::TForm1(AppState& state, Prompts& prompts, Downloader& download, QWidget*
     ui_->PageControl1->setTabEnabled(kAcknowledgmentsSheet, true);
     // 4. Settings (the missing-file message comes before the language, hence in French).
     SettingsReadResult read = readSettingsFile(kSettingsFile, state_.settings);
-    if (!read.fileFound)
-        prompts_.inform(q(messageTable("FR").settingsMissing));
+    if (!read.fileFound) prompts_.inform(q(messageTable("FR").settingsMissing));
     settingsToControls();
     if (read.agreed) ButtonAgreeClick();
     // 5. Language.
     ReglageLangage();
-    if (state_.settings.Langage == "EN") progress->setWindowTitle(QString::fromUtf8(kProgressTitleEN));
+    if (state_.settings.Langage == "EN")
+        progress->setWindowTitle(QString::fromUtf8(kProgressTitleEN));
     // 6. Constellation table from the check-list: all selected and ticked.
     for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
         ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
@@ -138,12 +143,12 @@ TForm1::TForm1(AppState& state, Prompts& prompts, Downloader& download, QWidget*
             const int left = rep.badConstellation + rep.overCapacity;
             if (left > 0) {
                 const bool fr = isFrench(state_.settings.Langage);
-                prompts_.inform(
-                    q(intText(left) +
-                      (fr ? " lignes du catalogue ont été ignorées (numéro de constellation hors de "
-                            "1..88 ou plus de 100000 étoiles)."
-                          : " catalogue lines were left out (constellation number outside 1..88 or "
-                            "more than 100000 stars).")));
+                prompts_.inform(q(
+                    intText(left) +
+                    (fr ? " lignes du catalogue ont été ignorées (numéro de constellation hors de "
+                          "1..88 ou plus de 100000 étoiles)."
+                        : " catalogue lines were left out (constellation number outside 1..88 or "
+                          "more than 100000 stars).")));
             }
             if (state_.settings.ForceGEOS) {
                 if (auto saved = readFile(kSavedElementsFile))
@@ -180,8 +185,10 @@ TForm1::~TForm1() {
 void TForm1::setupMain() {
     ui_->MemoRemerciements->setHtml(QString::fromUtf8(kCreditsHtml));
     ui_->Utilitaires1->menuAction()->setVisible(false);
-    connect(ui_->ButtonAgree, &QPushButton::clicked, this, [this] { guard([this] { ButtonAgreeClick(); }); });
-    connect(ui_->Quitter1, &QAction::triggered, this, [this] { guard([this] { Quitter1Click(); }); });
+    connect(ui_->ButtonAgree, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonAgreeClick(); }); });
+    connect(ui_->Quitter1, &QAction::triggered, this,
+            [this] { guard([this] { Quitter1Click(); }); });
     connect(ui_->Sauverconfiguration1, &QAction::triggered, this,
             [this] { guard([this] { Sauverconfiguration1Click(); }); });
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this,
@@ -198,7 +205,9 @@ void TForm1::guard(const std::function<void()>& handler) {
     }
 }
 
-int TForm1::currentSheet() const { return ui_->PageControl1->currentIndex(); }
+int TForm1::currentSheet() const {
+    return ui_->PageControl1->currentIndex();
+}
 
 void TForm1::showSheet(int index) {
     if (index < 0 || index >= kSheetCount) index = kAcknowledgmentsSheet;
@@ -210,11 +219,20 @@ void TForm1::showSheet(int index) {
 
 void TForm1::onSheetShown(int index) {
     switch (index) {
-        case 1: TabSheet2Show(); break;
-        case 2: TabSheet3Show(); break;
-        case 3: TabSheet6Show(); break;
-        case 6: TabSheet7Show(); break;
-        default: break;
+        case 1:
+            TabSheet2Show();
+            break;
+        case 2:
+            TabSheet3Show();
+            break;
+        case 3:
+            TabSheet6Show();
+            break;
+        case 6:
+            TabSheet7Show();
+            break;
+        default:
+            break;
     }
 }
 
@@ -228,7 +246,9 @@ void TForm1::ButtonAgreeClick() {
     catalogueSheetsDisabled_ = false;
 }
 
-void TForm1::Quitter1Click() { close(); }
+void TForm1::Quitter1Click() {
+    close();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
@@ -236,7 +256,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QApplication::quit();
 }
 
-void TForm1::Sauverconfiguration1Click() { SauverConfig(); }
+void TForm1::Sauverconfiguration1Click() {
+    SauverConfig();
+}
 
 void TForm1::SauverConfig() {
     controlsToSettings();

@@ -28,19 +28,19 @@ class TForm10;
 
 // The secondary windows, created after the main window (start-up order) and attached to it.
 struct SecondaryWindows {
-    TForm3* form3 = nullptr;  // AFOEV measures
-    TForm5* form5 = nullptr;  // chart image
-    TForm6* form6 = nullptr;  // zoom
-    TForm7* form7 = nullptr;  // observation requests
-    TForm8* form8 = nullptr;  // about box
-    TForm9* form9 = nullptr;  // photometric standards
+    TForm3* form3 = nullptr;    // AFOEV measures
+    TForm5* form5 = nullptr;    // chart image
+    TForm6* form6 = nullptr;    // zoom
+    TForm7* form7 = nullptr;    // observation requests
+    TForm8* form8 = nullptr;    // about box
+    TForm9* form9 = nullptr;    // photometric standards
     TForm10* form10 = nullptr;  // configuration
 };
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     // Runs the start-up sequence (FormCreate).
     TForm1(taliven::AppState& state, Prompts& prompts, taliven::Downloader& download,
            QWidget* parent = nullptr);
@@ -177,10 +177,10 @@ public:
     RowListModel* rrModel = nullptr;     // ListView3
     RowListModel* novaeModel = nullptr;  // ListView4 (two columns)
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // Start-up steps and the wiring of each sheet (one per TForm1_<sheet>.cpp).
     void setupMain();        // TForm1.cpp
     void setupFilters();     // TForm1_filters.cpp
@@ -193,7 +193,7 @@ private:
     void setupReport();      // TForm1_report.cpp (report sheet and publishing)
     void setupArchives();    // TForm1_archives.cpp
     void setupConfig();      // TForm1_config.cpp (configuration, about, update check)
-    void startUpSheets();  // initial dates and times of the sheets (start-up steps 8 to 11)
+    void startUpSheets();    // initial dates and times of the sheets (start-up steps 8 to 11)
     void loadObserverList();
     void settingsToControls();
     void controlsToSettings();

@@ -11,7 +11,7 @@ class TForm2;
 class TForm2 : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
     Ui::TForm2* ui() const { return ui_.get(); }
@@ -19,6 +19,6 @@ public:
     // Sets the bar (0..100) and lets the window repaint.
     void setProgress(int value);
 
-private:
+  private:
     std::unique_ptr<Ui::TForm2> ui_;
 };

@@ -13,7 +13,7 @@ namespace {
 
 // Whatever escapes an event handler is reported in a message box and the program goes on.
 class TalivenApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
         try {
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Taliven"));
     QApplication::setApplicationDisplayName(QStringLiteral("Taliven"));
     DialogPrompts prompts;
-    taliven::CurlDownloader download(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
+    taliven::CurlDownloader download(
+        QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
     Program program(prompts, download);
     prompts.setParent(program.form1.get());
     program.form1->show();

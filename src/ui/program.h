@@ -17,7 +17,7 @@ class TForm9;
 class TForm10;
 
 class Program {
-public:
+  public:
     // Creates TForm1 (its creation runs the start-up sequence), then TForm5, TForm6, TForm7,
     // TForm8, TForm9, TForm10 and TForm3.
     Program(Prompts& prompts, taliven::Downloader& download);

@@ -8,7 +8,7 @@ class QWidget;
 enum class Answer { Yes, No, Cancel };
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // A message box with an empty title and an OK button.
     virtual void inform(const QString& text) = 0;
@@ -22,7 +22,7 @@ public:
 
 // The real dialogs (QMessageBox, QFileDialog).
 class DialogPrompts : public Prompts {
-public:
+  public:
     explicit DialogPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void inform(const QString& text) override;
@@ -31,6 +31,6 @@ public:
     QString saveFile(const QString& title) override;
     QString directory(const QString& title, const QString& start) override;
 
-private:
+  private:
     QWidget* parent_;
 };

@@ -9,7 +9,7 @@
 class RowListModel : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     explicit RowListModel(int columns = 1, QObject* parent = nullptr);
 
     // Replaces every row (one reset of the views).
@@ -24,7 +24,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-private:
+  private:
     int columns_;
     std::vector<std::string> rows_;
     std::vector<std::string> second_;

@@ -17,7 +17,8 @@ TEST(SettingsRead, FollowsTheLineRules) {
     const Case cases[] = {
         {"unknown language becomes FR", "Langage=DE\r\n",
          [](const Settings& s, auto&) { EXPECT_EQ(s.Langage, "FR"); }},
-        {"EN is kept", "Langage=EN\n", [](const Settings& s, auto&) { EXPECT_EQ(s.Langage, "EN"); }},
+        {"EN is kept", "Langage=EN\n",
+         [](const Settings& s, auto&) { EXPECT_EQ(s.Langage, "EN"); }},
         {"boolean is on only for 1", "ForceGEOS=yes\nKeepGEOS=1\n",
          [](const Settings& s, auto&) {
              EXPECT_FALSE(s.ForceGEOS);

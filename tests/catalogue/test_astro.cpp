@@ -13,9 +13,12 @@ TEST(JulianDay, MatchesPublishedValues) {
         double jd;
     };
     const Case cases[] = {
-        {"J2000 day", 1, 1, 2000, 2451544.5},  {"Gregorian reform", 15, 10, 1582, 2299160.5},
-        {"1900 March", 1, 3, 1900, 2415079.5}, {"leap day 2000", 29, 2, 2000, 2451603.5},
-        {"after leap day", 1, 3, 2000, 2451604.5}, {"2100 not leap", 1, 3, 2100, 2488128.5},
+        {"J2000 day", 1, 1, 2000, 2451544.5},
+        {"Gregorian reform", 15, 10, 1582, 2299160.5},
+        {"1900 March", 1, 3, 1900, 2415079.5},
+        {"leap day 2000", 29, 2, 2000, 2451603.5},
+        {"after leap day", 1, 3, 2000, 2451604.5},
+        {"2100 not leap", 1, 3, 2100, 2488128.5},
         {"day 0 continues the count", 0, 3, 2000, 2451603.5},
     };
     for (const Case& c : cases) EXPECT_EQ(JulianDay(c.d, c.m, c.y), c.jd) << c.name;

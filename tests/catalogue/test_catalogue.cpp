@@ -8,8 +8,8 @@
 #include "support/tempdir.h"
 
 using namespace taliven;
-using taliven::test::GcvsLine;
 using taliven::test::gcvsHeader;
+using taliven::test::GcvsLine;
 
 namespace {
 
@@ -67,8 +67,14 @@ TEST(StarLine, SignsMarksAndAmplitudes) {
     EXPECT_EQ(south.DecM, -30);
     EXPECT_DOUBLE_EQ(south.Dec, -0.5);
 
-    variable amp = parseStarLine(
-        GcvsLine().at(1, "01").at(50, " 11.2").at(59, "(").at(60, "  2.5").at(72, "(").at(74, "  1.0").str());
+    variable amp = parseStarLine(GcvsLine()
+                                     .at(1, "01")
+                                     .at(50, " 11.2")
+                                     .at(59, "(")
+                                     .at(60, "  2.5")
+                                     .at(72, "(")
+                                     .at(74, "  1.0")
+                                     .str());
     EXPECT_DOUBLE_EQ(amp.MagMin, 13.7);
     EXPECT_DOUBLE_EQ(amp.MagMin2, 12.2);
 
@@ -90,9 +96,9 @@ TEST(Reader, HeaderChecksAndLeftOutLines) {
     EXPECT_EQ(onlyHeaders.status, LoadStatus::Loaded);
     EXPECT_EQ(onlyHeaders.count, 0);
 
-    auto rep = parseGcvs(catalogueText({star("52", "RR"), star("00", "X"), star("89", "Y"),
-                                        star("5", "V1333")}),
-                         cat);
+    auto rep = parseGcvs(
+        catalogueText({star("52", "RR"), star("00", "X"), star("89", "Y"), star("5", "V1333")}),
+        cat);
     EXPECT_EQ(rep.count, 2);
     EXPECT_EQ(rep.badConstellation, 2);
     EXPECT_EQ(cat.CurrentStar, 1);
@@ -137,7 +143,7 @@ TEST(Lookup, FindsDesignationsWhateverTheCase) {
         int expected;
     };
     const Case cases[] = {
-        {"LyrRR ", 3}, {"LYRRR ", 3}, {"lyrrr ", 3}, {"AqlR ", 2}, {"AQLRR ", 1},
+        {"LyrRR ", 3},    {"LYRRR ", 3}, {"lyrrr ", 3}, {"AqlR ", 2},   {"AQLRR ", 1},
         {"AqlV1333 ", 4}, {"AndXX ", 5}, {"LyrRR", 0},  {"LyrRRR ", 0}, {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(cat.lookup(c.key), c.expected) << c.key;

@@ -1,14 +1,14 @@
 #include "support/servers.h"
 
 #include <arpa/inet.h>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
 
 extern char** environ;
 
@@ -62,15 +62,15 @@ LocalFtpServer::LocalFtpServer(const std::string& directory) {
     port_ = unusedPort();
     std::string portText = std::to_string(port_);
     std::string py = TALIVEN_PYTHON;
-    const char* argv[] = {py.c_str(), "-m",  "pyftpdlib", "-i", "127.0.0.1", "-p",
+    const char* argv[] = {py.c_str(),       "-m", "pyftpdlib",       "-i",   "127.0.0.1", "-p",
                           portText.c_str(), "-d", directory.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, py.c_str(), &actions, nullptr, const_cast<char* const*>(argv),
-                    environ) != 0)
+    if (posix_spawn(&pid, py.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     pid_ = pid;
@@ -95,6 +95,8 @@ LocalFtpServer::~LocalFtpServer() {
     }
 }
 
-std::string LocalFtpServer::hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string LocalFtpServer::hostPort() const {
+    return "127.0.0.1:" + std::to_string(port_);
+}
 
 }  // namespace taliven::test

@@ -4,15 +4,15 @@
 
 #include <httplib.h>
 
+#include <sys/types.h>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 
 namespace taliven::test {
 
 class LocalHttpServer {
-public:
+  public:
     LocalHttpServer();
     ~LocalHttpServer();
     httplib::Server& server() { return *server_; }
@@ -21,14 +21,14 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const;  // http://127.0.0.1:port + path
 
-private:
+  private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
 };
 
 class LocalFtpServer {
-public:
+  public:
     // Serves `directory` anonymously, read-only, on 127.0.0.1 and a free port.
     explicit LocalFtpServer(const std::string& directory);
     ~LocalFtpServer();
@@ -36,7 +36,7 @@ public:
     std::string hostPort() const;  // "127.0.0.1:port"
     bool running() const { return pid_ > 0; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -1,10 +1,10 @@
 #include "support/tempdir.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 namespace taliven::test {
 
@@ -42,9 +42,13 @@ std::string TempWorkDir::read(const std::string& name) const {
     return ss.str();
 }
 
-bool TempWorkDir::exists(const std::string& name) const { return fs::exists(dir_ / name); }
+bool TempWorkDir::exists(const std::string& name) const {
+    return fs::exists(dir_ / name);
+}
 
-std::string sharedData(const std::string& name) { return std::string(TALIVEN_SHARED_DATA) + "/" + name; }
+std::string sharedData(const std::string& name) {
+    return std::string(TALIVEN_SHARED_DATA) + "/" + name;
+}
 
 std::string sourcePath(const std::string& relative) {
     return std::string(TALIVEN_SOURCE_DIR) + "/" + relative;

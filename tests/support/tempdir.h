@@ -9,7 +9,7 @@
 namespace taliven::test {
 
 class TempWorkDir {
-public:
+  public:
     TempWorkDir();
     ~TempWorkDir();
     TempWorkDir(const TempWorkDir&) = delete;
@@ -21,7 +21,7 @@ public:
     std::string read(const std::string& name) const;  // "" when missing
     bool exists(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path dir_;
     std::filesystem::path previous_;
 };

@@ -1,7 +1,7 @@
 #include "harness.h"
 
-#include <QAbstractItemView>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <filesystem>
 
 #include "catalogue/textutil.h"
@@ -60,7 +60,9 @@ UiEnv::UiEnv() : download_("taliven") {
     download_.setStallTimeoutSeconds(10);
 }
 
-UiEnv::~UiEnv() { stop(); }
+UiEnv::~UiEnv() {
+    stop();
+}
 
 void UiEnv::writeSampleCatalogue() {
     auto bytes = readFile(sourcePath("sample/iii.csv"));
@@ -90,7 +92,9 @@ Program& UiEnv::start() {
     return *program_;
 }
 
-void UiEnv::stop() { program_.reset(); }
+void UiEnv::stop() {
+    program_.reset();
+}
 
 std::vector<std::string> rowsOf(QWidget* view) {
     std::vector<std::string> rows;

@@ -21,18 +21,18 @@ namespace taliven::test {
 
 // Records every message and question; answers from queues (Cancel / "" when a queue is empty).
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     void inform(const QString& text) override { messages.push_back(text); }
     Answer ask(const QString& text) override;
     QString openFile(const QString& title) override;
     QString saveFile(const QString& title) override;
     QString directory(const QString& title, const QString& start) override;
 
-    std::vector<QString> messages;    // texts of inform()
-    std::vector<QString> questions;   // texts of ask()
+    std::vector<QString> messages;      // texts of inform()
+    std::vector<QString> questions;     // texts of ask()
     std::vector<QString> dialogTitles;  // titles of the file and directory dialogs
-    std::deque<Answer> answers;       // answers of ask(), in order
-    std::deque<QString> files;        // answers of the file and directory dialogs, in order
+    std::deque<Answer> answers;         // answers of ask(), in order
+    std::deque<QString> files;          // answers of the file and directory dialogs, in order
 };
 
 // Settings for a test run: agreed, and every service address on the loopback so that no test
@@ -40,7 +40,7 @@ public:
 Settings loopbackSettings();
 
 class UiEnv {
-public:
+  public:
     UiEnv();
     ~UiEnv();
 
@@ -77,7 +77,7 @@ public:
     bool startedWithSettings = false;
     bool startedWithObservers = false;
 
-private:
+  private:
     TempWorkDir dir_;
     ScriptedPrompts prompts_;
     CurlDownloader download_;

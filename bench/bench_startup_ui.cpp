@@ -1,0 +1,64 @@
+// From the program's start to its first shown window, offscreen, with the real catalogue.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings.h"
+#include "ui/TForm1.h"
+#include "ui/program.h"
+#include "ui/prompts.h"
+
+namespace {
+
+class SilentPrompts : public Prompts {
+  public:
+    void inform(const QString&) override {}
+    Answer ask(const QString&) override { return Answer::Cancel; }
+    QString openFile(const QString&) override { return {}; }
+    QString saveFile(const QString&) override { return {}; }
+    QString directory(const QString&, const QString&) override { return {}; }
+};
+
+class NoDownloads : public taliven::Downloader {
+  public:
+    bool DownloadFileHttp(const std::string&, const std::string&) override { return false; }
+    bool ftpGet(const std::string&, const std::string&, const std::string&, const std::string&,
+                const std::string&) override {
+        return false;
+    }
+};
+
+void StartToFirstWindow(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "taliven-bench-startup";
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    taliven::Settings s;
+    s.FicGCVS = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
+    taliven::writeSettingsFile("taliven.ini", s, 0, true);
+    std::ofstream("observer.txt") << "XYZ     Observer\r\n";
+    SilentPrompts prompts;
+    NoDownloads downloads;
+    for (auto _ : state) {
+        Program program(prompts, downloads);
+        program.form1->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(program.state.catalogue.CatalogueCount());
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+}
+BENCHMARK(StartToFirstWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,184 @@
+// Start-up, the acknowledgments gate, the settings round trip, the language and the general
+// error report, through the real main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/language.h"
+#include "catalogue/textutil.h"
+#include "harness.h"
+#include "ui/TForm1.h"
+
+using namespace taliven;
+using taliven::test::UiEnv;
+
+namespace {
+
+std::vector<bool> enabledSheets(UiEnv& env) {
+    auto* tabs = env.find<QTabWidget>("PageControl1");
+    std::vector<bool> r;
+    for (int i = 0; i < tabs->count(); ++i) r.push_back(tabs->isTabEnabled(i));
+    return r;
+}
+
+const std::vector<bool> kOnlyAcknowledgments = {false, false, false, false,
+                                                false, false, false, true};
+const std::vector<bool> kAll(8, true);
+
+}  // namespace
+
+TEST(StartUp, FirstRunAgreeSaveAndRestart) {
+    UiEnv env;
+    env.withoutSettings();
+    env.start();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0].toStdString(),
+              "Fichier taliven.ini manquant. Initialisation des constantes par défaut.");
+    EXPECT_EQ(enabledSheets(env), kOnlyAcknowledgments);
+    EXPECT_EQ(env.main().currentSheet(), 7);
+    EXPECT_EQ(env.state().catalogue.CurrentStar, 1);
+    EXPECT_GT(env.state().catalogue.CatalogueCount(), 30);
+
+    env.find<QPushButton>("ButtonAgree")->click();
+    EXPECT_EQ(enabledSheets(env), kAll);
+    EXPECT_EQ(env.main().currentSheet(), 7);  // agreeing does not change the sheet
+    env.main().showSheet(2);
+    env.main().SauverConfig();
+    const std::string saved = env.dir().read("taliven.ini");
+    EXPECT_NE(saved.find("TabSheet.Init=2\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[Acknowledgment]\r\nAcknowledgment.Agree=OK\r\n"), std::string::npos);
+    env.stop();
+
+    env.prompts().messages.clear();
+    env.start();
+    EXPECT_TRUE(env.prompts().messages.empty());
+    EXPECT_EQ(env.main().currentSheet(), 2);
+    EXPECT_EQ(enabledSheets(env), kAll);
+    // Nothing changed: saving again writes the same bytes.
+    env.main().SauverConfig();
+    EXPECT_EQ(env.dir().read("taliven.ini"), saved);
+}
+
+TEST(StartUp, WithoutTheAcknowledgmentTheSavedSheetIsIgnored) {
+    UiEnv env;
+    env.writeSettings(test::loopbackSettings(), /*agreed=*/false, /*sheet=*/3);
+    env.start();
+    EXPECT_EQ(env.main().currentSheet(), 7);
+    EXPECT_EQ(enabledSheets(env), kOnlyAcknowledgments);
+    env.main().SauverConfig();
+    EXPECT_EQ(env.dir().read("taliven.ini").find("Acknowledgment"), std::string::npos);
+}
+
+TEST(StartUp, MissingOrOldCatalogueDisablesThreeSheets) {
+    struct Case {
+        const char* name;
+        bool writeFile;
+        const char* bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", false, "",
+         "Base GCVS manquante. Veuillez le récupérer et/ou configurer le chemin d'accès "
+         "(Fichier/Configurer)"},
+        {"other edition", true, "header of another edition\r\nsecond\r\n",
+         "Base GCVS trop ancienne. Veuillez récupérer la version 2013 de la base avant de "
+         "re-exécuter Taliven."},
+        {"empty file", true, "",
+         "Base GCVS trop ancienne. Veuillez récupérer la version 2013 de la base avant de "
+         "re-exécuter Taliven."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiEnv env;
+        Settings s = test::loopbackSettings();
+        s.FicGCVS = "catalogue.dat";
+        env.writeSettings(s, true, 0);
+        if (c.writeFile) env.writeCatalogue(c.bytes, "catalogue.dat");
+        env.start();
+        ASSERT_EQ(env.prompts().messages.size(), 1u);
+        EXPECT_EQ(env.prompts().messages[0].toStdString(), c.message);
+        EXPECT_EQ(env.state().catalogue.CatalogueCount(), 0);
+        EXPECT_EQ(enabledSheets(env),
+                  (std::vector<bool>{false, false, false, true, true, true, true, true}));
+        // Agreeing again opens every sheet on the empty catalogue.
+        env.find<QPushButton>("ButtonAgree")->click();
+        EXPECT_EQ(enabledSheets(env), kAll);
+        env.stop();
+        // The saved elements are not rewritten by a run without catalogue.
+        EXPECT_FALSE(env.dir().exists("GEOS_RRLyr.data"));
+    }
+}
+
+TEST(StartUp, EnglishCaptionsAndMessages) {
+    UiEnv env;
+    Settings s = test::loopbackSettings();
+    s.Langage = "EN";
+    env.writeSettings(s);
+    env.start();
+    auto* tabs = env.find<QTabWidget>("PageControl1");
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "Filters");
+    EXPECT_EQ(tabs->tabText(7).toStdString(), "Acknowledgments");
+    EXPECT_EQ(tabs->tabText(2).toStdString(), "Variable");
+    EXPECT_EQ(env.find<QPushButton>("ButtonFiltrer")->text().toStdString(), "Filter...");
+    EXPECT_EQ(env.find<QLabel>("LabeledEdit1_Label")->text().toStdString(), "Mag at maximum > ");
+    EXPECT_EQ(env.state().messages.starNotFound,
+              "Variable star not found within the GCVS database.");
+    // Every caption of the table lands on a control of the window.
+    for (const CaptionText& c : englishCaptions()) {
+        QString name = QString::fromLatin1(c.objectName);
+        if (c.kind == CaptionKind::Label) name += "_Label";
+        if (c.kind == CaptionKind::Item) name += "_Item" + QString::number(c.item);
+        QObject* o = env.main().findChild<QObject*>(name);
+        EXPECT_NE(o, nullptr) << name.toStdString();
+    }
+}
+
+TEST(StartUp, FrenchCaptionsStayAsDesigned) {
+    UiEnv env;
+    env.start();
+    EXPECT_EQ(env.find<QTabWidget>("PageControl1")->tabText(0).toStdString(), "Filtres");
+    EXPECT_EQ(env.find<QPushButton>("ButtonFiltrer")->text().toStdString(), "Filtrer");
+    EXPECT_EQ(env.state().messages.starNotFound, "Etoile variable non trouvée dans la base GCVS");
+}
+
+TEST(StartUp, ObserverListItems) {
+    UiEnv env;
+    env.writeObservers("ABC     Dupont, Jean\r\nXY\r\nDEF     " + padCut("Martin, Claire", 30) +
+                       "extra columns\n");
+    env.start();
+    auto* list = env.find<QListWidget>("ListBoxAFOEVObs");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text().toStdString(), padCut("Dupont, Jean", 30) + "ABC");
+    EXPECT_EQ(list->item(1)->text().toStdString(), std::string(30, ' ') + "XY ");
+    EXPECT_EQ(list->item(2)->text().toStdString(), padCut("Martin, Claire", 30) + "DEF");
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST(StartUp, SaveFailureIsReportedAndTheOldFileStays) {
+    UiEnv env;
+    env.start();
+    const std::string before = env.dir().read("taliven.ini");
+    // A directory in the way of the temporary file makes the save fail.
+    std::filesystem::create_directory(env.dir().path() / "taliven.ini.part");
+    env.main().SauverConfig();
+    ASSERT_FALSE(env.prompts().messages.empty());
+    EXPECT_EQ(env.prompts().messages.back().toStdString(),
+              "Impossible de sauver la configuration.");
+    EXPECT_EQ(env.dir().read("taliven.ini"), before);
+}
+
+TEST(StartUp, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
+    UiEnv env;
+    env.start();
+    env.main().guard([] { throw std::runtime_error("Cannot open \"x\" for writing."); });
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0].toStdString(), "Cannot open \"x\" for writing.");
+    env.main().showSheet(1);
+    EXPECT_EQ(env.main().currentSheet(), 1);
+}
