@@ -25,9 +25,9 @@ struct Settings {
     std::string RepReqAFOEV = ".";
     std::string RepReqAAVSO = ".";
     int TabSheetInit = 7;
-    bool NordEnHaut = true;          // Variable.Carte.NordEnHaut
-    std::string CarteChamp = "20";   // Variable.Carte.Champ
-    std::string FTPEmail;            // password of anonymous FTP logins
+    bool NordEnHaut = true;         // Variable.Carte.NordEnHaut
+    std::string CarteChamp = "20";  // Variable.Carte.Champ
+    std::string FTPEmail;           // password of anonymous FTP logins
     // [RRLyrae]
     int RRLyraeDelaiMax = 6;  // hours, 0..24
     // [Supernovae]
@@ -45,7 +45,7 @@ struct Settings {
     std::string RapportObsVSNET;
     // [Services]: addresses of the outside services, so users and tests can point them elsewhere.
     std::string URLVSP = "https://app.aavso.org/vsp/api/chart/";
-    std::string URLAAVSO = "https://app.aavso.org";
+    std::string URLAAVSO = "http://www.aavso.org";
     std::string URLGEOS = "http://rr-lyr.irap.omp.eu/dbrr/rrdb-V2.0_08.3.php";
     std::string URLRochester = "https://www.rochesterastronomy.org/snimages/snimages.html";
     std::string FTPCDS = "cdsarc.cds.unistra.fr:21";  // host:port
@@ -55,8 +55,8 @@ struct Settings {
 
 struct SettingsReadResult {
     bool fileFound = false;
-    bool agreed = false;         // an "Acknowledgment.Agree=OK" line was read
-    bool tabSheetRead = false;   // a TabSheet.Init line was read
+    bool agreed = false;        // an "Acknowledgment.Agree=OK" line was read
+    bool tabSheetRead = false;  // a TabSheet.Init line was read
 };
 
 // Applies the lines of a settings file over `s` (which holds the defaults): unknown keys,
