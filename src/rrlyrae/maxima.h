@@ -1,0 +1,66 @@
+// The RR Lyrae sheet's list: the next maximum predicted by each listed RR Lyrae star's elements
+// after a search instant, and the fixed-pitch rows that show it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/clock.h"
+
+namespace taliven {
+
+// What the sheet's date edit and spin edits hold. The instant is Universal Time.
+struct RRSearchControls {
+    bool dateValid = true;  // false when the date edit holds no date
+    int year = 2000, month = 1, day = 1;
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+};
+
+// The search instant T as a Julian day. A missing or impossible date counts as today's date of
+// `today` (hour and minute are still those of the controls).
+double searchInstant(const RRSearchControls& c, const LocalDateTime& today);
+
+// The controls' values for the computer's clock ("Maintenant"): today's date, the hour and the
+// minute of the day. Local time; no time-zone conversion.
+RRSearchControls controlsForNow(const LocalDateTime& t);
+
+struct PredictedMaximum {
+    bool hasElements = false;  // period and epoch both non-zero
+    double tmax = 0;           // full Julian day; equals T without elements
+    double hoursLeft = 0;      // (tmax - T) * 24
+};
+
+// The first maximum after T (a Julian day) from the star's Period (days) and Epoch (JD - 2400000).
+PredictedMaximum predictMaximum(const variable& v, double T);
+
+struct RRListRequest {
+    double T = 0;         // search instant, Julian day
+    int windowHours = 6;  // W: rows whose maximum is more than W hours away are dropped
+    bool french = true;   // "(dans " or "(within "
+    std::string countSuffix = " variables de type RR Lyr trouvée(s).";
+};
+
+struct RRList {
+    std::vector<std::string> rows;  // star rows then the count row
+    int starCount = 0;
+};
+
+// True for a record the list takes part in: in the current list and of a type beginning "RR".
+bool takesPartInRRList(const variable& v);
+
+// One star's row, given its predicted maximum.
+void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
+                 const PredictedMaximum& m, bool french);
+
+// Walks the catalogue in order and builds every row, the count row last.
+RRList buildRRList(const Catalogue& cat, const RRListRequest& request);
+
+// The star of a list row (name in characters 1-5, abbreviation in 8-10): the first record, in
+// catalogue order, whose name and abbreviation equal them exactly; 0 when none does (the count
+// row, for instance).
+int findRowStar(const Catalogue& cat, std::string_view row);
+
+}  // namespace taliven
