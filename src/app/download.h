@@ -3,34 +3,74 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace taliven {
 
+// How long a transfer may wait. Seconds; 0 for totalSeconds means no overall limit.
+struct TransferLimits {
+    long connectSeconds = 15;  // to reach the server (TCP, TLS, FTP greeting)
+    long stallSeconds = 60;    // without any byte received, once connected
+    long totalSeconds = 0;     // the whole transfer
+};
+
+// The start-up fetch of the observer list must not hold the start-up when the server is silent.
+inline constexpr TransferLimits kStartupFetchLimits{5, 5, 10};
+
+// Told about each transfer while it runs (on the caller's thread, inside the transfer).
+class TransferObserver {
+  public:
+    virtual ~TransferObserver() = default;
+    // source: the address fetched; target: the local file it goes to.
+    virtual void started(std::string_view source, std::string_view target) = 0;
+    // Bytes received so far and the expected total (0 when unknown). Returning false cancels the
+    // transfer, which then counts as failed.
+    virtual bool progress(std::int64_t bytes, std::int64_t total) = 0;
+    virtual void finished() = 0;
+};
+
 class Downloader {
-public:
+  public:
     virtual ~Downloader() = default;
     // Copies the body of `url` into `file`. False when the address could not be opened (host
-    // unknown or unreachable, malformed address, cancelled); true otherwise, also when the server
-    // answered with an error page (whose body is then stored). A failed transfer never destroys
-    // an existing file of that name.
+    // unknown or unreachable, malformed address, cancelled, transfer cut short); true otherwise,
+    // also when the server answered with an error page (whose body is then stored). The body goes
+    // to a temporary file beside `file` that replaces it only when the transfer has ended, so a
+    // failed transfer never destroys an existing file of that name (and creates none).
     virtual bool DownloadFileHttp(const std::string& url, const std::string& file) = 0;
-    // Retrieves one remote file by FTP in binary form. `hostPort` is "host" or "host:port"
-    // (port 21 by default).
+    // Retrieves one remote file by FTP in binary form, with the same replacement rule.
+    // `hostPort` is "host" or "host:port" (port 21 by default); `remotePath` is the full path on
+    // the server ("/pub/afoev/observer").
     virtual bool ftpGet(const std::string& hostPort, const std::string& remotePath,
                         const std::string& localFile, const std::string& user,
                         const std::string& password) = 0;
+
+    // Nullptr for none. The observer must outlive its installation.
+    virtual void setObserver(TransferObserver*) {}
+    virtual TransferLimits limits() const { return {}; }
+    virtual void setLimits(const TransferLimits&) {}
 };
 
-// Called during a transfer with what is fetched and the bytes received so far; returning false
-// cancels the transfer (which then counts as failed).
-using TransferProgressFn = std::function<bool(std::string_view what, std::int64_t bytes)>;
+// Other limits for the transfers of one scope, the previous ones restored at its end.
+class ScopedTransferLimits {
+  public:
+    ScopedTransferLimits(Downloader& d, const TransferLimits& l) : d_(d), saved_(d.limits()) {
+        d_.setLimits(l);
+    }
+    ~ScopedTransferLimits() { d_.setLimits(saved_); }
+    ScopedTransferLimits(const ScopedTransferLimits&) = delete;
+    ScopedTransferLimits& operator=(const ScopedTransferLimits&) = delete;
 
-// libcurl implementation.
+  private:
+    Downloader& d_;
+    TransferLimits saved_;
+};
+
+// libcurl implementation: certificates checked on HTTPS, redirects followed (HTTP and HTTPS
+// only), the system's proxy settings honoured except for the loopback address.
 class CurlDownloader : public Downloader {
-public:
+  public:
     // agentName: the executable's file name, sent as the user agent.
     explicit CurlDownloader(std::string agentName);
     ~CurlDownloader() override;
@@ -40,19 +80,29 @@ public:
                 const std::string& localFile, const std::string& user,
                 const std::string& password) override;
 
-    void setProgress(TransferProgressFn fn) { progress_ = std::move(fn); }
-    void setConnectTimeoutSeconds(long s) { connectTimeout_ = s; }
-    // Longest time without any byte received before the transfer is abandoned.
-    void setStallTimeoutSeconds(long s) { stallTimeout_ = s; }
+    void setObserver(TransferObserver* o) override { observer_ = o; }
+    TransferLimits limits() const override { return limits_; }
+    void setLimits(const TransferLimits& l) override { limits_ = l; }
+    void setConnectTimeoutSeconds(long s) { limits_.connectSeconds = s; }
+    void setStallTimeoutSeconds(long s) { limits_.stallSeconds = s; }
     // Extra certificate authority file (tests); empty uses the system's.
     void setCaFile(std::string path) { caFile_ = std::move(path); }
 
-private:
+  private:
+    struct Request;
+    bool fetch(const Request& r);
+
     std::string agent_;
-    TransferProgressFn progress_;
-    long connectTimeout_ = 15;
-    long stallTimeout_ = 60;
+    TransferObserver* observer_ = nullptr;
+    TransferLimits limits_;
     std::string caFile_;
 };
+
+// The checks and rewriting applied to addresses before a transfer, exposed for tests.
+// An http(s) address with blanks around it trimmed and spaces and non-ASCII bytes
+// percent-encoded; empty when it is not a usable http or https address.
+std::string cleanHttpUrl(std::string_view url);
+// "ftp://host:port/%2Fpath" for a full remote path; empty when the host, port or path is unusable.
+std::string ftpUrl(std::string_view hostPort, std::string_view remotePath);
 
 }  // namespace taliven

@@ -1,0 +1,25 @@
+#include "app/update.h"
+
+#include <stdexcept>
+
+#include "catalogue/textutil.h"
+
+namespace taliven {
+
+std::string updateMessage(std::string_view versionFileText, const MessageTable& m) {
+    const std::vector<std::string> lines = splitLines(versionFileText);
+    const std::string first = lines.empty() ? std::string() : lines.front();
+    if (first == kVersionLine) return m.upToDate;
+    return first + m.newVersionSuffix;
+}
+
+std::optional<std::string> checkForUpdate(Downloader& d, const std::string& url,
+                                          const MessageTable& m) {
+    if (!d.DownloadFileHttp(url, kVersionFile)) return std::nullopt;
+    const std::optional<std::string> text = readFile(kVersionFile);
+    if (!text)
+        throw std::runtime_error(std::string("Unable to read the file ") + kVersionFile + ".");
+    return updateMessage(*text, m);
+}
+
+}  // namespace taliven

@@ -1,0 +1,27 @@
+// The update check: the first line of the version file published on the program's web site
+// against this program's version line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/download.h"
+#include "app/language.h"
+
+namespace taliven {
+
+inline constexpr const char* kVersionFile = "derniere_version.txt";
+
+// The message for a version file's text. A plain equality of the lines, not an ordering of
+// version numbers: any other first line (an older one, one with a trailing space, none at all)
+// is announced as available.
+std::string updateMessage(std::string_view versionFileText, const MessageTable& m);
+
+// Fetches `url` into derniere_version.txt (left there) and gives the message to show; nullopt
+// when the download failed. Throws std::runtime_error naming the file when the file of a made
+// fetch cannot be read.
+std::optional<std::string> checkForUpdate(Downloader& d, const std::string& url,
+                                          const MessageTable& m);
+
+}  // namespace taliven

@@ -1,0 +1,359 @@
+// The download service against real servers on 127.0.0.1: cpp-httplib in this process, raw
+// sockets for servers that misbehave, and pyftpdlib for FTP.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/download.h"
+#include "support/servers.h"
+#include "support/tempdir.h"
+
+using namespace taliven;
+using namespace taliven::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes that show order and completeness, line ends and 8-bit bytes included.
+std::string patternBody(std::size_t n) {
+    std::string s;
+    s.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s += static_cast<char>(i % 7 == 6 ? '\n' : (i * 31 + i / 251) % 256);
+    return s;
+}
+
+// A listening socket on 127.0.0.1. With a reply, each connection is accepted, the request read,
+// the reply written and the connection closed. Without one, nothing is ever accepted: the
+// kernel completes the handshake, and the client waits for an answer that never comes.
+class RawServer {
+  public:
+    explicit RawServer(std::optional<std::string> reply = std::nullopt) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        if (reply) thread_ = std::thread([this, r = *reply] { serve(r); });
+    }
+    ~RawServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    void serve(const std::string& reply) {
+        for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0;) answer(c, reply);
+    }
+    static void answer(int c, const std::string& reply) {
+        std::string request;
+        char buf[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            request.append(buf, static_cast<std::size_t>(n));
+        }
+        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(c);
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+std::set<std::string> filesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+class Recorder : public TransferObserver {
+  public:
+    void started(std::string_view source, std::string_view target) override {
+        sources.emplace_back(source);
+        targets.emplace_back(target);
+    }
+    bool progress(std::int64_t bytes, std::int64_t) override {
+        monotonic = monotonic && bytes >= last;
+        last = bytes;
+        return !(cancelAfterBytes && bytes > 0);
+    }
+    void finished() override { ++finishedCount; }
+
+    bool cancelAfterBytes = false;
+    std::vector<std::string> sources, targets;
+    std::int64_t last = 0;
+    bool monotonic = true;
+    int finishedCount = 0;
+};
+
+class HttpDownload : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& s = http.server();
+        s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(patternBody(70000), "application/octet-stream");
+        });
+        s.Get("/short", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("new", "text/plain");
+        });
+        s.Get("/empty", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("", "text/plain");
+        });
+        s.Get("/moved",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/big"); });
+        s.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("User-Agent") + "|" + req.target, "text/plain");
+        });
+        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 200; ++i) {
+                    std::string chunk(1024, 'x');
+                    if (!sink.write(chunk.data(), chunk.size())) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                sink.done();
+                return true;
+            });
+        });
+        http.start();
+        dl.setStallTimeoutSeconds(2);
+        dl.setConnectTimeoutSeconds(2);
+    }
+
+    TempWorkDir dir;
+    LocalHttpServer http;
+    CurlDownloader dl{"taliven"};
+};
+
+TEST_F(HttpDownload, StoresTheBodyOfEveryAnswerAndReportsItMade) {
+    http.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("<html>Not Found</html>", "text/html");
+    });
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"body over 1024 bytes, whole and in order", "/big", patternBody(70000)},
+        {"shorter body replaces a longer file", "/short", "new"},
+        {"empty body gives an empty file", "/empty", ""},
+        {"error page is stored and counts as made", "/missing", "<html>Not Found</html>"},
+        {"redirect is followed", "/moved", patternBody(70000)},
+        {"agent name and query sent", "/agent?a=1&b=x%20y", "taliven|/agent?a=1&b=x%20y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("out.txt", std::string(100000, 'o'));
+        EXPECT_TRUE(dl.DownloadFileHttp(http.url(c.path), "out.txt"));
+        EXPECT_EQ(dir.read("out.txt"), c.expected);
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"out.txt"});
+    }
+}
+
+TEST_F(HttpDownload, FailedTransferKeepsTheOldFileAndCreatesNone) {
+    RawServer cutShort("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(1500, 'c'));
+    RawServer silent;
+    RawServer cutChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" +
+                         std::string(1024, 'k') + "\r\n");
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const std::vector<Case> cases = {
+        {"unreachable port", "http://127.0.0.1:" + std::to_string(unusedPort()) + "/x"},
+        {"server closes in the middle of the body", cutShort.url("/x")},
+        {"chunked body never ended", cutChunked.url("/x")},
+        {"server never answers", silent.url("/x")},
+        {"empty address", ""},
+        {"no scheme", "127.0.0.1/x"},
+        {"not http", "file:///etc/hostname"},
+        {"scheme only", "http://"},
+        {"port out of range", "http://127.0.0.1:99999/x"},
+        {"line break inside", http.url("/short") + "\r\nX: y"},
+    };
+    dl.setStallTimeoutSeconds(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("kept.txt", "old contents");
+        EXPECT_FALSE(dl.DownloadFileHttp(c.url, "kept.txt"));
+        EXPECT_EQ(dir.read("kept.txt"), "old contents");
+        EXPECT_FALSE(dl.DownloadFileHttp(c.url, "absent.txt"));
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"kept.txt"});
+    }
+}
+
+TEST_F(HttpDownload, UnusableLocalNamesFailWithoutLosingAFile) {
+    dir.write("plain", "a file, not a directory");
+    fs::create_directory(dir.path() / "adir");
+    dir.write("adir/inside", "x");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"directory that does not exist", "nowhere/out.txt"},
+        {"a file used as a directory", "plain/out.txt"},
+        {"name of an existing directory", "adir"},
+        {"empty name", ""},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(dl.DownloadFileHttp(http.url("/short"), file));
+        EXPECT_EQ(dir.read("plain"), "a file, not a directory");
+        EXPECT_EQ(dir.read("adir/inside"), "x");
+        EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"plain", "adir"}));
+        EXPECT_EQ(filesIn(dir.path() / "adir"), std::set<std::string>{"inside"});
+    }
+}
+
+TEST_F(HttpDownload, ObserverSeesTheTransferAndCanCancelIt) {
+    Recorder r;
+    dl.setObserver(&r);
+    ASSERT_TRUE(dl.DownloadFileHttp(http.url("/big"), "out.txt"));
+    EXPECT_EQ(r.sources, std::vector<std::string>{http.url("/big")});
+    EXPECT_EQ(r.targets, std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(r.last, 70000);
+    EXPECT_TRUE(r.monotonic);
+    EXPECT_EQ(r.finishedCount, 1);
+
+    Recorder cancel;
+    cancel.cancelAfterBytes = true;
+    dl.setObserver(&cancel);
+    dir.write("out.txt", "previous");
+    EXPECT_FALSE(dl.DownloadFileHttp(http.url("/slow"), "out.txt"));
+    EXPECT_EQ(dir.read("out.txt"), "previous");
+    EXPECT_EQ(cancel.finishedCount, 1);
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"out.txt"});
+}
+
+TEST_F(HttpDownload, ScopedLimitsApplyAndAreRestored) {
+    dl.setLimits({30, 30, 0});
+    {
+        ScopedTransferLimits quick(dl, {1, 1, 1});
+        EXPECT_EQ(dl.limits().totalSeconds, 1);
+        // The whole transfer takes about four seconds: the overall limit cuts it.
+        EXPECT_FALSE(dl.DownloadFileHttp(http.url("/slow"), "out.txt"));
+    }
+    EXPECT_EQ(dl.limits().connectSeconds, 30);
+    EXPECT_EQ(dl.limits().totalSeconds, 0);
+    EXPECT_FALSE(dir.exists("out.txt"));
+}
+
+TEST(DownloadAddresses, HttpAddressesAreCheckedAndEncoded) {
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+        {"kept as given", "https://h.org/a?b=1&c=%2F", "https://h.org/a?b=1&c=%2F"},
+        {"upper-case scheme", "HTTP://h.org/", "HTTP://h.org/"},
+        {"blanks around trimmed", "  http://h.org/x \t", "http://h.org/x"},
+        {"inner space encoded", "http://h.org/a b", "http://h.org/a%20b"},
+        {"8-bit bytes encoded", "http://h.org/\xc3\xa9", "http://h.org/%C3%A9"},
+        {"control byte refused",
+         std::string("http://h.org/a\x01"
+                     "b"),
+         ""},
+        {"ftp refused", "ftp://h.org/x", ""},
+        {"empty", "", ""},
+    };
+    for (const auto& [name, in, out] : cases) EXPECT_EQ(cleanHttpUrl(in), out) << name;
+}
+
+TEST(DownloadAddresses, FtpHostPortAndPathAreChecked) {
+    const std::vector<std::tuple<const char*, std::string, std::string, std::string>> cases = {
+        {"host and port", "cds.example.org:2121", "/pub/afoev/observer",
+         "ftp://cds.example.org:2121/%2Fpub/afoev/observer"},
+        {"default port", "cds.example.org", "/pub/x", "ftp://cds.example.org:21/%2Fpub/x"},
+        {"relative path", "h:21", "pub/x", "ftp://h:21/pub/x"},
+        {"odd bytes encoded", "h", "/a b#c", "ftp://h:21/%2Fa%20b%23c"},
+        {"IPv6 host", "[::1]:21", "/x", "ftp://[::1]:21/%2Fx"},
+        {"empty host", ":21", "/x", ""},
+        {"empty port", "h:", "/x", ""},
+        {"port not a number", "h:ftp", "/x", ""},
+        {"port zero", "h:0", "/x", ""},
+        {"port too large", "h:65536", "/x", ""},
+        {"host with a slash", "h/x:21", "/x", ""},
+        {"user in the host", "u@h:21", "/x", ""},
+        {"empty path", "h", "", ""},
+        {"path to a directory", "h", "/pub/", ""},
+        {"line break would start another command", "h", "/x\r\nDELE y", ""},
+    };
+    for (const auto& [name, hostPort, path, out] : cases)
+        EXPECT_EQ(ftpUrl(hostPort, path), out) << name;
+}
+
+class FtpDownload : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        served.write("pub/afoev/observer", observers);
+        ASSERT_TRUE(ftp.running());
+        dl.setStallTimeoutSeconds(5);
+    }
+
+    const std::string observers = patternBody(3000);
+    TempWorkDir served;  // the server's directory; `work` below becomes the working directory
+    LocalFtpServer ftp{served.path().string()};
+    TempWorkDir work;
+    CurlDownloader dl{"taliven"};
+};
+
+TEST_F(FtpDownload, FetchesAFileWholeAndReplacesTheOldOne) {
+    work.write("observer.txt", "old list");
+    ASSERT_TRUE(dl.ftpGet(ftp.hostPort(), "/pub/afoev/observer", "observer.txt", "anonymous",
+                          "observer@example.org"));
+    EXPECT_EQ(work.read("observer.txt"), observers);
+    EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"observer.txt"});
+}
+
+TEST_F(FtpDownload, FailuresKeepTheOldFileAndCreateNone) {
+    struct Case {
+        const char* name;
+        std::string hostPort;
+        std::string remote;
+    };
+    const std::vector<Case> cases = {
+        {"missing remote file", ftp.hostPort(), "/pub/afoev/nothing"},
+        {"missing remote directory", ftp.hostPort(), "/pub/none/observer"},
+        {"unreachable port", "127.0.0.1:" + std::to_string(unusedPort()), "/pub/afoev/observer"},
+        {"malformed host", "127.0.0.1:port", "/pub/afoev/observer"},
+        {"empty host", "", "/pub/afoev/observer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        work.write("kept.txt", "old");
+        EXPECT_FALSE(dl.ftpGet(c.hostPort, c.remote, "kept.txt", "anonymous", ""));
+        EXPECT_EQ(work.read("kept.txt"), "old");
+        EXPECT_FALSE(dl.ftpGet(c.hostPort, c.remote, "observer.txt", "anonymous", ""));
+        EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"kept.txt"});
+    }
+}
+
+TEST_F(FtpDownload, StartupLimitsEndAFetchFromASilentServer) {
+    RawServer silent;
+    ScopedTransferLimits quick(dl, kStartupFetchLimits);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(dl.ftpGet("127.0.0.1:" + std::to_string(silent.port()), "/pub/afoev/observer",
+                           "observer.txt", "anonymous", ""));
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(waited, std::chrono::seconds(kStartupFetchLimits.totalSeconds + 3));
+    EXPECT_FALSE(work.exists("observer.txt"));
+}
+
+}  // namespace
