@@ -1,3 +1,244 @@
-#include "catalogue/catalogue.h"
+#include "sheet/charts.h"
 
-namespace taliven {}  // namespace taliven
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "catalogue/textutil.h"
+
+namespace taliven {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void appendEscaped(std::string& out, unsigned char c) {
+    out.push_back('%');
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// "&fov=20" when the trimmed text reads as a number, nothing otherwise.
+void appendCheckedNumber(std::string& url, const char* key, std::string_view text) {
+    const std::string_view t = trimView(text);
+    if (!tryReadNumber(t)) return;
+    url += key;
+    url += percentEncode(t);
+}
+
+void appendStarOrPosition(std::string& url, const ChartRequest& r) {
+    if (r.forStar()) {
+        url += "&star=";
+        url += percentEncode(r.starName);
+        url += '+';
+        url += percentEncode(r.starAbbrev);
+    } else {
+        url += "&ra=";
+        url += percentEncode(r.ra);
+        url += "&dec=";
+        url += percentEncode(r.dec);
+    }
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && lowerAscii(s.substr(0, prefix.size())) == prefix;
+}
+
+// An address the download service may fetch for a picture: http or https, a host, and no blank
+// or control byte (a service answer must not make the program read a local file).
+bool isPictureAddress(std::string_view uri) {
+    std::size_t rest;
+    if (startsWithNoCase(uri, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(uri, "http://"))
+        rest = 7;
+    else
+        return false;
+    if (uri.size() <= rest || uri[rest] == '/') return false;
+    for (char c : uri)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+    return true;
+}
+
+std::string_view withoutTrailingSlash(std::string_view s) {
+    while (!s.empty() && s.back() == '/') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::string percentEncode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c) || c == ':')
+            out.push_back(ch);
+        else
+            appendEscaped(out, c);
+    }
+    return out;
+}
+
+std::string chartRequestUrl(std::string_view vspApi, const ChartRequest& r) {
+    std::string url(vspApi);
+    if (r.forStar()) {
+        url += "?format=json";
+        appendCheckedNumber(url, "&fov=", r.fov);
+        appendCheckedNumber(url, "&maglimit=", r.maglimit);
+        appendStarOrPosition(url, r);
+        return url;
+    }
+    url += "?ra=";
+    url += percentEncode(r.ra);
+    url += "&dec=";
+    url += percentEncode(r.dec);
+    url += "&fov=";
+    url += percentEncode(trimView(r.fov));
+    url += "&maglimit=";
+    url += percentEncode(trimView(r.maglimit));
+    url += r.eastLeft ? "&east=left" : "&east=right";
+    url += r.northUp ? "&north=up" : "&north=down";
+    url += "&format=json";
+    return url;
+}
+
+std::string standardsRequestUrl(std::string_view vspApi, const ChartRequest& r) {
+    std::string url(vspApi);
+    url += "?format=json";
+    appendCheckedNumber(url, "&fov=", r.fov);
+    appendCheckedNumber(url, "&maglimit=", r.maglimit);
+    appendStarOrPosition(url, r);
+    return url;
+}
+
+ChartAnswer readChartAnswer(std::string_view firstLine) {
+    ChartAnswer a;
+    if (firstLine.find("errors") != std::string_view::npos) {
+        a.kind = ChartAnswer::Kind::Error;
+        return a;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(firstLine, nullptr, false);
+    if (!doc.is_object()) return a;
+    const auto it = doc.find("image_uri");
+    if (it == doc.end() || !it->is_string()) return a;
+    const std::string& uri = it->get_ref<const std::string&>();
+    if (!isPictureAddress(uri)) return a;
+    a.kind = ChartAnswer::Kind::Picture;
+    a.imageUri = uri;
+    return a;
+}
+
+std::string unreadableChartAnswerMessage(bool french) {
+    return french ? "La réponse du service de cartes de l'AAVSO ne donne pas d'adresse de carte : "
+                    "aucune carte n'a été chargée."
+                  : "The answer of the AAVSO chart service gives no chart address: no chart was "
+                    "loaded.";
+}
+
+std::string answerFileUnavailableMessage(const std::string& file, bool french) {
+    return french ? "Impossible de lire la réponse du service AAVSO (" + file + ")."
+                  : "Unable to read the answer of the AAVSO service (" + file + ").";
+}
+
+std::optional<std::string> readFirstLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string line;
+    std::getline(in, line, '\n');
+    const auto cr = line.find('\r');
+    if (cr != std::string::npos) line.resize(cr);
+    return line;
+}
+
+std::string olderFormRequestUrl(std::string_view aavsoServer, const T_sn& sn, std::string_view fov,
+                                bool northUp, bool eastLeft) {
+    auto colons = [](std::string_view s) {
+        std::string t = trim(s);
+        for (char& c : t)
+            if (c == ' ') c = ':';
+        return t;
+    };
+    std::string url(withoutTrailingSlash(aavsoServer));
+    url += "/cgi-bin/vsp.pl?action=render+&ra=";
+    url += percentEncode(colons(sn.RA));
+    url += "&dec=";
+    url += percentEncode(colons(sn.Dec));
+    url += "&charttitle=&chartcomment=";
+    url += percentEncode(trimView(sn.Host));
+    url += "&aavsoscale=Choose&fov=";
+    url += percentEncode(fov);
+    url += "&resolution=100&maglimit=16&";
+    url += northUp ? "south=down" : "north=down";
+    url += eastLeft ? "&east=left" : "&east=";
+    url += "&othervars=gcvs&chartid=&Submit=Plot+Chart";
+    return url;
+}
+
+std::optional<std::string> olderFormImagePath(std::string_view html) {
+    static constexpr std::string_view kImg = "<img src=\"";
+    for (const std::string& line : splitLines(html)) {
+        const std::size_t p = line.find(kImg);
+        if (p == std::string::npos) continue;
+        // The tag runs to the end of the line, whose last character (the closing ">") goes.
+        std::string_view t(line);
+        t = t.substr(p, t.size() - p - 1);
+        const std::size_t w = t.find("\" ");
+        const std::size_t a = t.find("\"/");
+        if (w == std::string_view::npos || a == std::string_view::npos) return std::nullopt;
+        std::string_view path = t.substr(a + 1, w + 1);
+        const std::size_t end = path.find("\" ");
+        if (end == std::string_view::npos) return std::nullopt;
+        path = path.substr(0, end);
+        if (path.empty() || path[0] != '/') return std::nullopt;
+        return std::string(path);
+    }
+    return std::nullopt;
+}
+
+std::string olderFormPictureUrl(std::string_view aavsoServer, std::string_view path) {
+    std::string url(withoutTrailingSlash(aavsoServer));
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= ' ' || c >= 0x7F || ch == '"' || ch == '<' || ch == '>' || ch == '\\' ||
+            ch == '^' || ch == '`' || ch == '{' || ch == '|' || ch == '}' || ch == '#')
+            appendEscaped(url, c);
+        else
+            url.push_back(ch);
+    }
+    return url;
+}
+
+std::string safeFileBase(std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '_';
+    for (std::size_t i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == '.' && s[i + 1] == '.') {
+            std::size_t j = i;
+            while (j < s.size() && s[j] == '.') s[j++] = '_';
+            i = j;
+        }
+    if (s.empty() || s == ".") s = "_";
+    return s;
+}
+
+std::string chartPath(const std::string& chartDir, const std::string& fileName) {
+    return (std::filesystem::path(chartDir) / fileName).string();
+}
+
+std::string starChartPath(const std::string& chartDir, const std::string& designation,
+                          std::string_view extension) {
+    return chartPath(chartDir, safeFileBase(designation) + std::string(extension));
+}
+
+std::string supernovaChartPath(const std::string& chartDir, const std::string& snName) {
+    return chartPath(chartDir, safeFileBase(trimView(snName)) + ".png");
+}
+
+}  // namespace taliven

@@ -1,0 +1,87 @@
+// AAVSO finding charts: the request addresses of the VSP chart API and of the older VSP chart
+// form, the reading of their answers, and the names of the chart files in the chart directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/variable.h"
+
+namespace taliven {
+
+inline constexpr const char* kChartAnswerFile = "variable.json";
+inline constexpr const char* kOlderFormAnswerFile = "variable.html";
+inline constexpr const char* kZoneChartFile = "zone.png";
+
+// What the chart and standards requests read from the Variable sheet.
+struct ChartRequest {
+    std::string shownName;   // LabeledEdit8: empty after "Efface", then the typed position is used
+    std::string starName;    // Name of CurrentStar
+    std::string starAbbrev;  // Abbrev of its constellation
+    std::string ra;          // LabeledEdit14, as typed
+    std::string dec;         // LabeledEdit15, as typed
+    std::string fov;         // EditTailleChamp (arcminutes)
+    std::string maglimit;    // EditMagLimit
+    bool northUp = true;     // CheckBoxNord
+    bool eastLeft = true;    // CheckBoxEst
+
+    bool forStar() const { return !shownName.empty(); }
+};
+
+// Percent-encodes a text placed inside a query value: every byte but letters, digits, "-", ".",
+// "_", "~" and ":" (kept so that sexagesimal positions stay readable). A "+" typed in a
+// declination thus reaches the server as a plus sign rather than a space.
+std::string percentEncode(std::string_view text);
+
+// The VSP chart API request of the chart retrieval: for a star, format, the checked fov and
+// maglimit and star=Name+Abbrev (no orientation); for a typed position, ra, dec, fov, maglimit,
+// east, north and format in that order, fov and maglimit unchecked.
+std::string chartRequestUrl(std::string_view vspApi, const ChartRequest& r);
+// The request of the photometric standards: as the star request, or ra and dec in place of the
+// star; never an orientation.
+std::string standardsRequestUrl(std::string_view vspApi, const ChartRequest& r);
+
+// The answer of the chart API, read from the first line of "variable.json".
+struct ChartAnswer {
+    enum class Kind {
+        Picture,     // imageUri holds the picture's address
+        Error,       // the service refused the request ("errors" in the line): nothing to say
+        Unreadable,  // empty, not a JSON object, or no usable "image_uri"
+    };
+    Kind kind = Kind::Unreadable;
+    std::string imageUri;
+};
+ChartAnswer readChartAnswer(std::string_view firstLine);
+
+// The message for an answer that gives no picture address (French or English).
+std::string unreadableChartAnswerMessage(bool french);
+// The message for an answer file that cannot be opened.
+std::string answerFileUnavailableMessage(const std::string& file, bool french);
+
+// The first line of a file (without its end: CR LF, LF or CR), nullopt when the file cannot be
+// opened. An empty file gives an empty line.
+std::optional<std::string> readFirstLine(const std::string& path);
+
+// The older chart form's request for the field of a supernova; `fov` is EditTailleChamp as it
+// stands. The limiting magnitude is always 16 on this route.
+std::string olderFormRequestUrl(std::string_view aavsoServer, const T_sn& sn, std::string_view fov,
+                                bool northUp, bool eastLeft);
+// The picture's path on the server ("/..."), taken from the first line of the answer page that
+// holds <img src=" ; nullopt when no such line gives a path.
+std::optional<std::string> olderFormImagePath(std::string_view html);
+// The server address (scheme and host, trailing "/" dropped) followed by the path, with bytes
+// that cannot stand in an address percent-encoded.
+std::string olderFormPictureUrl(std::string_view aavsoServer, std::string_view path);
+
+// A name that came from outside (a supernova name, a catalogue designation) made safe to name a
+// file inside its directory: path separators, control bytes and the dots of ".." become "_".
+std::string safeFileBase(std::string_view name);
+// The chart directory joined with a file name.
+std::string chartPath(const std::string& chartDir, const std::string& fileName);
+// The chart file of a star ("RR Lyr.png") and of a supernova (trimmed name + ".png").
+std::string starChartPath(const std::string& chartDir, const std::string& designation,
+                          std::string_view extension = ".png");
+std::string supernovaChartPath(const std::string& chartDir, const std::string& snName);
+
+}  // namespace taliven

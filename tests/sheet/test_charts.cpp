@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sheet/charts.h"
+#include "support/tempdir.h"
+
+using namespace taliven;
+
+namespace {
+
+constexpr const char* kApi = "https://vsp.test/vsp/api/chart/";
+
+ChartRequest star(const char* fov, const char* maglimit) {
+    ChartRequest r;
+    r.shownName = "RR Lyr";
+    r.starName = "RR";
+    r.starAbbrev = "Lyr";
+    r.fov = fov;
+    r.maglimit = maglimit;
+    return r;
+}
+
+ChartRequest position(const char* ra, const char* dec, bool north, bool east) {
+    ChartRequest r;
+    r.ra = ra;
+    r.dec = dec;
+    r.fov = "20";
+    r.maglimit = "15";
+    r.northUp = north;
+    r.eastLeft = east;
+    return r;
+}
+
+}  // namespace
+
+TEST(ChartRequestUrl, FollowsTheParameterOrderOfEachKindOfRequest) {
+    struct Case {
+        const char* name;
+        ChartRequest request;
+        const char* chart;
+        const char* standards;
+    };
+    ChartRequest v1333 = star("20", "15");
+    v1333.starName = "V1333";
+    v1333.starAbbrev = "Aql";
+    const Case cases[] = {
+        {"star with field and limit", star("20", "15"),
+         "?format=json&fov=20&maglimit=15&star=RR+Lyr",
+         "?format=json&fov=20&maglimit=15&star=RR+Lyr"},
+        {"blanks around the numbers are trimmed", star(" 20 ", "15 "),
+         "?format=json&fov=20&maglimit=15&star=RR+Lyr",
+         "?format=json&fov=20&maglimit=15&star=RR+Lyr"},
+        {"empty field leaves fov out", star("", "15"), "?format=json&maglimit=15&star=RR+Lyr",
+         "?format=json&maglimit=15&star=RR+Lyr"},
+        {"non-numeric limit leaves maglimit out", star("20", "15a"),
+         "?format=json&fov=20&star=RR+Lyr", "?format=json&fov=20&star=RR+Lyr"},
+        {"other star", v1333, "?format=json&fov=20&maglimit=15&star=V1333+Aql",
+         "?format=json&fov=20&maglimit=15&star=V1333+Aql"},
+        {"position, north up and east left", position("12:34:56.7", "-05:07:03", true, true),
+         "?ra=12:34:56.7&dec=-05:07:03&fov=20&maglimit=15&east=left&north=up&format=json",
+         "?format=json&fov=20&maglimit=15&ra=12:34:56.7&dec=-05:07:03"},
+        {"position, both unchecked", position("187.5", "12.25", false, false),
+         "?ra=187.5&dec=12.25&fov=20&maglimit=15&east=right&north=down&format=json",
+         "?format=json&fov=20&maglimit=15&ra=187.5&dec=12.25"},
+        {"a plus sign typed in the declination stays a plus sign",
+         position("18:27:16", "+43:34:51", true, true),
+         "?ra=18:27:16&dec=%2B43:34:51&fov=20&maglimit=15&east=left&north=up&format=json",
+         "?format=json&fov=20&maglimit=15&ra=18:27:16&dec=%2B43:34:51"},
+        {"separators typed by the user cannot add parameters",
+         position("1 2&x=3", "45°", true, true),
+         "?ra=1%202%26x%3D3&dec=45%C2%B0&fov=20&maglimit=15&east=left&north=up&format=json",
+         "?format=json&fov=20&maglimit=15&ra=1%202%26x%3D3&dec=45%C2%B0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chartRequestUrl(kApi, c.request), std::string(kApi) + c.chart) << c.name;
+        EXPECT_EQ(standardsRequestUrl(kApi, c.request), std::string(kApi) + c.standards) << c.name;
+    }
+    ChartRequest empty = position("1", "2", true, true);
+    empty.fov = "";
+    empty.maglimit = "x";
+    EXPECT_EQ(chartRequestUrl(kApi, empty),
+              std::string(kApi) + "?ra=1&dec=2&fov=&maglimit=x&east=left&north=up&format=json")
+        << "a position request sends fov and maglimit unchecked";
+}
+
+TEST(ChartAnswer, TakesThePictureAddressOnlyFromAWellFormedAnswer) {
+    using K = ChartAnswer::Kind;
+    struct Case {
+        const char* name;
+        const char* line;
+        K kind;
+    };
+    const Case cases[] = {
+        {"real answer",
+         R"({"chartid":"X28224JBK","image_uri":"https://app.aavso.org/vsp/chart/X28224JBK.png","auid":"000-BCD-142","star":"RR Lyr","fov":20.0,"maglimit":15.0,"photometry":[]})",
+         K::Picture},
+        {"error answer", R"({"errors":{"star":["Unknown star"]}})", K::Error},
+        {"the word errors anywhere", R"({"image_uri":"https://a.test/x.png","note":"no errors"})",
+         K::Error},
+        {"empty line", "", K::Unreadable},
+        {"malformed", R"({"image_uri": https://a.test/x.png})", K::Unreadable},
+        {"line cut in the middle", R"({"chartid":"X1","image_uri":"https://app.aavso.org/vsp/ch)",
+         K::Unreadable},
+        {"not an object", R"(["https://a.test/x.png"])", K::Unreadable},
+        {"member missing", R"({"chartid":"X1"})", K::Unreadable},
+        {"null address", R"({"image_uri":null})", K::Unreadable},
+        {"number address", R"({"image_uri":12})", K::Unreadable},
+        {"local file", R"({"image_uri":"file:///etc/passwd"})", K::Unreadable},
+        {"relative path", R"({"image_uri":"/vsp/chart/X1.png"})", K::Unreadable},
+        {"no host", R"({"image_uri":"https://"})", K::Unreadable},
+        {"blank inside", R"({"image_uri":"https://a.test/x y.png"})", K::Unreadable},
+        {"other scheme", R"({"image_uri":"ftp://a.test/x.png"})", K::Unreadable},
+    };
+    for (const Case& c : cases) {
+        const ChartAnswer a = readChartAnswer(c.line);
+        EXPECT_EQ(a.kind, c.kind) << c.name;
+        if (c.kind != K::Picture) EXPECT_EQ(a.imageUri, "") << c.name;
+    }
+    EXPECT_EQ(readChartAnswer(cases[0].line).imageUri,
+              "https://app.aavso.org/vsp/chart/X28224JBK.png");
+    EXPECT_EQ(readChartAnswer(R"({"image_uri":"HTTP://a.test/x.png"})").kind, K::Picture);
+}
+
+TEST(OlderForm, BuildsTheRequestOfASupernovaField) {
+    T_sn sn;
+    sn.Name = " SN 2015bh ";
+    sn.Host = " NGC 2770 ";
+    sn.RA = " 09 09 35.059 ";
+    sn.Dec = "+33 07 22.12";
+    const std::string base =
+        "http://aavso.test/cgi-bin/vsp.pl?action=render+&ra=09:09:35.059&dec=%2B33:07:22.12"
+        "&charttitle=&chartcomment=NGC%202770&aavsoscale=Choose&fov=20&resolution=100&maglimit=16&";
+    EXPECT_EQ(olderFormRequestUrl("http://aavso.test", sn, "20", true, true),
+              base + "south=down&east=left&othervars=gcvs&chartid=&Submit=Plot+Chart");
+    EXPECT_EQ(olderFormRequestUrl("http://aavso.test/", sn, "20", false, false),
+              base + "north=down&east=&othervars=gcvs&chartid=&Submit=Plot+Chart");
+}
+
+TEST(OlderForm, FindsThePicturePathInTheAnswerPage) {
+    struct Case {
+        const char* name;
+        const char* html;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"image line among others",
+         "<html>\r\n<body>\r\n<p>Chart X1</p>\r\n<img src=\"/vsp/chart/X1.png\" "
+         "alt=\"chart\">\r\n</body>",
+         "/vsp/chart/X1.png"},
+        {"LF ends, first image line wins",
+         "<img src=\"/a/first.png\" width=\"800\">\n<img src=\"/a/second.png\" x>\n",
+         "/a/first.png"},
+        {"no image line", "<html>\n<p>Sorry</p>\n</html>\n", std::nullopt},
+        {"single quotes are not the image line", "<img src='/vsp/chart/X1.png' alt='x'>\n",
+         std::nullopt},
+        {"line ends right after the address", "<img src=\"/vsp/chart/X1.png\">\n", std::nullopt},
+        {"address that is not a path", "<img src=\"http://x.test/a.png\" alt>\n", std::nullopt},
+        {"empty page", "", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(olderFormImagePath(c.html), c.path) << c.name;
+    EXPECT_EQ(olderFormPictureUrl("http://aavso.test/", "/vsp/chart/a b\"<.png"),
+              "http://aavso.test/vsp/chart/a%20b%22%3C.png");
+}
+
+TEST(ChartFiles, OutsideNamesStayInsideTheChartDirectory) {
+    const std::filesystem::path dir = "charts";
+    struct Case {
+        const char* name;
+        const char* sn;
+    };
+    const Case hostile[] = {
+        {"parent directories", "../../etc/passwd"},
+        {"absolute path", "/tmp/x"},
+        {"backslashes", "..\\..\\x"},
+        {"only dots", ".."},
+        {"control bytes", "SN\n2020\tab"},
+        {"empty", "   "},
+    };
+    for (const Case& c : hostile) {
+        const std::filesystem::path p = supernovaChartPath(dir.string(), c.sn);
+        EXPECT_EQ(p.parent_path(), dir) << c.name;
+        const std::string file = p.filename().string();
+        EXPECT_EQ(file.find(".."), std::string::npos) << c.name;
+        EXPECT_EQ(file.find_first_of("/\\\n\t"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(supernovaChartPath("charts", " SN 2015bh "), (dir / "SN 2015bh.png").string());
+    EXPECT_EQ(starChartPath("charts", "V1333 Aql"), (dir / "V1333 Aql.png").string());
+    EXPECT_EQ(starChartPath("charts", "RR Lyr", ".jpg"), (dir / "RR Lyr.jpg").string());
+    EXPECT_EQ(safeFileBase("SN 2020.a"), "SN 2020.a");
+}
+
+TEST(ReadFirstLine, StopsAtAnyLineEnd) {
+    test::TempWorkDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"CR LF", "{\"a\":1}\r\nsecond\r\n", "{\"a\":1}"},
+        {"LF", "first\nsecond", "first"},
+        {"CR", "first\rsecond\r", "first"},
+        {"no end", "only", "only"},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        dir.write("f.json", c.bytes);
+        EXPECT_EQ(readFirstLine("f.json"), c.line) << c.name;
+    }
+    EXPECT_EQ(readFirstLine("missing.json"), std::nullopt);
+}
