@@ -1,0 +1,43 @@
+// The list exports: an object list for the PRISM software and a plain text listing of the
+// current list, the RR Lyrae list, the supernova table and the novae table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/variable.h"
+
+namespace taliven {
+
+// What one export writes: its header, and its object lines (each ended by CR LF). Some headers
+// are written only into a file created anew, the others also before appended lines.
+struct ExportFile {
+    std::string header;
+    bool headerWhenAppending = false;
+    std::string body;
+};
+
+// The bytes that go to the file: created anew, or appended to an existing one.
+std::string exportBytes(const ExportFile& f, bool append);
+// Writes them (a new file through a temporary file and rename, or appended); throws
+// std::runtime_error naming the file when it cannot be written.
+void writeExport(const std::string& path, const ExportFile& f, bool append);
+
+// The current list: every record with InList, in catalogue order. `title` is the language
+// table's title line of the text listing.
+ExportFile currentListPrism(const Catalogue& cat);
+ExportFile currentListText(const Catalogue& cat, std::string_view title);
+
+// The RR Lyrae list from its rows (the last one is the count row) and its two header labels.
+ExportFile rrLyraePrism(const std::vector<std::string>& rows, const Catalogue& cat);
+ExportFile rrLyraeText(const std::vector<std::string>& rows, std::string_view header1,
+                       std::string_view header2);
+
+ExportFile supernovaePrism(const std::vector<T_sn>& table);
+ExportFile supernovaeText(const std::vector<T_sn>& table);
+ExportFile novaePrism(const std::vector<T_sn>& table);
+ExportFile novaeText(const std::vector<T_sn>& table);
+
+}  // namespace taliven
