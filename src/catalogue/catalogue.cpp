@@ -51,45 +51,98 @@ void Catalogue::reserve(std::size_t n) {
     index_.reserve(n);
 }
 
-bool Catalogue::add(variable v) {
-    if (records_.size() >= static_cast<std::size_t>(Capacity)) return false;
-    if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
+Catalogue::key Catalogue::makeKey(std::string_view text, std::int32_t number) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, text.data(), std::min<std::size_t>(text.size(), 16));
+    std::uint64_t hi, lo;
+    std::memcpy(&hi, bytes, 8);
+    std::memcpy(&lo, bytes + 8, 8);
+    return key{__builtin_bswap64(hi), __builtin_bswap64(lo),
+               static_cast<std::uint32_t>(text.size()), number};
+}
+
+std::string_view Catalogue::longText(const key& k) const {
+    for (const auto& [number, text] : longKeys_)
+        if (number == k.Number) return text;
+    return {};
+}
+
+// Byte order as unsigned characters, a prefix first. Zero padding keeps that order on the first
+// 16 bytes, the length decides between a text and its zero-extended form.
+int Catalogue::compareKeys(const key& a, const key& b, std::string_view bText) const {
+    if (a.Hi != b.Hi) return a.Hi < b.Hi ? -1 : 1;
+    if (a.Lo != b.Lo) return a.Lo < b.Lo ? -1 : 1;
+    if (a.Len <= 16 && b.Len <= 16) return a.Len < b.Len ? -1 : (a.Len > b.Len ? 1 : 0);
+    // A text over 16 bytes: compare the whole texts.
+    auto whole = [this](const key& k, std::string_view given) {
+        if (k.Len > 16) return std::string(given.empty() ? longText(k) : given);
+        std::string t;
+        for (std::uint32_t i = 0; i < k.Len; ++i)
+            t.push_back(
+                static_cast<char>((i < 8 ? k.Hi >> (8 * (7 - i)) : k.Lo >> (8 * (15 - i))) & 0xFF));
+        return t;
+    };
+    return compareBytes(whole(a, {}), whole(b, bText));
+}
+
+variable& Catalogue::beginRecord() {
+    return records_.emplace_back();
+}
+
+bool Catalogue::indexLast() {
+    variable& v = records_.back();
     v.InList = false;
     v.Updated = false;
-    std::string text = upperAscii(constellations_[static_cast<std::size_t>(v.Constel - 1)].Abbrev);
-    text += upperAscii(v.Name);
-    text.push_back(' ');
-    records_.push_back(std::move(v));
-    const std::uint64_t prefix = prefixOf(text);
-    index_.push_back(key{prefix, static_cast<std::int32_t>(records_.size()), std::move(text)});
+    if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
+    const std::string& abbrev = constellations_[static_cast<std::size_t>(v.Constel - 1)].Abbrev;
+    char buf[24];
+    std::size_t n = 0;
+    std::string text;
+    const std::size_t total = abbrev.size() + v.Name.size() + 1;
+    auto put = [&](char c) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (total <= sizeof buf)
+            buf[n++] = c;
+        else
+            text.push_back(c);
+    };
+    for (char c : abbrev) put(c);
+    for (char c : v.Name) put(c);
+    put(' ');
+    const auto number = static_cast<std::int32_t>(records_.size());
+    if (total <= sizeof buf) {
+        index_.push_back(makeKey(std::string_view(buf, n), number));
+    } else {
+        index_.push_back(makeKey(text, number));
+        longKeys_.emplace_back(number, std::move(text));
+    }
     return true;
 }
 
-std::uint64_t Catalogue::prefixOf(std::string_view text) {
-    std::uint64_t p = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        p = (p << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return p;
+bool Catalogue::commitRecord() {
+    if (records_.size() > static_cast<std::size_t>(Capacity) || !indexLast()) {
+        records_.pop_back();
+        return false;
+    }
+    return true;
 }
 
-// Byte order as unsigned characters, a prefix first; the 8-byte prefixes decide most cases.
-int Catalogue::compareKeys(std::uint64_t pa, std::string_view a, std::uint64_t pb,
-                           std::string_view b) {
-    if (pa != pb) return pa < pb ? -1 : 1;
-    return compareBytes(a, b);
+bool Catalogue::add(variable v) {
+    if (records_.size() >= static_cast<std::size_t>(Capacity)) return false;
+    beginRecord() = std::move(v);
+    return commitRecord();
 }
 
 void Catalogue::sortIndex() {
-    std::sort(index_.begin(), index_.end(), [](const key& a, const key& b) {
-        return compareKeys(a.Prefix, a.Text, b.Prefix, b.Text) < 0;
-    });
+    std::sort(index_.begin(), index_.end(),
+              [this](const key& a, const key& b) { return compareKeys(a, b, {}) < 0; });
 }
 
 int Catalogue::lookup(std::string_view k) const {
     const int n = static_cast<int>(index_.size());
     if (n == 0) return 0;
     const std::string wanted = upperAscii(k);
-    const std::uint64_t wantedPrefix = prefixOf(wanted);
+    const key w = makeKey(wanted, 0);
     // Bounded binary search: at most floor(log2 n) + 2 failed probes before the last one.
     const int limit = static_cast<int>(std::log(static_cast<double>(n)) / std::log(2.0));
     int lo = 1, hi = n + 1, mid = std::max(1, n / 2);
@@ -97,7 +150,7 @@ int Catalogue::lookup(std::string_view k) const {
     for (;;) {
         const bool last = failed > limit + 1;
         const key& e = index_[static_cast<std::size_t>(mid - 1)];
-        const int c = compareKeys(e.Prefix, e.Text, wantedPrefix, wanted);
+        const int c = compareKeys(e, w, wanted);
         if (c == 0) return e.Number;
         ++failed;
         if (c > 0) {
@@ -130,6 +183,7 @@ void Catalogue::clear() {
     records_.shrink_to_fit();
     index_.clear();
     index_.shrink_to_fit();
+    longKeys_.clear();
     CurrentStar = 0;
 }
 

@@ -58,17 +58,28 @@ class Catalogue {
 
     int CurrentStar = 0;
 
+    // Reader's path: the next record filled in place, then kept (true) or dropped.
+    variable& beginRecord();
+    bool commitRecord();
+
   private:
+    // Index entry: the key text (upper-cased abbreviation + name + one space) held as its first
+    // 16 bytes, big-endian and zero-padded, so that comparing two entries is comparing integers;
+    // longer texts (never produced by the catalogue's 5-character names) are kept whole aside.
     struct key {
-        std::uint64_t Prefix;  // first 8 bytes of Text, big-endian, for fast comparisons
+        std::uint64_t Hi;
+        std::uint64_t Lo;
+        std::uint32_t Len;
         std::int32_t Number;
-        std::string Text;
     };
-    static std::uint64_t prefixOf(std::string_view text);
-    static int compareKeys(std::uint64_t pa, std::string_view a, std::uint64_t pb,
-                           std::string_view b);
+    static key makeKey(std::string_view upperText, std::int32_t number);
+    int compareKeys(const key& a, const key& b, std::string_view bText) const;
+    std::string_view longText(const key& k) const;
+    bool indexLast();
+
     std::vector<variable> records_;
     std::vector<key> index_;
+    std::vector<std::pair<std::int32_t, std::string>> longKeys_;  // (number, text), rare
     std::array<T_Constellation, 88> constellations_;
 };
 

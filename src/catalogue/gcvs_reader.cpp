@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "catalogue/astro.h"
 #include "catalogue/textutil.h"
@@ -10,9 +11,41 @@ namespace taliven {
 
 namespace {
 
-// Fields of a star line: 1-based first column and width.
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Numeric field at the 1-based column `col`, `width` columns wide. One pass for the common form
+// (blanks, [sign] digits [. digits], blanks); anything else goes to the general reader, which
+// gives 0 for what is not entirely a number.
 double num(std::string_view line, std::size_t col, std::size_t width) {
-    return readNumber(columns(line, col, width));
+    if (col == 0 || col > line.size()) return 0;
+    const char* p = line.data() + (col - 1);
+    const char* const e = p + std::min(width, line.size() - (col - 1));
+    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
+    if (p == e) return 0;
+    const char* const start = p;
+    const bool neg = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const digits = p;
+    const char* dot = nullptr;
+    std::uint64_t mant = 0;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d <= 9)
+            mant = mant * 10 + d;
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
+            break;
+    }
+    const char* const numberEnd = p;
+    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
+    const long count = (numberEnd - digits) - (dot ? 1 : 0);
+    if (p != e || count == 0 || count > 15)
+        return readNumber(std::string_view(start, static_cast<std::size_t>(e - start)));
+    double v = static_cast<double>(mant);
+    if (dot && numberEnd - dot > 1) v /= kPow10[numberEnd - dot - 1];
+    return neg ? -v : v;
 }
 
 std::string text(std::string_view line, std::size_t col, std::size_t width) {
@@ -23,17 +56,23 @@ char at(std::string_view line, std::size_t col) {
     return col >= 1 && col <= line.size() ? line[col - 1] : ' ';
 }
 
-// Next line of `data` from `pos`; accepts CR LF, LF and CR. False at the end.
+// Next line of `data` from `pos`; accepts CR LF, LF and CR. False at the end. memchr keeps the
+// scan of the whole file cheap.
 bool nextLine(std::string_view data, std::size_t& pos, std::string_view& line) {
     if (pos >= data.size()) return false;
-    std::size_t b = pos, i = pos;
-    while (i < data.size() && data[i] != '\r' && data[i] != '\n') ++i;
-    line = data.substr(b, i - b);
-    if (i < data.size()) {
-        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-        ++i;
-    }
-    pos = i;
+    const char* const base = data.data();
+    const char* const b = base + pos;
+    const char* const end = base + data.size();
+    const char* nl =
+        static_cast<const char*>(std::memchr(b, '\n', static_cast<std::size_t>(end - b)));
+    if (!nl) nl = end;
+    const char* cr =
+        static_cast<const char*>(std::memchr(b, '\r', static_cast<std::size_t>(nl - b)));
+    const char* stop = cr ? cr : nl;
+    line = std::string_view(b, static_cast<std::size_t>(stop - b));
+    const char* next = stop + 1;
+    if (cr && next < end && *next == '\n') ++next;
+    pos = static_cast<std::size_t>(std::min(next, end) - base);
     return true;
 }
 
@@ -49,8 +88,8 @@ bool looksLikeGcvsFile(std::string_view data) {
     return nextLine(data, pos, first) && isGcvsHeader(first);
 }
 
-variable parseStarLine(std::string_view line) {
-    variable v;
+namespace {
+void parseInto(std::string_view line, variable& v) {
     v.Constel = static_cast<std::int32_t>(std::clamp<double>(num(line, 1, 2), -1, 1000));
     v.Name = text(line, 9, 5);
     v.RAh = num(line, 21, 2);
@@ -76,6 +115,12 @@ variable parseStarLine(std::string_view line) {
     v.SpType = text(line, 134, 17);
     v.RA = raToHours(v.RAh, v.RAm, v.RAs);
     v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
+}
+}  // namespace
+
+variable parseStarLine(std::string_view line) {
+    variable v;
+    parseInto(line, v);
     return v;
 }
 
@@ -94,11 +139,11 @@ LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& pr
     int j = 0, lastPercent = -1;
     while (nextLine(data, pos, line)) {
         ++j;
-        variable v = parseStarLine(line);
         if (cat.CatalogueCount() >= Catalogue::Capacity) {
             ++rep.overCapacity;
-        } else if (!cat.add(std::move(v))) {
-            ++rep.badConstellation;
+        } else {
+            parseInto(line, cat.beginRecord());
+            if (!cat.commitRecord()) ++rep.badConstellation;
         }
         if (progress) {
             int percent = static_cast<int>(std::lround(static_cast<float>(j) * 100.0f / 41000.0f));

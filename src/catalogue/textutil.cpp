@@ -10,13 +10,6 @@
 
 namespace taliven {
 
-std::string_view trimView(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && isBlank(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
 std::string trim(std::string_view s) {
     return std::string(trimView(s));
 }
@@ -45,11 +38,6 @@ std::string lowerAscii(std::string_view s) {
     for (char& c : r)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return r;
-}
-
-std::string_view columns(std::string_view s, std::size_t first, std::size_t count) {
-    if (first == 0 || first > s.size()) return {};
-    return s.substr(first - 1, count);
 }
 
 namespace {
@@ -106,39 +94,33 @@ namespace {
     return true;
 }
 
-// One pass over the common form: [sign] digits [. digits]. Up to 15 significant digits the
-// integer mantissa and the power of ten are both exact, so one correctly rounded division gives
-// the correctly rounded value.
-inline bool readNumberFast(std::string_view s, double& out) {
+// One pass over the common form: [sign] digits [. digits]. Up to 15 digits the integer mantissa
+// and the power of ten are both exact, so one correctly rounded division gives the correctly
+// rounded value.
+[[gnu::always_inline]] inline bool readNumberFast(std::string_view s, double& out) {
     std::string_view t = trimView(s);
-    const std::size_t n = t.size();
-    if (n == 0) return false;
-    std::size_t i = 0;
-    bool neg = false;
-    if (t[0] == '+' || t[0] == '-') {
-        neg = t[0] == '-';
-        ++i;
-    }
+    if (t.empty()) return false;
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    const bool neg = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const digits = p;
+    const char* dot = nullptr;
     std::uint64_t mant = 0;
-    int sig = 0, frac = 0, digits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        const unsigned d = static_cast<unsigned char>(t[i]) - static_cast<unsigned>('0');
-        if (d <= 9) {
-            ++digits;
-            sig += (mant != 0 || d != 0);
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d <= 9)
             mant = mant * 10 + d;
-            frac += point;
-            if (sig > 15 || frac > 22) return readNumberSlow(t, out);
-        } else if (t[i] == '.' && !point) {
-            point = true;
-        } else {
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
             return readNumberSlow(t, out);
-        }
     }
-    if (digits == 0) return false;
+    const long count = (e - digits) - (dot ? 1 : 0);
+    if (count == 0) return false;
+    if (count > 15) return readNumberSlow(t, out);
     double v = static_cast<double>(mant);
-    if (frac > 0) v /= kPow10[frac];
+    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
     out = neg ? -v : v;
     return true;
 }

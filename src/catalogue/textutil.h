@@ -14,9 +14,16 @@
 namespace taliven {
 
 // A blank is a space or a control character (bytes 0..32), as the catalogue and settings trim.
-constexpr bool isBlank(unsigned char c) { return c <= ' '; }
+constexpr bool isBlank(unsigned char c) {
+    return c <= ' ';
+}
 
-std::string_view trimView(std::string_view s);
+inline std::string_view trimView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && isBlank(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && isBlank(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
 std::string trim(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
@@ -27,7 +34,10 @@ std::string lowerAscii(std::string_view s);
 
 // 1-based, length-limited substring that never reads past the end (a range beyond the end
 // yields a shorter or empty text), as fixed-column formats need.
-std::string_view columns(std::string_view s, std::size_t first, std::size_t count);
+inline std::string_view columns(std::string_view s, std::size_t first, std::size_t count) {
+    if (first == 0 || first > s.size()) return {};
+    return s.substr(first - 1, count);
+}
 
 // Strict decimal reader: the whole text, trimmed of blanks, must be an optional sign, digits
 // with an optional "." and an optional exponent. Anything else gives nullopt.
