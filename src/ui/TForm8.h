@@ -1,3 +1,4 @@
+// The about box: the version line, the licence text and the credit line.
 #pragma once
 
 #include <QDialog>
@@ -12,12 +13,15 @@ class TForm8;
 class TForm8 : public QDialog {
     Q_OBJECT
 
-public:
+  public:
+    // Runs FormCreate.
     explicit TForm8(taliven::AppState& state, QWidget* parent = nullptr);
     ~TForm8() override;
     Ui::TForm8* ui() const { return ui_.get(); }
 
-private:
+    void FormCreate();
+
+  private:
     std::unique_ptr<Ui::TForm8> ui_;
     taliven::AppState& state_;
 };

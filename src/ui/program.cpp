@@ -16,7 +16,7 @@ Program::Program(Prompts& prompts, taliven::Downloader& download) {
     form7 = std::make_unique<TForm7>(state);
     form8 = std::make_unique<TForm8>(state);
     form9 = std::make_unique<TForm9>(state);
-    form10 = std::make_unique<TForm10>(state);
+    form10 = std::make_unique<TForm10>(state, prompts, download, [this] { form1->SauverConfig(); });
     form3 = std::make_unique<TForm3>(state);
     SecondaryWindows w;
     w.form3 = form3.get();

@@ -1,0 +1,358 @@
+// The configuration dialog, the about box, the update check and the transfer window, through
+// the real windows and a loopback HTTP server.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "app/configuration.h"
+#include "harness.h"
+#include "support/servers.h"
+#include "ui/TForm10.h"
+#include "ui/TForm8.h"
+#include "ui/TransferProgress.h"
+#include "ui_TForm10.h"
+#include "ui_TForm8.h"
+#include "ui_TransferProgress.h"
+
+using namespace taliven;
+using taliven::test::LocalHttpServer;
+using taliven::test::UiEnv;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+
+// "Min II" at columns 76-81 of the first line is the reader's header check.
+std::string catalogueText() {
+    std::string header(75, ' ');
+    header.replace(0, 7, "NN Name");
+    return header + "Min II\r\n" + std::string(2000, '9') + "\r\n";
+}
+
+class ConfigUi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& s = http.server();
+        s.Get("/iii.dat", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(catalogueText(), "text/plain");
+        });
+        s.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>moved</html>", "text/html");
+        });
+        s.Get("/iau/lists/ObsCodes.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<pre>000   0.0000 0.62411 +0.77873 Greenwich</pre>", "text/html");
+        });
+        s.Get("/derniere_version.txt", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(versionFile, "text/plain");
+        });
+        http.start();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(http.port()); }
+    void startWith(Settings s) {
+        env.writeSettings(s);
+        env.start();
+        env.prompts().messages.clear();
+    }
+    TForm10& dialog() { return *env.program().form10; }
+    Ui::TForm10& ui() { return *dialog().ui(); }
+    void openDialog() { env.main().findChild<QAction*>("Configurer1")->trigger(); }
+    std::vector<std::string> messages() {
+        std::vector<std::string> m;
+        for (const QString& t : env.prompts().messages) m.push_back(t.toStdString());
+        return m;
+    }
+
+    std::string versionFile;
+    LocalHttpServer http;
+    UiEnv env;
+};
+
+TEST_F(ConfigUi, FieldsShowTheirSettingsAndWriteThemAtEveryChange) {
+    Settings s = test::loopbackSettings();
+    s.FicGCVS = "cat/iii.csv";
+    s.RepAAVSO = "charts";
+    s.RapportAFOEVFichier = "rapport.txt";
+    s.ForceGEOS = false;
+    s.KeepGEOS = true;
+    startWith(s);
+    openDialog();
+    ASSERT_TRUE(dialog().isVisible());
+    EXPECT_FALSE(dialog().isModal());
+    EXPECT_EQ(dialog().windowTitle(), "Configuration Unit10");
+    const Settings& live = env.state().settings;
+    for (const ConfigField& f : configFields()) {
+        SCOPED_TRACE(f.objectName);
+        auto* edit = dialog().findChild<QLineEdit*>(f.objectName);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), s.*f.setting);
+        const std::string typed = std::string("typed in ") + f.objectName;
+        edit->setText(q(typed));
+        EXPECT_EQ(live.*f.setting, typed);
+    }
+    EXPECT_FALSE(ui().LabeledEdit6->isEnabled());
+    EXPECT_FALSE(ui().CheckBoxForceGEOS->isChecked());
+    EXPECT_TRUE(ui().CheckBoxKeepGEOSData->isChecked());
+    ui().CheckBoxForceGEOS->click();
+    ui().CheckBoxKeepGEOSData->click();
+    EXPECT_TRUE(live.ForceGEOS);
+    EXPECT_FALSE(live.KeepGEOS);
+    EXPECT_TRUE(ui().RadioButtonLangue1->isChecked());
+
+    // English is chosen for the next start: nothing on screen changes now.
+    ui().RadioButtonLangue2->click();
+    EXPECT_EQ(live.Langage, "EN");
+    EXPECT_EQ(ui().Button2->text().toStdString(), "Récupération");
+
+    // Only "Sauver configuration" writes the file.
+    Settings before;
+    readSettingsFile(kSettingsFile, before);
+    EXPECT_EQ(before.RapportAFOEVFichier, "rapport.txt");
+    ui().Button1->click();
+    Settings after;
+    readSettingsFile(kSettingsFile, after);
+    EXPECT_EQ(after.RapportAFOEVFichier, "typed in LabeledEditRapportAFOEV");
+    EXPECT_EQ(after.Langage, "EN");
+    EXPECT_FALSE(after.KeepGEOS);
+}
+
+TEST_F(ConfigUi, EnglishIsAppliedAtTheNextStartOnlyWhenSaved) {
+    startWith(test::loopbackSettings());
+    openDialog();
+    ui().RadioButtonLangue2->click();
+    dialog().hide();
+    env.stop();
+    env.start();
+    EXPECT_EQ(env.state().settings.Langage, "FR");
+    openDialog();
+    EXPECT_TRUE(ui().RadioButtonLangue1->isChecked());
+    EXPECT_EQ(ui().LabeledEdit1_Label->text().toStdString(), "Base GCVS : ");
+
+    Settings s = test::loopbackSettings();
+    s.Langage = "EN";
+    env.stop();
+    env.writeSettings(s);
+    env.start();
+    openDialog();
+    EXPECT_TRUE(ui().RadioButtonLangue2->isChecked());
+    const std::vector<std::pair<QString, std::string>> shown = {
+        {ui().LabeledEdit1_Label->text(), "GCVS Base Location :"},
+        {ui().LabeledEdit3_Label->text(), "Directory for AAVSO charts :"},
+        {ui().LabeledEditRapportAFOEV_Label->text(), "AFOEV Report of Measures file :"},
+        {ui().CheckBoxKeepGEOSData->text(), "At Stop, rewrite AFOEV and GEOS data"},
+        {ui().RadioGroup1->title(), "Language"},
+        {ui().Button2->text(), "Download"},
+        {ui().Button1->text(), "Save configuration"},
+        {ui().ButtonMAJCodeUAI->text(), "Mise à jour des codes d'observatoires UAI"},
+        {dialog().windowTitle(), "Configuration Unit10"},
+    };
+    for (const auto& [text, expected] : shown) EXPECT_EQ(text.toStdString(), expected);
+}
+
+TEST_F(ConfigUi, BrowseButtonsFillOnlyTheirOwnField) {
+    struct Case {
+        const char* button;
+        const char* field;
+        std::string Settings::*setting;
+        const char* titleFR;
+    };
+    const std::vector<Case> cases = {
+        {"BitBtn1", "LabeledEdit1", &Settings::FicGCVS, "Base GCVS"},
+        {"BitBtn3", "LabeledEdit3", &Settings::RepAAVSO, "Répertoire des images AAVSO"},
+        {"Button3", "LabeledEdit9", &Settings::RepReqAFOEV,
+         "Répertoire de stockage des requêtes d'Observation AFOEV"},
+        {"Button4", "LabeledEdit10", &Settings::RepReqAAVSO,
+         "Répertoire de stockage des requêtes d'observation AAVSO"},
+        {"BitBtn4", "LabeledEditRapportAFOEV", &Settings::RapportAFOEVFichier,
+         "Fichier de rapport de mesures pour l'AFOEV"},
+    };
+    startWith(test::loopbackSettings());
+    openDialog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const Settings before = env.state().settings;
+        env.prompts().dialogTitles.clear();
+        // Cancelled: nothing changes.
+        dialog().findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(env.state().settings.*c.setting, before.*c.setting);
+        // Confirmed: that field and its setting only.
+        const std::string chosen = std::string("/chosen/") + c.button;
+        env.prompts().files.push_back(q(chosen));
+        dialog().findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(dialog().findChild<QLineEdit*>(c.field)->text().toStdString(), chosen);
+        for (const Case& other : cases) {
+            const std::string& value = env.state().settings.*other.setting;
+            EXPECT_EQ(value, &other == &c ? chosen : before.*other.setting) << other.field;
+        }
+        ASSERT_EQ(env.prompts().dialogTitles.size(), 2u);
+        EXPECT_EQ(env.prompts().dialogTitles[1].toStdString(), c.titleFR);
+    }
+}
+
+TEST_F(ConfigUi, CatalogueDownloadUsesTheTypedFieldsAndKeepsTheOldFileOnFailure) {
+    startWith(test::loopbackSettings());
+    env.dir().write("new.csv", "old catalogue");
+    openDialog();
+    ui().LabeledEdit1->setText("new.csv");
+    ui().LabeledEdit5->setText(q(base() + "/iii.dat"));
+    ui().Button2->click();
+    EXPECT_EQ(env.dir().read("new.csv"), catalogueText());
+    EXPECT_TRUE(ui().Button2->isEnabled());
+
+    env.dir().write("new.csv", "old catalogue");
+    const std::vector<std::string> badUrls = {
+        base() + "/page.html", base() + "/nothing.dat",
+        "http://127.0.0.1:" + std::to_string(test::unusedPort()), ""};
+    for (const std::string& url : badUrls) {
+        ui().LabeledEdit5->setText(q(url));
+        ui().Button2->click();
+        EXPECT_EQ(env.dir().read("new.csv"), "old catalogue") << url;
+    }
+    // A catalogue named in a directory that does not exist.
+    ui().LabeledEdit1->setText("missing/dir/iii.csv");
+    ui().LabeledEdit5->setText(q(base() + "/iii.dat"));
+    ui().Button2->click();
+    const std::string ok = "Fichier GCVS récupéré et enregistré";
+    const std::string failed = "Impossible de récupérer le fichier GCVS. URL ?";
+    EXPECT_EQ(messages(), (std::vector<std::string>{ok, failed, failed, failed, failed, failed}));
+    // The catalogue in memory stays as loaded.
+    EXPECT_GT(env.state().catalogue.CatalogueCount(), 0);
+}
+
+TEST_F(ConfigUi, ObservatoryCodesAreFetchedFromTheMpcServer) {
+    Settings s = test::loopbackSettings();
+    s.URLMPC = base();
+    s.Langage = "EN";
+    startWith(s);
+    openDialog();
+    ui().ButtonMAJCodeUAI->click();
+    EXPECT_NE(env.dir().read("ObsCodes.txt").find("Greenwich"), std::string::npos);
+    env.state().settings.URLMPC = "http://127.0.0.1:" + std::to_string(test::unusedPort());
+    ui().ButtonMAJCodeUAI->click();
+    EXPECT_TRUE(ui().ButtonMAJCodeUAI->isEnabled());
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"ObsCodes file downloaded from MPC and stored.",
+                                        "Unable to download ObsCodes file from MPC. Bad URL ???"}));
+}
+
+TEST_F(ConfigUi, UpdateCheckComparesTheFirstLine) {
+    struct Case {
+        const char* name;
+        const char* langage;
+        std::string file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"same version", "FR", std::string(kVersionLine) + "\r\n",
+         "Vous disposez de la dernière version. Merci."},
+        {"newer version", "EN", "Taliven Version 1.6.2 - 01/03/2022\r\n",
+         "Taliven Version 1.6.2 - 01/03/2022 is available. Thank You."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        versionFile = c.file;
+        Settings s = test::loopbackSettings();
+        s.URLVersion = base() + "/derniere_version.txt";
+        s.Langage = c.langage;
+        env.stop();
+        env.prompts().messages.clear();
+        env.writeSettings(s);
+        env.start();
+        env.main().findChild<QAction*>("Misejour1")->trigger();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(env.dir().read("derniere_version.txt"), c.file);
+    }
+    // No answer from the web site: no message at all.
+    env.prompts().messages.clear();
+    env.state().settings.URLVersion =
+        "http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/v";
+    env.main().findChild<QAction*>("Misejour1")->trigger();
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {
+    startWith(test::loopbackSettings());
+    TForm8& about = *env.program().form8;
+    EXPECT_FALSE(about.isVisible());
+    env.main().findChild<QAction*>("Apropos1")->trigger();
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(about.isModal());
+    EXPECT_EQ(about.ui()->Label1->text().toStdString(), kVersionLine);
+    EXPECT_NE(about.ui()->Memo1->toPlainText().indexOf("garantie"), -1);
+}
+
+// The transfer window on a downloader of its own, against a body that trickles in.
+class TransferUi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        http.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 30; ++i) {
+                    std::string chunk(1000, 'z');
+                    if (!sink.write(chunk.data(), chunk.size())) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                }
+                sink.done();
+                return true;
+            });
+        });
+        http.start();
+        window.setShowDelayMs(0);
+    }
+    test::TempWorkDir dir;
+    LocalHttpServer http;
+    Settings settings;
+    CurlDownloader dl{"taliven"};
+    TransferProgress window{dl, settings};
+};
+
+TEST_F(TransferUi, ShowsTheTransferAndEndsHidden) {
+    bool seenVisible = false;
+    QString source;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!window.isVisible()) return;
+        seenVisible = true;
+        source = window.ui()->LabelSource->text();
+    });
+    watch.start(10);
+    ASSERT_TRUE(dl.DownloadFileHttp(http.url("/slow"), "slow.txt"));
+    EXPECT_TRUE(seenVisible);
+    EXPECT_TRUE(source.contains(q(http.url("/slow"))));
+    EXPECT_TRUE(window.isModal());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(dir.read("slow.txt"), std::string(30000, 'z'));
+}
+
+TEST_F(TransferUi, CancelEndsTheTransferAsFailed) {
+    settings.Langage = "EN";
+    dir.write("slow.txt", "kept");
+    QTimer clicker;
+    QString caption;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (!window.isVisible()) return;
+        caption = window.ui()->ButtonAnnuler->text();
+        window.ui()->ButtonAnnuler->click();
+    });
+    clicker.start(10);
+    EXPECT_FALSE(dl.DownloadFileHttp(http.url("/slow"), "slow.txt"));
+    EXPECT_EQ(caption.toStdString(), "Cancel");
+    EXPECT_EQ(dir.read("slow.txt"), "kept");
+    EXPECT_FALSE(window.isVisible());
+    // The next transfer is not cancelled by the last one's button.
+    clicker.stop();
+    EXPECT_TRUE(dl.DownloadFileHttp(http.url("/slow"), "slow.txt"));
+}
+
+}  // namespace
