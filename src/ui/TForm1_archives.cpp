@@ -1,9 +1,128 @@
-#include "ui/TForm1.h"
+// The AFOEV measure archive (Variable and GCVS sheets, "Utilitaires" menu) and the opening of the
+// observation-request dialog.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
 
+#include "archives/afoev_archive.h"
+#include "catalogue/textutil.h"
+#include "ui/TForm1.h"
+#include "ui/TForm3.h"
+#include "ui/TForm7.h"
 #include "ui_TForm1.h"
 
-void TForm1::setupArchives() {}
-void TForm1::ButtonMesureAFOEVClick() {}
-void TForm1::MenuItem3Click() {}
-void TForm1::ButtonMesuresAFOEVListeClick() {}
-void TForm1::ButtonImportAFOEVClick() {}
+using namespace taliven;
+
+namespace {
+
+// Re-enables a command's control however the command ends.
+class EnableAtEnd {
+  public:
+    explicit EnableAtEnd(QWidget* w) : w_(w) { w_->setEnabled(false); }
+    ~EnableAtEnd() { w_->setEnabled(true); }
+    EnableAtEnd(const EnableAtEnd&) = delete;
+    EnableAtEnd& operator=(const EnableAtEnd&) = delete;
+
+  private:
+    QWidget* w_;
+};
+
+Bound bound(const QCheckBox* box, const QLineEdit* edit) {
+    return {box->isChecked(), readNumber(edit->text().toStdString())};
+}
+
+// The criteria of the Filters sheet as the bulletin search uses them.
+FilterCriteria filterSheetCriteria(Ui::TForm1& ui) {
+    FilterCriteria c;
+    c.magMaxAbove = bound(ui.CheckMagMax, ui.LabeledEdit1);
+    c.magMinBelow = bound(ui.CheckMagMin, ui.LabeledEdit2);
+    c.secondMinimum = ui.CheckMag2ndMin->isChecked();
+    c.periodBelow = bound(ui.CheckPerMax, ui.LabeledEdit19);
+    c.periodAbove = bound(ui.CheckPerMin, ui.LabeledEdit20);
+    c.raBelow = bound(ui.CheckADMax, ui.LabeledEdit5);
+    c.raAbove = bound(ui.CheckADMin, ui.LabeledEdit6);
+    c.decBelow = bound(ui.CheckDecMax, ui.LabeledEdit4);
+    c.decAbove = bound(ui.CheckDecMin, ui.LabeledEdit3);
+    for (int i = 0; i < ui.CheckListBox2->count(); ++i) {
+        const QListWidgetItem* item = ui.CheckListBox2->item(i);
+        if (item->checkState() == Qt::Checked) c.types.push_back(item->text().toStdString());
+    }
+    return c;
+}
+
+}  // namespace
+
+RequestHooks requestHooksOf(TForm1& main) {
+    return {[&main] { return filterSheetCriteria(*main.ui()); }, [&main] { main.TabSheet2Show(); }};
+}
+
+void TForm1::setupArchives() {
+    connect(ui_->ButtonMesureAFOEV, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonMesureAFOEVClick(); }); });
+    connect(ui_->ButtonMesuresAFOEVListe, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonMesuresAFOEVListeClick(); }); });
+    connect(ui_->MenuItem3, &QAction::triggered, this,
+            [this] { guard([this] { MenuItem3Click(); }); });
+    connect(ui_->ButtonImportAFOEV, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonImportAFOEVClick(); }); });
+}
+
+void TForm1::ButtonMesureAFOEVClick() {
+    EnableAtEnd enable(ui_->ButtonMesureAFOEV);
+    const Settings& s = state_.settings;
+    const StarMeasures m =
+        starMeasures(state_.catalogue, state_.catalogue.CurrentStar, state_.observers, s.Langage,
+                     s.FTPCDS, ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail));
+    if (m.fetched) {
+        if (windows_.form3) windows_.form3->showMeasures(m.title, m.lines);
+    } else if (!m.failure.empty()) {
+        prompts_.inform(QString::fromUtf8(m.failure));
+    }
+}
+
+void TForm1::MenuItem3Click() {
+    EnableAtEnd enable(ui_->ButtonMesuresAFOEVListe);
+    const Settings& s = state_.settings;
+    const bool english = s.Langage == "EN";
+    // The listed stars themselves rather than the rows of the list view, which may not have been
+    // rebuilt since the last filter.
+    const std::vector<int> stars = listedStars(state_.catalogue);
+    const int n = static_cast<int>(stars.size());
+    if (const std::optional<std::string> question = listConfirmation(n, s.Langage))
+        if (prompts_.ask(QString::fromUtf8(*question)) != Answer::Yes) return;
+
+    QProgressDialog progress(this);
+    progress.setWindowTitle(english ? QStringLiteral("AFOEV Measures")
+                                    : QStringLiteral("Mesures AFOEV"));
+    progress.setCancelButtonText(english ? QStringLiteral("Cancel") : QStringLiteral("Annuler"));
+    progress.setRange(0, n);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const ListMeasures list = listMeasures(
+        state_.catalogue, stars, state_.observers, state_.messages,
+        ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail),
+        [&](int k, int total, const std::string& designation) {
+            progress.setLabelText(QString::fromUtf8((english ? "Star " : "Etoile ") + intText(k) +
+                                                    (english ? " of " : " sur ") + intText(total) +
+                                                    " : " + designation));
+            progress.setValue(k - 1);
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    progress.close();
+    if (windows_.form3) windows_.form3->showMeasures(list.title, list.lines);
+}
+
+void TForm1::ButtonMesuresAFOEVListeClick() {
+    MenuItem3Click();
+}
+
+void TForm1::ButtonImportAFOEVClick() {
+    if (windows_.form7) windows_.form7->exec();
+}

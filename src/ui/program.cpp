@@ -13,7 +13,7 @@ Program::Program(Prompts& prompts, taliven::Downloader& download) {
     form1 = std::make_unique<TForm1>(state, prompts, download);
     form5 = std::make_unique<TForm5>(state);
     form6 = std::make_unique<TForm6>(state);
-    form7 = std::make_unique<TForm7>(state);
+    form7 = std::make_unique<TForm7>(state, requestHooksOf(*form1));
     form8 = std::make_unique<TForm8>(state);
     form9 = std::make_unique<TForm9>(state);
     form10 = std::make_unique<TForm10>(state, prompts, download, [this] { form1->SauverConfig(); });
