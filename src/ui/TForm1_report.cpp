@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -118,6 +119,7 @@ void TForm1::setupReport() {
             if (checked) guard([this] { RadioGroup3Click(); });
         });
 
+    ui_->ListBoxAFOEVObs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ui_->LabeledEditObservateur->installEventFilter(
         new DoubleClickFilter(ui_->LabeledEditObservateur,
                               [this] { guard([this] { LabeledEditObservateurDblClick(); }); }));
