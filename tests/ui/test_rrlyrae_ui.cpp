@@ -1,0 +1,168 @@
+// The RR Lyrae sheet through its real controls: the list and its window, "Maintenant", the
+// Tarot import, removal from the popup menu and the GEOS update against a local server.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <mutex>
+
+#include "catalogue/clock.h"
+#include "harness.h"
+#include "support/servers.h"
+#include "ui/TForm1.h"
+
+using namespace taliven;
+using taliven::test::LocalHttpServer;
+using taliven::test::rowsOf;
+using taliven::test::UiEnv;
+
+namespace {
+
+constexpr int kRRLyraeSheet = 3;
+const char* const kGeosPath = "/dbrr/rrdb-V2.0_08.3.php";
+
+// Designations ("RR Lyr") of the star rows of ListView3, the count row left out.
+std::vector<std::string> listedStars(UiEnv& env) {
+    std::vector<std::string> rows =
+        rowsOf(env.main().findChild<QListView*>(QStringLiteral("ListView3")));
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        std::string name = rows[i].substr(0, 5);
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name + " " + rows[i].substr(7, 3));
+    }
+    return names;
+}
+
+class RRLyraeSheet : public ::testing::Test {
+  protected:
+    UiEnv env;
+    LocalHttpServer geos;
+    std::mutex mutex;
+    std::vector<std::string> queries;
+
+    void SetUp() override {
+        setFixedClock({2024, 6, 15, 22, 0, 0, 0});
+        // GEOS-like answers: elements for RR Lyr, the page of an unknown star for the others.
+        geos.server().Get(kGeosPath, [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                queries.push_back(req.target);
+            }
+            if (req.target.find("RR%20Lyr&") != std::string::npos)
+                res.set_content(
+                    "<html><body>\n<TD>RR Lyr</TD>\n<TD>Current elements:<B> 2457000.5432 + "
+                    "0.566839 E</B></TD>\n</body></html>\n",
+                    "text/html");
+            else
+                res.set_content("<html><body>\n<P>No such star in the database.</P>\n</html>\n",
+                                "text/html");
+        });
+        geos.start();
+        Settings s = test::loopbackSettings();
+        s.URLGEOS = geos.url(kGeosPath);
+        s.RRLyraeDelaiMax = 24;
+        env.writeSettings(s, true, kRRLyraeSheet);
+        env.start();
+    }
+    void TearDown() override { clearFixedClock(); }
+
+    // Adds stars through "Ajout Obj. (Tarot)".
+    void importTarot(const std::string& list) {
+        env.dir().write("tarot.txt", list);
+        env.prompts().files.push_back(
+            QString::fromStdString((env.dir().path() / "tarot.txt").string()));
+        control<QPushButton>("Button5")->click();
+    }
+
+    // Controls of the main window (other windows reuse some of these names).
+    template <class T>
+    T* control(const char* name) {
+        return env.main().findChild<T*>(QString::fromLatin1(name));
+    }
+
+    int star(const char* abbrev, const char* name) {
+        return env.state().catalogue.lookup(abbrev, name);
+    }
+};
+
+TEST_F(RRLyraeSheet, TarotImportWindowAndRemoval) {
+    ASSERT_EQ(env.main().currentSheet(), kRRLyraeSheet);
+    EXPECT_EQ(rowsOf(control<QListView>("ListView3")),
+              std::vector<std::string>{"     0 variables de type RR Lyr trouvée(s)."});
+
+    importTarot("XX And\r\nRR Lyr\r\n-SW And\r\nR Leo\r\nZZ Cyg\r\nSV Lyr\r\n");
+    EXPECT_EQ(listedStars(env), (std::vector<std::string>{"RR Lyr", "XX And", "SV Lyr"}));
+
+    // A window of 0 hours keeps the star without elements only.
+    control<QSpinBox>("SpinEditMaxiAvant")->setValue(0);
+    EXPECT_EQ(listedStars(env), std::vector<std::string>{"SV Lyr"});
+    control<QSpinBox>("SpinEditMaxiAvant")->setValue(24);
+
+    auto* view = control<QListView>("ListView3");
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    control<QAction>("Effacer4")->trigger();
+    EXPECT_EQ(listedStars(env), (std::vector<std::string>{"XX And", "SV Lyr"}));
+    EXPECT_FALSE(env.state().catalogue[star("Lyr", "RR")].InList);
+
+    // The count row names no star: nothing happens.
+    view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    control<QAction>("Effacer4")->trigger();
+    EXPECT_EQ(listedStars(env), (std::vector<std::string>{"XX And", "SV Lyr"}));
+}
+
+TEST_F(RRLyraeSheet, NowSetsDateHourAndMinute) {
+    control<QDateEdit>("DateTimePicker2")->setDate(QDate(2020, 1, 1));
+    setFixedClock({2024, 6, 16, 3, 7, 59, 999});
+    control<QPushButton>("Button3")->click();
+    EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 6, 16));
+    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 3);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 7);
+}
+
+TEST_F(RRLyraeSheet, GeosUpdateQueriesEveryListedStar) {
+    importTarot("RR Lyr\nXX And\n");
+    const int rr = star("Lyr", "RR"), xx = star("And", "XX");
+    const double xxEpoch = env.state().catalogue[xx].Epoch;
+
+    control<QPushButton>("ButtonRecupGEOS")->click();
+
+    EXPECT_EQ(queries, (std::vector<std::string>{std::string(kGeosPath) + "?RR%20Lyr&",
+                                                 std::string(kGeosPath) + "?XX%20And&"}));
+    const variable& v = env.state().catalogue[rr];
+    EXPECT_NEAR(v.Epoch, 57000.5432, 1e-9);
+    EXPECT_DOUBLE_EQ(v.Period, 0.566839);
+    EXPECT_TRUE(v.Updated);
+    // The star the database does not know keeps its elements.
+    EXPECT_EQ(env.state().catalogue[xx].Epoch, xxEpoch);
+    EXPECT_FALSE(env.state().catalogue[xx].Updated);
+    EXPECT_TRUE(control<QPushButton>("ButtonRecupGEOS")->isEnabled());
+    EXPECT_TRUE(env.dir().exists("ReponseGEOS.html"));
+
+    // The list shows the new elements.
+    const std::vector<std::string> rows = rowsOf(control<QListView>("ListView3"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[0].find("    0.5668390  57000.5432  "), std::string::npos) << rows[0];
+
+    // Shutdown keeps the new elements for the next run.
+    env.stop();
+    const std::string saved = env.dir().read("GEOS_RRLyr.data");
+    EXPECT_EQ(saved.substr(0, 34), "    RRLyr  5.7000543200000189E+004");
+    env.start();
+    EXPECT_NEAR(env.state().catalogue[rr].Epoch, 57000.5432, 1e-9);
+    EXPECT_TRUE(env.state().catalogue[rr].Updated);
+}
+
+TEST_F(RRLyraeSheet, CountRowAloneSendsNoQuery) {
+    control<QPushButton>("ButtonRecupGEOS")->click();
+    EXPECT_TRUE(queries.empty());
+    EXPECT_EQ(rowsOf(control<QListView>("ListView3")).size(), 1u);
+    EXPECT_TRUE(control<QPushButton>("ButtonRecupGEOS")->isEnabled());
+}
+
+}  // namespace
