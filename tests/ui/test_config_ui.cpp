@@ -7,14 +7,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/configuration.h"
+#include "catalogue/textutil.h"
 #include "harness.h"
 #include "support/servers.h"
 #include "ui/TForm10.h"
@@ -356,3 +359,47 @@ TEST_F(TransferUi, CancelEndsTheTransferAsFailed) {
 }
 
 }  // namespace
+
+// The observer list at start-up: fetched from the CDS FTP server only when observer.txt is
+// missing.
+class ObserverFetchUi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        served.write("pub/afoev/observer", "ABC     Dupont, Jean\r\nDEF     Martin, Claire\r\n");
+        ftp = std::make_unique<test::LocalFtpServer>(served.path().string());
+        ASSERT_TRUE(ftp->running());
+    }
+    void start() {
+        Settings s = test::loopbackSettings();
+        s.FTPCDS = ftp->hostPort();
+        s.FTPEmail = "observer@example.org";
+        env->writeSettings(s);
+        env->start();
+    }
+    std::vector<std::string> items() {
+        std::vector<std::string> v;
+        auto* list = env->find<QListWidget>("ListBoxAFOEVObs");
+        for (int i = 0; i < list->count(); ++i) v.push_back(list->item(i)->text().toStdString());
+        return v;
+    }
+
+    test::TempWorkDir served;
+    std::unique_ptr<test::LocalFtpServer> ftp;
+    std::unique_ptr<UiEnv> env = std::make_unique<UiEnv>();
+};
+
+TEST_F(ObserverFetchUi, MissingListIsFetchedByFtp) {
+    env->startedWithObservers = true;  // none written: the first run
+    start();
+    EXPECT_EQ(env->dir().read("observer.txt"),
+              "ABC     Dupont, Jean\r\nDEF     Martin, Claire\r\n");
+    EXPECT_EQ(items(), (std::vector<std::string>{padCut("Dupont, Jean", 30) + "ABC",
+                                                 padCut("Martin, Claire", 30) + "DEF"}));
+}
+
+TEST_F(ObserverFetchUi, PresentListIsNotFetched) {
+    env->writeObservers("XYZ     Local, Observer\r\n");
+    start();
+    EXPECT_EQ(env->dir().read("observer.txt"), "XYZ     Local, Observer\r\n");
+    EXPECT_EQ(items(), std::vector<std::string>{padCut("Local, Observer", 30) + "XYZ"});
+}
