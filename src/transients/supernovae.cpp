@@ -219,9 +219,16 @@ std::string referenceImageFile(std::string_view host, std::string_view address) 
     std::string_view path = address.substr(0, address.find_first_of("?#"));
     const std::size_t slash = path.find_last_of("/\\");
     if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-    std::string ext;
+    // Only a picture extension is taken over, so that no name from outside can end as one of
+    // the program's own files (taliven.ini, the catalogue, the report file).
+    std::string ext = ".jpg";
     const std::size_t dot = path.rfind('.');
-    if (dot != std::string_view::npos && dot != 0) ext = std::string(path.substr(dot));
+    if (dot != std::string_view::npos && dot != 0) {
+        const std::string candidate = lowerAscii(path.substr(dot));
+        if (candidate == ".jpg" || candidate == ".jpeg" || candidate == ".png" ||
+            candidate == ".gif")
+            ext = std::string(path.substr(dot));
+    }
     return safeFileName(std::string(host) + ext);
 }
 

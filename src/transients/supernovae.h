@@ -87,7 +87,8 @@ std::string encodeAddress(std::string_view address);
 // A file name for the working directory built from outside text: path separators, NUL bytes and
 // ".." are replaced by "_", so the name never leaves the directory.
 std::string safeFileName(std::string_view name);
-// The local picture file: host + ".jpg" with the extension replaced by that of the address.
+// The local picture file: host + ".jpg", the extension replaced by that of the address when it
+// is a picture's (.jpg, .jpeg, .png, .gif in any letter case).
 std::string referenceImageFile(std::string_view host, std::string_view address);
 
 }  // namespace taliven

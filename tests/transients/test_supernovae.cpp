@@ -337,20 +337,36 @@ TEST(ReferenceImage, LocalFileStaysInTheWorkingDirectory) {
     const Case cases[] = {
         {"extension of the address", "NGC2770", "ref/NGC2770.gif", "NGC2770.gif"},
         {"dots in the host", "NGC 1.2", "a/b.c/pic.png", "NGC 1.2.png"},
-        {"no extension", "NGC2770", "ref/picture", "NGC2770"},
+        {"no extension", "NGC2770", "ref/picture", "NGC2770.jpg"},
+        {"upper-case picture extension", "M87", "ref/M87.PNG", "M87.PNG"},
+        {"other extensions stay .jpg", "taliven", "x/settings.ini", "taliven.jpg"},
+        {"no way to a data file", "iii", "pic.csv", "iii.jpg"},
         {"query left out", "M87", "show.jpg?size=2", "M87.jpg"},
         {"separators and parent steps in the host", "../../etc/evil", "p.png",
          "______etc_evil.png"},
         {"backslash", "a\\b", "c.jpg", "a_b.jpg"},
-        {"parent steps in the address", "x", "../../../.bashrc", "x"},
-        {"host of two dots", "..", "", "__"},
-        {"nothing left", "", "", "_"},
+        {"parent steps in the address", "x", "../../../.bashrc", "x.jpg"},
+        {"host of two dots", "..", "", "__.jpg"},
     };
     for (const Case& c : cases) {
         const std::string f = referenceImageFile(c.host, c.address);
         EXPECT_EQ(f, c.file) << c.name;
         EXPECT_EQ(f.find('/'), std::string::npos) << c.name;
     }
+}
+
+TEST(ReferenceImage, SafeNames) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {{"", "_"},
+                          {".", "_"},
+                          {"..", "__"},
+                          {"...", "__."},
+                          {"a/b\\c", "a_b_c"},
+                          {std::string("a\0b", 3), "a_b"},
+                          {"NGC 1.2", "NGC 1.2"}};
+    for (const Case& c : cases) EXPECT_EQ(safeFileName(c.in), c.out) << '"' << c.in << '"';
 }
 
 TEST(ReferenceImage, AddressOfThePicture) {
