@@ -146,6 +146,11 @@ std::string answerFileUnavailableMessage(const std::string& file, bool french) {
                   : "Unable to read the answer of the AAVSO service (" + file + ").";
 }
 
+std::string unreadablePictureMessage(const std::string& file, bool french) {
+    return french ? "La carte téléchargée n'est pas une image lisible (" + file + ")."
+                  : "The downloaded chart is not a readable picture (" + file + ").";
+}
+
 std::optional<std::string> readFirstLine(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

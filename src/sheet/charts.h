@@ -58,6 +58,8 @@ ChartAnswer readChartAnswer(std::string_view firstLine);
 std::string unreadableChartAnswerMessage(bool french);
 // The message for an answer file that cannot be opened.
 std::string answerFileUnavailableMessage(const std::string& file, bool french);
+// The message for a downloaded chart that is not a PNG or JPEG picture (an error page, say).
+std::string unreadablePictureMessage(const std::string& file, bool french);
 
 // The first line of a file (without its end: CR LF, LF or CR), nullopt when the file cannot be
 // opened. An empty file gives an empty line.

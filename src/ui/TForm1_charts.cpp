@@ -1,9 +1,282 @@
-#include "ui/TForm1.h"
+// The AAVSO charts of the Variable sheet (chart of the star or of a typed
+// position, zoom), the field of a supernova through the older chart form, and
+// the photometric standards.
+#include <QAction>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <stdexcept>
 
+#include "catalogue/textutil.h"
+#include "sheet/charts.h"
+#include "sheet/display.h"
+#include "sheet/standards.h"
+#include "ui/TForm1.h"
+#include "ui/TForm5.h"
+#include "ui/TForm6.h"
+#include "ui/TForm9.h"
 #include "ui_TForm1.h"
 
-void TForm1::setupCharts() {}
-void TForm1::ButtonRechAAVSOClick() {}
-void TForm1::Zoom1Click() {}
-void TForm1::ButtonEtalonClick() {}
-void TForm1::Voirchamp2Click() {}
+using namespace taliven;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+std::string u8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+
+// Gives a control back to the user when a handler ends, whichever way it ends.
+class EnableOnExit {
+  public:
+    explicit EnableOnExit(QWidget* w) : w_(w) { w_->setEnabled(false); }
+    ~EnableOnExit() { w_->setEnabled(true); }
+    EnableOnExit(const EnableOnExit&) = delete;
+    EnableOnExit& operator=(const EnableOnExit&) = delete;
+
+  private:
+    QWidget* w_;
+};
+
+// The field chart's picture is shown this long after its download ends.
+constexpr int kFieldChartDelayMs = 2000;
+
+ChartRequest chartControls(const Ui::TForm1& ui, const Catalogue& cat) {
+    ChartRequest r;
+    r.shownName = u8(ui.LabeledEdit8->text());
+    const int n = cat.CurrentStar;
+    if (n >= 1 && n <= cat.CatalogueCount()) {
+        r.starName = trim(cat[n].Name);
+        r.starAbbrev = cat.abbrev(cat[n]);
+    }
+    r.ra = u8(ui.LabeledEdit14->text());
+    r.dec = u8(ui.LabeledEdit15->text());
+    r.fov = u8(ui.EditTailleChamp->text());
+    r.maglimit = u8(ui.EditMagLimit->text());
+    r.northUp = ui.CheckBoxNord->isChecked();
+    r.eastLeft = ui.CheckBoxEst->isChecked();
+    return r;
+}
+
+bool validStar(const Catalogue& cat) {
+    return cat.CurrentStar >= 1 && cat.CurrentStar <= cat.CatalogueCount();
+}
+
+}  // namespace
+
+void TForm1::setupCharts() {
+    PopupMenu6 = new QMenu(this);
+    PopupMenu6->setObjectName(QStringLiteral("PopupMenu6"));
+    PopupMenu6->addAction(ui_->Zoom1);
+    PopupMenu6->addAction(ui_->Etalonsphotometriques1);
+    ui_->Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu6->popup(ui_->Image1->mapToGlobal(p)); });
+    ui_->Voirchamp2->setCheckable(true);
+
+    connect(ui_->ButtonRechAAVSO, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonRechAAVSOClick(); }); });
+    connect(ui_->ButtonEtalon, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonEtalonClick(); }); });
+    connect(ui_->Zoom1, &QAction::triggered, this, [this] { guard([this] { Zoom1Click(); }); });
+    connect(ui_->Voirchamp2, &QAction::triggered, this,
+            [this] { guard([this] { Voirchamp2Click(); }); });
+}
+
+void TForm1::ButtonRechAAVSOClick() {
+    EnableOnExit again(ui_->ButtonRechAAVSO);
+    const Catalogue& cat = state_.catalogue;
+    const ChartRequest r = chartControls(*ui_, cat);
+    const bool french = isFrench(state_.settings.Langage);
+    const std::string& dir = state_.settings.RepAAVSO;
+    std::string picture;
+    if (r.forStar()) {
+        if (!validStar(cat)) return;
+        picture = starChartPath(dir, cat.designation(cat.CurrentStar));
+    } else {
+        picture = chartPath(dir, kZoneChartFile);
+    }
+
+    if (!DownloadFileHttp(chartRequestUrl(state_.settings.URLVSP, r), kChartAnswerFile)) return;
+    const std::optional<std::string> line = readFirstLine(kChartAnswerFile);
+    if (!line) {
+        prompts_.inform(q(answerFileUnavailableMessage(kChartAnswerFile, french)));
+        return;
+    }
+    const ChartAnswer answer = readChartAnswer(*line);
+    if (answer.kind == ChartAnswer::Kind::Error) return;
+    if (answer.kind == ChartAnswer::Kind::Unreadable) {
+        prompts_.inform(q(unreadableChartAnswerMessage(french)));
+        return;
+    }
+    if (!DownloadFileHttp(answer.imageUri, picture)) return;
+
+    if (r.forStar()) {
+        Affiche_Variable(cat.CurrentStar);
+        return;
+    }
+    // A picture that does not decode counts as no chart: the panel says so.
+    QPixmap pm;
+    if (pm.load(q(picture))) {
+        ui_->Panel1->hide();
+        ui_->Image1->setPixmap(pm);
+        ui_->Zoom1->setEnabled(true);
+    } else {
+        ui_->Panel1->show();
+        ui_->Panel1->raise();
+        ui_->Zoom1->setEnabled(false);
+    }
+}
+
+void TForm1::Zoom1Click() {
+    const Catalogue& cat = state_.catalogue;
+    const std::string& dir = state_.settings.RepAAVSO;
+    if (!windows_.form6) return;
+    std::vector<std::string> files;
+    QString caption;
+    const std::string shown = u8(ui_->LabeledEdit8->text());
+    if (!shown.empty()) {
+        if (!validStar(cat)) return;
+        // The same choice as the sheet: the first of the .png and .jpg files that decodes.
+        files = chartCandidates(dir, shown);
+        caption = q(cat.designation(cat.CurrentStar));
+    } else {
+        files = {chartPath(dir, kZoneChartFile)};
+    }
+    for (const std::string& file : files)
+        if (windows_.form6->showPicture(q(file), caption)) return;
+    if (!files.empty())
+        prompts_.inform(
+            q(unreadablePictureMessage(files.front(), isFrench(state_.settings.Langage))));
+}
+
+void TForm1::Voirchamp2Click() {
+    QItemSelectionModel* sel = ui_->ListView2->selectionModel();
+    if (!sel) return;
+    const QModelIndexList rows = sel->selectedIndexes();
+    if (rows.isEmpty()) return;
+    const int row = rows.front().row();
+    if (row < 0 || static_cast<std::size_t>(row) >= state_.supernovae.size()) return;
+    const T_sn sn = state_.supernovae[static_cast<std::size_t>(row)];
+
+    QAction* item = ui_->Voirchamp2;
+    item->setChecked(true);
+    item->setEnabled(false);
+    bool restoreNow = true;
+    struct Restore {
+        QAction* item;
+        const bool& now;
+        ~Restore() {
+            if (!now) return;
+            item->setChecked(false);
+            item->setEnabled(true);
+        }
+    } restore{item, restoreNow};
+
+    const Settings& s = state_.settings;
+    const std::string url =
+        olderFormRequestUrl(s.URLAAVSO, sn, u8(ui_->EditTailleChamp->text()),
+                            ui_->CheckBoxNord->isChecked(), ui_->CheckBoxEst->isChecked());
+    if (!DownloadFileHttp(url, kOlderFormAnswerFile)) return;
+    const std::optional<std::string> page = readFile(kOlderFormAnswerFile);
+    if (!page) return;
+    const std::optional<std::string> path = olderFormImagePath(*page);
+    if (!path) return;
+    const std::string picture = supernovaChartPath(s.RepAAVSO, sn.Name);
+    if (!DownloadFileHttp(olderFormPictureUrl(s.URLAAVSO, *path), picture)) return;
+
+    // The wait runs in the event loop, so every window keeps repainting
+    // meanwhile; the item stays disabled until the picture is shown.
+    restoreNow = false;
+    QPointer<TForm5> form5 = windows_.form5;
+    QPointer<QAction> action = item;
+    const QString caption = q(trim(sn.Name));
+    QTimer::singleShot(kFieldChartDelayMs, this, [this, form5, action, picture, caption] {
+        guard([&] {
+            if (action) {
+                action->setChecked(false);
+                action->setEnabled(true);
+            }
+            if (form5 && !form5->showPicture(q(picture), caption))
+                prompts_.inform(
+                    q(unreadablePictureMessage(picture, isFrench(state_.settings.Langage))));
+        });
+    });
+}
+
+void TForm1::ButtonEtalonClick() {
+    EnableOnExit again(ui_->ButtonEtalon);
+    const Catalogue& cat = state_.catalogue;
+    const ChartRequest r = chartControls(*ui_, cat);
+    const bool french = isFrench(state_.settings.Langage);
+    std::string designation;
+    if (r.forStar()) {
+        if (!validStar(cat)) return;
+        designation = cat.designation(cat.CurrentStar);
+    }
+    const StandardsFiles files = standardsFiles(state_.settings.RepAAVSO, designation);
+    const std::string url = standardsRequestUrl(state_.settings.URLVSP, r);
+
+    bool download = true;
+    if (std::filesystem::exists(files.answer)) {
+        switch (prompts_.ask(q(state_.messages.reuseStandardsFile))) {
+            case Answer::Yes:
+                download = false;
+                break;
+            case Answer::No:
+                break;
+            case Answer::Cancel:
+                return;
+        }
+    }
+    if (download && !DownloadFileHttp(url, files.answer)) return;
+    const std::optional<std::string> line = readFirstLine(files.answer);
+    if (!line) {
+        prompts_.inform(q(answerFileUnavailableMessage(files.answer, french)));
+        return;
+    }
+
+    bool append = false;
+    if (std::filesystem::exists(files.standards)) {
+        switch (prompts_.ask(q(state_.messages.fileExistsOverwrite))) {
+            case Answer::Yes:
+                break;
+            case Answer::No:
+                append = true;
+                break;
+            case Answer::Cancel:
+                return;
+        }
+    }
+
+    // The standards file is written only once the answer has been read through,
+    // so an answer that cannot be used leaves an existing file as it was.
+    const StandardsAnswer a = readStandardsAnswer(*line, designation);
+    if (a.status == StandardsAnswer::Status::Refused ||
+        a.status == StandardsAnswer::Status::Unreadable) {
+        prompts_.inform(q(standardsProblemMessage(a, french)));
+        return;
+    }
+    const std::string bytes = standardsFileText(a);
+    if (append)
+        appendFile(files.standards, bytes);
+    else if (!writeFileAtomic(files.standards, bytes))
+        throw std::runtime_error("Unable to write the file " + files.standards);
+
+    if (a.status == StandardsAnswer::Status::None) {
+        prompts_.inform(q(state_.messages.noStandard));
+        return;
+    }
+    if (windows_.form9) windows_.form9->showStandards(a.stars);
+    prompts_.inform(q(standardsCountMessage(a.stars.size(), state_.messages)));
+}

@@ -1,6 +1,26 @@
 #include "ui/TForm5.h"
 
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+
 #include "ui_TForm5.h"
+
+bool showPictureWindow(QDialog* window, QLabel* picture, const QString& file,
+                       const QString& caption) {
+    // The format is taken from the content, so a JPEG stored under a .png name still shows.
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull()) return false;
+    picture->setPixmap(QPixmap::fromImage(image));
+    picture->setFixedSize(image.size());
+    window->setWindowTitle(caption);
+    window->adjustSize();
+    window->show();
+    window->raise();
+    return true;
+}
 
 TForm5::TForm5(taliven::AppState& state, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TForm5>()), state_(state) {
@@ -8,3 +28,7 @@ TForm5::TForm5(taliven::AppState& state, QWidget* parent)
 }
 
 TForm5::~TForm5() = default;
+
+bool TForm5::showPicture(const QString& file, const QString& caption) {
+    return showPictureWindow(this, ui_->Image1, file, caption);
+}

@@ -1,3 +1,5 @@
+// The chart image window: one picture, the window sized to it, the object's name as caption.
+// It shows the supernova field charts and the reference images of host galaxies.
 #pragma once
 
 #include <QDialog>
@@ -5,19 +7,28 @@
 
 #include "app/state.h"
 
+class QLabel;
 namespace Ui {
 class TForm5;
 }
 
+// Loads `file` into `picture`, sizes the picture (and so the window, whose layout follows its
+// content) to the picture, sets the caption and shows the window without making it modal.
+// False, the window left as it was, when the file cannot be read as a PNG or JPEG picture.
+bool showPictureWindow(QDialog* window, QLabel* picture, const QString& file,
+                       const QString& caption);
+
 class TForm5 : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TForm5(taliven::AppState& state, QWidget* parent = nullptr);
     ~TForm5() override;
     Ui::TForm5* ui() const { return ui_.get(); }
 
-private:
+    bool showPicture(const QString& file, const QString& caption);
+
+  private:
     std::unique_ptr<Ui::TForm5> ui_;
     taliven::AppState& state_;
 };

@@ -1,5 +1,6 @@
 #include "ui/TForm6.h"
 
+#include "ui/TForm5.h"
 #include "ui_TForm6.h"
 
 TForm6::TForm6(taliven::AppState& state, QWidget* parent)
@@ -8,3 +9,7 @@ TForm6::TForm6(taliven::AppState& state, QWidget* parent)
 }
 
 TForm6::~TForm6() = default;
+
+bool TForm6::showPicture(const QString& file, const QString& caption) {
+    return showPictureWindow(this, ui_->Image1, file, caption);
+}
