@@ -229,7 +229,10 @@ std::string referenceImageFile(std::string_view host, std::string_view address) 
             candidate == ".gif")
             ext = std::string(path.substr(dot));
     }
-    return safeFileName(std::string(host) + ext);
+    // A dot ending the host would make ".." with the extension's.
+    std::string stem = safeFileName(host);
+    if (stem.back() == '.') stem.back() = '_';
+    return stem + ext;
 }
 
 }  // namespace taliven

@@ -347,6 +347,8 @@ TEST(ReferenceImage, LocalFileStaysInTheWorkingDirectory) {
         {"backslash", "a\\b", "c.jpg", "a_b.jpg"},
         {"parent steps in the address", "x", "../../../.bashrc", "x.jpg"},
         {"host of two dots", "..", "", "__.jpg"},
+        {"host ending with a dot", "Anon.", "p.gif", "Anon_.gif"},
+        {"empty host", "", "p.gif", "_.gif"},
     };
     for (const Case& c : cases) {
         const std::string f = referenceImageFile(c.host, c.address);
