@@ -1,10 +1,120 @@
-#include "ui/TForm1.h"
+// The GCVS sheet: the current list, its removal, clearing and list-file import, and "Voir
+// détails..." that shows a listed star on the Variable sheet.
+#include <QAction>
+#include <QFontDatabase>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 
+#include "catalogue/textutil.h"
+#include "selection/listfile.h"
+#include "selection/listrows.h"
+#include "ui/TForm1.h"
+#include "ui/rowlistmodel.h"
 #include "ui_TForm1.h"
 
-void TForm1::setupGcvs() {}
-void TForm1::TabSheet2Show() {}
-void TForm1::Effacer1Click() {}
-void TForm1::ButtonRAZClick() {}
-void TForm1::ButtonImportVariableClick() {}
-void TForm1::Voirdtails2Click() {}
+using namespace taliven;
+
+namespace {
+
+// The row selected in a list view, or -1.
+int selectedRow(const QAbstractItemView* view) {
+    const QItemSelectionModel* sel = view->selectionModel();
+    if (!sel) return -1;
+    const QModelIndexList rows = sel->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+}  // namespace
+
+void TForm1::setupGcvs() {
+    gcvsModel = new RowListModel(1, this);
+    ui_->ListView1->setModel(gcvsModel);
+    ui_->ListView1->setUniformItemSizes(true);
+    ui_->ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_->ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    ui_->ListView1->setFont(fixedFont);
+    ui_->Label1->setFont(fixedFont);
+    ui_->Label2->setFont(fixedFont);
+
+    // The titles start where the rows' text starts (frame and item margin of the view), and
+    // follow the rows when the view scrolls sideways.
+    QListView* view = ui_->ListView1;
+    const int textStart = view->frameWidth() +
+                          view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
+                          1;
+    for (QLabel* title : {ui_->Label1, ui_->Label2}) {
+        title->setIndent(0);
+        title->setContentsMargins(textStart, 0, 0, 0);
+    }
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, textStart](int x) {
+        for (QLabel* title : {ui_->Label1, ui_->Label2})
+            title->setContentsMargins(textStart - x, 0, 0, 0);
+    });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(ui_->Effacer1);
+    PopupMenu1->addAction(ui_->Voirdtails2);
+    PopupMenu1->addAction(ui_->Publiermesures1);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu1->exec(ui_->ListView1->viewport()->mapToGlobal(pos));
+    });
+
+    connect(ui_->Effacer1, &QAction::triggered, this,
+            [this] { guard([this] { Effacer1Click(); }); });
+    connect(ui_->Voirdtails2, &QAction::triggered, this,
+            [this] { guard([this] { Voirdtails2Click(); }); });
+    connect(ui_->ButtonRAZ, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonRAZClick(); }); });
+    connect(ui_->ButtonImportVariable, &QPushButton::clicked, this,
+            [this] { guard([this] { ButtonImportVariableClick(); }); });
+}
+
+void TForm1::TabSheet2Show() {
+    ListRows r = buildListRows(state_.catalogue);
+    gcvsModel->setRows(std::move(r.rows));
+    ui_->ButtonMesuresAFOEVListe->setEnabled(r.count > 0);
+}
+
+void TForm1::Effacer1Click() {
+    const int row = selectedRow(ui_->ListView1);
+    if (row < 0) return;
+    if (removeRow(state_.catalogue, gcvsModel->row(row))) TabSheet2Show();
+}
+
+void TForm1::ButtonRAZClick() {
+    clearList(state_.catalogue);
+    TabSheet2Show();
+}
+
+void TForm1::ButtonImportVariableClick() {
+    const bool fr = isFrench(state_.settings.Langage);
+    const QString file = prompts_.openFile(
+        QString::fromUtf8(fr ? "Importer une liste de variables" : "Import a list of variables"));
+    if (file.isEmpty()) return;
+    const auto text = readFile(file.toStdString());
+    if (!text) return;
+    importList(*text, state_.catalogue);
+    TabSheet2Show();
+}
+
+void TForm1::Voirdtails2Click() {
+    const int row = selectedRow(ui_->ListView1);
+    if (row < 0) return;
+    const RowDesignation d = rowDesignation(gcvsModel->row(row));
+    const int n = state_.catalogue.lookup(d.abbrev, d.name);
+    if (n == 0) return;
+    state_.catalogue.CurrentStar = n;
+    Affiche_Variable(n);
+    for (QPushButton* b : {ui_->ButtonPublierMesures, ui_->ButtonRechAAVSO, ui_->ButtonEtalon,
+                           ui_->ButtonMesureAFOEV})
+        b->setEnabled(true);
+    ui_->PageControl1->setCurrentIndex(2);
+}

@@ -1,0 +1,98 @@
+// The GCVS sheet shown with every star of the real catalogue listed, offscreen: from the sheet
+// change to the view repainted, against the same change with an empty list.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QTabWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings.h"
+#include "ui/TForm1.h"
+#include "ui/program.h"
+#include "ui/prompts.h"
+
+namespace {
+
+class SilentPrompts : public Prompts {
+  public:
+    void inform(const QString&) override {}
+    Answer ask(const QString&) override { return Answer::Cancel; }
+    QString openFile(const QString&) override { return {}; }
+    QString saveFile(const QString&) override { return {}; }
+    QString directory(const QString&, const QString&) override { return {}; }
+};
+
+class NoDownloads : public taliven::Downloader {
+  public:
+    bool DownloadFileHttp(const std::string&, const std::string&) override { return false; }
+    bool ftpGet(const std::string&, const std::string&, const std::string&, const std::string&,
+                const std::string&) override {
+        return false;
+    }
+};
+
+Program* gProgram = nullptr;
+Program& program() {
+    return *gProgram;
+}
+
+void showGcvsSheet(benchmark::State& state, bool everyStar) {
+    Program& p = program();
+    for (auto& v : p.state.catalogue.records()) v.InList = everyStar;
+    auto* pages = p.form1->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* view = p.form1->findChild<QListView*>(QStringLiteral("ListView1"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        pages->setCurrentIndex(0);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        pages->setCurrentIndex(1);
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = view->model()->rowCount();
+}
+
+void BM_ShowGcvsSheetEmptyList(benchmark::State& state) {
+    showGcvsSheet(state, false);
+}
+BENCHMARK(BM_ShowGcvsSheetEmptyList)->Unit(benchmark::kMillisecond);
+
+void BM_ShowGcvsSheetEveryStar(benchmark::State& state) {
+    showGcvsSheet(state, true);
+}
+BENCHMARK(BM_ShowGcvsSheetEveryStar)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // One program on the real catalogue for the whole run, destroyed before the application.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "taliven-bench-selection";
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    taliven::Settings s;
+    s.FicGCVS = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
+    taliven::writeSettingsFile("taliven.ini", s, 0, true);
+    std::ofstream("observer.txt") << "XYZ     Observer\r\n";
+    {
+        SilentPrompts prompts;
+        NoDownloads downloads;
+        Program p(prompts, downloads);
+        p.form1->resize(1200, 800);
+        p.form1->show();
+        QApplication::processEvents();
+        gProgram = &p;
+        benchmark::RunSpecifiedBenchmarks();
+        gProgram = nullptr;
+    }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+    return 0;
+}
