@@ -1,11 +1,117 @@
-#include "ui/TForm1.h"
+// The exports of the four lists (current list, RR Lyrae, supernovae, novae) as PRISM object
+// lists and text listings.
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+#include <optional>
 
+#include "transients/exports.h"
+#include "ui/TForm1.h"
+#include "ui/rowlistmodel.h"
 #include "ui_TForm1.h"
 
-void TForm1::setupExports() {}
-void TForm1::BitBtnExportVariableClick() {}
-void TForm1::ButtonExportRRClick() {}
-void TForm1::ButtonExportSN_PrismClick() {}
-void TForm1::Button7Click() {}
-void TForm1::ButtonNovaePrismClick() {}
-void TForm1::ButtonNovaeTxtClick() {}
+using namespace taliven;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+
+// Yes: PRISM object list, No: text listing, Cancel: nothing.
+std::optional<bool> askPrism(Prompts& p) {
+    switch (p.ask(QStringLiteral("Export PRISM ?"))) {
+        case Answer::Yes:
+            return true;
+        case Answer::No:
+            return false;
+        case Answer::Cancel:
+            break;
+    }
+    return std::nullopt;
+}
+
+struct Target {
+    std::string path;
+    bool append = false;
+};
+
+// The save dialog, then for an existing file: Yes overwrites, No appends, Cancel drops it.
+std::optional<Target> askTarget(Prompts& p, const MessageTable& m) {
+    const QString file = p.saveFile(QString());
+    if (file.isEmpty()) return std::nullopt;
+    Target t{std::string(QFile::encodeName(file).constData()), false};
+    std::error_code ec;
+    if (std::filesystem::exists(t.path, ec)) {
+        switch (p.ask(q(m.fileExistsOverwrite))) {
+            case Answer::Yes:
+                break;
+            case Answer::No:
+                t.append = true;
+                break;
+            case Answer::Cancel:
+                return std::nullopt;
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+void TForm1::setupExports() {
+    auto on = [this](QPushButton* b, void (TForm1::*handler)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(ui_->BitBtnExportVariable, &TForm1::BitBtnExportVariableClick);
+    on(ui_->ButtonExportRR, &TForm1::ButtonExportRRClick);
+    on(ui_->ButtonExportSN_Prism, &TForm1::ButtonExportSN_PrismClick);
+    on(ui_->Button7, &TForm1::Button7Click);
+    on(ui_->ButtonNovaePrism, &TForm1::ButtonNovaePrismClick);
+    on(ui_->ButtonNovaeTxt, &TForm1::ButtonNovaeTxtClick);
+}
+
+void TForm1::BitBtnExportVariableClick() {
+    const std::optional<bool> prism = askPrism(prompts_);
+    if (!prism) return;
+    const std::optional<Target> t = askTarget(prompts_, state_.messages);
+    if (!t) return;
+    writeExport(t->path,
+                *prism ? currentListPrism(state_.catalogue)
+                       : currentListText(state_.catalogue, state_.messages.exportListTitle),
+                t->append);
+}
+
+void TForm1::ButtonExportRRClick() {
+    const std::optional<bool> prism = askPrism(prompts_);
+    if (!prism) return;
+    const std::optional<Target> t = askTarget(prompts_, state_.messages);
+    if (!t) return;
+    const std::vector<std::string>& rows = rrModel->rows();
+    writeExport(t->path,
+                *prism ? rrLyraePrism(rows, state_.catalogue)
+                       : rrLyraeText(rows, ui_->Label15->text().toStdString(),
+                                     ui_->Label16->text().toStdString()),
+                t->append);
+}
+
+void TForm1::ButtonExportSN_PrismClick() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, supernovaePrism(state_.supernovae), t->append);
+}
+
+void TForm1::Button7Click() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, supernovaeText(state_.supernovae), t->append);
+}
+
+void TForm1::ButtonNovaePrismClick() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, novaePrism(state_.novae), t->append);
+}
+
+void TForm1::ButtonNovaeTxtClick() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, novaeText(state_.novae), t->append);
+}
