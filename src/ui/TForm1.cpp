@@ -24,7 +24,9 @@
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/saved_elements.h"
 #include "catalogue/textutil.h"
+#include "rrlyrae/maxima.h"
 #include "ui/TForm2.h"
+#include "ui/TransferProgress.h"
 #include "ui_TForm1.h"
 
 using namespace taliven;
@@ -93,6 +95,8 @@ TForm1::TForm1(AppState& state, Prompts& prompts, Downloader& download, QWidget*
       prompts_(prompts),
       download_(download) {
     ui_->setupUi(this);
+    // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
+    TransferProgress::install(this, download_, state_.settings);
     setupMain();
     setupFilters();
     setupGcvs();
@@ -307,18 +311,17 @@ void TForm1::controlsToSettings() {
 
 void TForm1::startUpSheets() {
     const LocalDateTime t = now();
-    const QDate today(t.year, t.month, t.day);
     // Supernovae: search limit ten days back.
     const LocalDateTime back = addDays(t, -10);
     ui_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
     // Variable sheet: the chart button's hint.
     ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
-    // RR Lyrae: now, as hour and minute of the day.
-    ui_->DateTimePicker2->setDate(today);
-    const double frac = t.dayFraction();
-    const int hour = static_cast<int>(24.0 * frac);
-    ui_->SpinEdit1->setValue(hour);
-    ui_->SpinEdit2->setValue(static_cast<int>(1440.0 * (frac - hour / 24.0)));
+    // RR Lyrae: now, as hour and minute of the day (taken whole from the clock: the fraction of
+    // the day multiplied back loses a minute at exact minutes).
+    const RRSearchControls rr = controlsForNow(t);
+    ui_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
+    ui_->SpinEdit1->setValue(rr.hour);
+    ui_->SpinEdit2->setValue(rr.minute);
     // Report: today's date and time, and the Julian date that matches them.
     ui_->SpinEdit3->setValue(t.year);
     ui_->SpinEdit4->setValue(t.month);
@@ -329,7 +332,9 @@ void TForm1::startUpSheets() {
 
 void TForm1::loadObserverList() {
     if (!readFile(kObserverFile)) {
-        // The fetch's result is not checked: the local file tells.
+        // The fetch's result is not checked: the local file tells. A silent server must not hold
+        // the start-up for long.
+        ScopedTransferLimits quick(download_, kStartupFetchLimits);
         download_.ftpGet(state_.settings.FTPCDS, kObserverRemotePath, kObserverFile, "anonymous",
                          state_.settings.FTPEmail);
     }

@@ -65,11 +65,15 @@ class UiEnv {
     TForm1& main() { return *program_->form1; }
     AppState& state() { return program_->state; }
 
-    // A control of any window by objectName (fails the test when missing).
+    // A control by objectName: the main window's first (secondary windows reuse some names),
+    // then any other window's; nullptr when none has it.
     template <class T>
     T* find(const char* name) {
+        const QString n = QString::fromLatin1(name);
+        if (program_ && program_->form1)
+            if (T* w = program_->form1->findChild<T*>(n)) return w;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (T* w = top->findChild<T*>(QString::fromLatin1(name))) return w;
+            if (T* w = top->findChild<T*>(n)) return w;
         return nullptr;
     }
 
