@@ -5,7 +5,8 @@ namespace taliven {
 MessageTable messageTable(std::string_view langage) {
     MessageTable m;
     if (langage == "FR") {
-        m.settingsMissing = "Fichier taliven.ini manquant. Initialisation des constantes par défaut.";
+        m.settingsMissing =
+            "Fichier taliven.ini manquant. Initialisation des constantes par défaut.";
         m.readingCatalogue = "Lecture de la base GCVS. Attendez...";
         m.starsReadSuffix = " variables lues.";
         m.catalogueMissing =

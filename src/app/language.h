@@ -11,15 +11,15 @@ inline constexpr const char* kVersionLine = "Taliven Version 1.6.1 - 08/02/2021"
 
 // One text per message role, in the current language. Empty until the language is applied.
 struct MessageTable {
-    std::string settingsMissing;       // taliven.ini missing, defaults used
-    std::string readingCatalogue;      // progress window label
-    std::string starsReadSuffix;       // after the number of stars read
+    std::string settingsMissing;   // taliven.ini missing, defaults used
+    std::string readingCatalogue;  // progress window label
+    std::string starsReadSuffix;   // after the number of stars read
     std::string catalogueMissing;
     std::string catalogueTooOld;
-    std::string nconvertMissing;       // hint of the chart button
+    std::string nconvertMissing;  // hint of the chart button
     std::string starNotFound;
-    std::string fileExistsOverwrite;   // overwrite (Yes) or append (No)
-    std::string exportListTitle;       // title of the exported variable list
+    std::string fileExistsOverwrite;  // overwrite (Yes) or append (No)
+    std::string exportListTitle;      // title of the exported variable list
     std::string reuseSnNovaeFile;
     std::string saveFailed;
     std::string refImagePrefix;
@@ -29,7 +29,7 @@ struct MessageTable {
     std::string noStandard;
     std::string oneStandardSuffix;
     std::string severalStandardsSuffix;
-    std::string reuseStandardsFile;    // shown alone, leading space included
+    std::string reuseStandardsFile;  // shown alone, leading space included
     std::string rrFoundSuffix;
     std::string listMeasuresTitle;
     std::string measuresForPrefix;
@@ -40,7 +40,9 @@ struct MessageTable {
 MessageTable messageTable(std::string_view langage);
 // True for the language codes whose texts are French ("FR"); everything else is English where a
 // handler chooses between two local texts.
-inline bool isFrench(std::string_view langage) { return langage == "FR"; }
+inline bool isFrench(std::string_view langage) {
+    return langage == "FR";
+}
 
 // What a caption entry replaces on a control found by its objectName.
 enum class CaptionKind {

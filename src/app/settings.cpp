@@ -8,8 +8,12 @@ namespace taliven {
 
 namespace {
 
-bool flag(std::string_view v) { return v == "1"; }
-const char* flagText(bool b) { return b ? "1" : "0"; }
+bool flag(std::string_view v) {
+    return v == "1";
+}
+const char* flagText(bool b) {
+    return b ? "1" : "0";
+}
 
 int intOr(std::string_view v, int fallback) {
     auto r = tryReadInt(v);
@@ -29,42 +33,75 @@ SettingsReadResult applySettingsText(std::string_view text, Settings& s) {
         if (eq == std::string::npos) continue;
         const std::string key = trim(std::string_view(line).substr(0, eq));
         const std::string value = trim(std::string_view(line).substr(eq + 1));
-        if (key == "Rep.AAVSO") s.RepAAVSO = value;
-        else if (key == "Fic.Constel") s.FicConstel = value;
-        else if (key == "Fic.GCVS") s.FicGCVS = value;
-        else if (key == "URL.SN") s.URLSN = value;
-        else if (key == "URL.GCVS") s.URLGCVS = value;
-        else if (key == "Langage") s.Langage = value;
-        else if (key == "ForceGEOS") s.ForceGEOS = flag(value);
-        else if (key == "KeepGEOS") s.KeepGEOS = flag(value);
-        else if (key == "URL.Novae") s.URLNovae = value;
-        else if (key == "Rep.ReqAFOEV") s.RepReqAFOEV = value;
-        else if (key == "Rep.ReqAAVSO") s.RepReqAAVSO = value;
+        if (key == "Rep.AAVSO")
+            s.RepAAVSO = value;
+        else if (key == "Fic.Constel")
+            s.FicConstel = value;
+        else if (key == "Fic.GCVS")
+            s.FicGCVS = value;
+        else if (key == "URL.SN")
+            s.URLSN = value;
+        else if (key == "URL.GCVS")
+            s.URLGCVS = value;
+        else if (key == "Langage")
+            s.Langage = value;
+        else if (key == "ForceGEOS")
+            s.ForceGEOS = flag(value);
+        else if (key == "KeepGEOS")
+            s.KeepGEOS = flag(value);
+        else if (key == "URL.Novae")
+            s.URLNovae = value;
+        else if (key == "Rep.ReqAFOEV")
+            s.RepReqAFOEV = value;
+        else if (key == "Rep.ReqAAVSO")
+            s.RepReqAAVSO = value;
         else if (key == "TabSheet.Init") {
             tabRead = intOr(value, 0);
             r.tabSheetRead = true;
-        } else if (key == "Variable.Carte.NordEnHaut") s.NordEnHaut = flag(value);
-        else if (key == "Variable.Carte.Champ") s.CarteChamp = tryReadInt(value) ? value : "20";
-        else if (key == "FTP.Email") s.FTPEmail = value;
-        else if (key == "RRLyrae.DelaiMax") s.RRLyraeDelaiMax = std::clamp(intOr(value, 0), 0, 24);
-        else if (key == "Supernovae.separation") s.SNSeparation = value;
-        else if (key == "Supernovae.CheckAlpha") s.SNCheckAlpha = flag(value);
-        else if (key == "Supernovae.CheckDelta") s.SNCheckDelta = flag(value);
-        else if (key == "Supernovae.CheckMaglimite") s.SNCheckMaglimite = flag(value);
-        else if (key == "Supernovae.Maglimite") s.SNMaglimite = value;
-        else if (key == "Novae.CheckMaglimite") s.NovaeCheckMaglimite = flag(value);
-        else if (key == "Novae.Maglimite") s.NovaeMaglimite = value;
-        else if (key == "Rapport.AFOEV.Fichier") s.RapportAFOEVFichier = value;
-        else if (key == "Rapport.Obs.AFOEV") s.RapportObsAFOEV = value;
-        else if (key == "Rapport.Obs.VSNET") s.RapportObsVSNET = value;
-        else if (key == "URL.VSP") s.URLVSP = value;
-        else if (key == "URL.AAVSO") s.URLAAVSO = value;
-        else if (key == "URL.GEOS") s.URLGEOS = value;
-        else if (key == "URL.Rochester") s.URLRochester = value;
-        else if (key == "FTP.CDS") s.FTPCDS = value;
-        else if (key == "URL.MPC") s.URLMPC = value;
-        else if (key == "URL.Version") s.URLVersion = value;
-        else if (key == "Acknowledgment.Agree" && value == "OK") r.agreed = true;
+        } else if (key == "Variable.Carte.NordEnHaut")
+            s.NordEnHaut = flag(value);
+        else if (key == "Variable.Carte.Champ")
+            s.CarteChamp = tryReadInt(value) ? value : "20";
+        else if (key == "FTP.Email")
+            s.FTPEmail = value;
+        else if (key == "RRLyrae.DelaiMax")
+            s.RRLyraeDelaiMax = std::clamp(intOr(value, 0), 0, 24);
+        else if (key == "Supernovae.separation")
+            s.SNSeparation = value;
+        else if (key == "Supernovae.CheckAlpha")
+            s.SNCheckAlpha = flag(value);
+        else if (key == "Supernovae.CheckDelta")
+            s.SNCheckDelta = flag(value);
+        else if (key == "Supernovae.CheckMaglimite")
+            s.SNCheckMaglimite = flag(value);
+        else if (key == "Supernovae.Maglimite")
+            s.SNMaglimite = value;
+        else if (key == "Novae.CheckMaglimite")
+            s.NovaeCheckMaglimite = flag(value);
+        else if (key == "Novae.Maglimite")
+            s.NovaeMaglimite = value;
+        else if (key == "Rapport.AFOEV.Fichier")
+            s.RapportAFOEVFichier = value;
+        else if (key == "Rapport.Obs.AFOEV")
+            s.RapportObsAFOEV = value;
+        else if (key == "Rapport.Obs.VSNET")
+            s.RapportObsVSNET = value;
+        else if (key == "URL.VSP")
+            s.URLVSP = value;
+        else if (key == "URL.AAVSO")
+            s.URLAAVSO = value;
+        else if (key == "URL.GEOS")
+            s.URLGEOS = value;
+        else if (key == "URL.Rochester")
+            s.URLRochester = value;
+        else if (key == "FTP.CDS")
+            s.FTPCDS = value;
+        else if (key == "URL.MPC")
+            s.URLMPC = value;
+        else if (key == "URL.Version")
+            s.URLVersion = value;
+        else if (key == "Acknowledgment.Agree" && value == "OK")
+            r.agreed = true;
     }
     // A sheet number outside 0..7 opens on the acknowledgments sheet, which always exists.
     if (r.agreed && r.tabSheetRead && tabRead >= 0 && tabRead <= 7)

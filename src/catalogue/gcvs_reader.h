@@ -13,9 +13,9 @@ enum class LoadStatus { Loaded, Missing, TooOld };
 
 struct LoadReport {
     LoadStatus status = LoadStatus::Missing;
-    int count = 0;              // stars stored
-    int badConstellation = 0;   // lines left out: constellation number outside 1..88
-    int overCapacity = 0;       // lines left out: beyond the store's capacity
+    int count = 0;             // stars stored
+    int badConstellation = 0;  // lines left out: constellation number outside 1..88
+    int overCapacity = 0;      // lines left out: beyond the store's capacity
 };
 
 // Called with the progress bar value 0..100 each time it changes.

@@ -10,18 +10,18 @@ namespace taliven {
 // A southern declination has all three parts negative; at 0 whole degrees the degrees part is a
 // negative zero, so the sign must be taken from the declination, never from DecD's value.
 struct variable {
-    bool InList = false;   // member of the current list
+    bool InList = false;       // member of the current list
     std::int32_t Constel = 0;  // 1..88, index into the constellation table
-    std::string Name;      // designation without constellation, at most 5 characters as read
+    std::string Name;          // designation without constellation, at most 5 characters as read
     double RAh = 0, RAm = 0, RAs = 0;
     double DecD = 0, DecM = 0, DecS = 0;  // signed parts
-    double RA = 0;         // decimal hours
-    double Dec = 0;        // decimal degrees
+    double RA = 0;                        // decimal hours
+    double Dec = 0;                       // decimal degrees
     std::string VarType;
     double MagMax = 0, MagMin = 0, MagMin2 = 0;  // magnitudes (never amplitudes)
-    double Epoch = 0;      // Julian day - 2400000
-    double Period = 0;     // days
-    double Year = 0;       // outburst year of novae, shown when there is no epoch
+    double Epoch = 0;                            // Julian day - 2400000
+    double Period = 0;                           // days
+    double Year = 0;  // outburst year of novae, shown when there is no epoch
     std::string SpType;
     bool Updated = false;  // elements replaced from an outside source; saved at shutdown
 };

@@ -7,7 +7,7 @@
 namespace taliven::test {
 
 class GcvsLine {
-public:
+  public:
     // Writes `text` starting at the 1-based column, widening the line as needed.
     GcvsLine& at(std::size_t column, std::string_view text) {
         if (line_.size() < column - 1 + text.size()) line_.resize(column - 1 + text.size(), ' ');
@@ -16,7 +16,7 @@ public:
     }
     const std::string& str() const { return line_; }
 
-private:
+  private:
     std::string line_;
 };
 
