@@ -216,7 +216,7 @@ void appendFixed(std::string& out, double value, int width, int decimals) {
     }
     const bool neg = value < 0;
     const double a = std::fabs(value);
-    char digits[400] = {};
+    char digits[400];
     std::size_t nd = 0;
     bool done = false;
     if (decimals <= 15 && a < 1e15 / kPow10[decimals]) {
