@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -269,4 +270,76 @@ TEST(ReportSheet, PublishingFromTheVariableSheetAndNextObject) {
     EXPECT_EQ(text(name), cat.designation(3));
     next->click();  // after the last listed star nothing changes
     EXPECT_EQ(text(name), cat.designation(3));
+}
+
+namespace {
+
+void selectRow(QAbstractItemView* view, int row) {
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+T_sn transient(const char* name, const char* host) {
+    T_sn t;
+    t.Name = name;
+    t.Host = host;
+    return t;
+}
+
+}  // namespace
+
+TEST(ReportSheet, PublishingFromTheListsAndNextObject) {
+    UiEnv env;
+    env.start();
+    auto* name = env.find<QLineEdit>("LabeledEditVariablePublic");
+    auto* next = env.find<QPushButton>("ButtonVarSuivante");
+    typeInto(env.find<QLineEdit>("MaskEditMagnitude"), "11.11");
+
+    // GCVS list: the catalogue's spelling of the star of the selected row.
+    Catalogue& cat = env.state().catalogue;
+    for (int n = 1; n <= cat.CatalogueCount(); ++n) cat[n].InList = n == 2 || n == 5;
+    env.main().showSheet(1);
+    auto* gcvs = env.find<QListView>("ListView1");
+    env.find<QAction>("Publiermesures1")->trigger();  // no selection: nothing
+    EXPECT_EQ(text(name), "");
+    EXPECT_EQ(env.main().currentSheet(), 1);
+    selectRow(gcvs, 0);
+    env.find<QAction>("Publiermesures1")->trigger();
+    EXPECT_EQ(env.main().currentSheet(), 6);
+    EXPECT_EQ(text(name), cat.designation(2));
+    next->click();
+    EXPECT_EQ(text(name), cat.designation(5));
+    env.main().showSheet(1);
+    selectRow(gcvs, 2);  // the count line names no star
+    env.find<QAction>("Publiermesures1")->trigger();
+    EXPECT_EQ(env.main().currentSheet(), 1);
+    EXPECT_EQ(text(name), cat.designation(5));
+
+    // Supernova list: "sn" and the designation, then the next entry of the table.
+    env.state().supernovae = {transient("SN 2011fe", "M101"), transient("SN 2012aw", "M95")};
+    env.main().snModel->setRows({"SN 2011fe  M101", "SN 2012aw  M95"});
+    env.main().showSheet(4);
+    selectRow(env.find<QListView>("ListView2"), 0);
+    env.find<QAction>("PubliermesureSN")->trigger();
+    EXPECT_EQ(env.main().currentSheet(), 6);
+    EXPECT_EQ(text(name), "sn2011fe");
+    next->click();
+    EXPECT_EQ(text(name), "sn2012aw");
+    next->click();
+    EXPECT_EQ(text(name), "sn2012aw");
+
+    // Novae list.
+    env.state().novae = {transient("2023-11a", "M31"), transient("2023-12b", "M33")};
+    env.main().novaeModel->setRows({"2023/11/02", "2023/12/01"},
+                                   {"2023-11a  M31         ", "2023-12b  M33         "});
+    env.main().showSheet(5);
+    selectRow(env.find<QTreeView>("ListView4"), 0);
+    env.find<QAction>("PublierMesureNova")->trigger();
+    EXPECT_EQ(env.main().currentSheet(), 6);
+    EXPECT_EQ(text(name), "Nova M31 2023-11a");
+    next->click();
+    EXPECT_EQ(text(name), "Nova M33 2023-12b");
+
+    // Only the name changes.
+    EXPECT_EQ(text(env.find<QLineEdit>("MaskEditMagnitude")), "11.11");
 }
