@@ -11,41 +11,9 @@ namespace taliven {
 
 namespace {
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// Numeric field at the 1-based column `col`, `width` columns wide. One pass for the common form
-// (blanks, [sign] digits [. digits], blanks); anything else goes to the general reader, which
-// gives 0 for what is not entirely a number.
+// Fields of a star line: 1-based first column and width.
 double num(std::string_view line, std::size_t col, std::size_t width) {
-    if (col == 0 || col > line.size()) return 0;
-    const char* p = line.data() + (col - 1);
-    const char* const e = p + std::min(width, line.size() - (col - 1));
-    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
-    if (p == e) return 0;
-    const char* const start = p;
-    const bool neg = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    const char* const digits = p;
-    const char* dot = nullptr;
-    std::uint64_t mant = 0;
-    for (; p < e; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d <= 9)
-            mant = mant * 10 + d;
-        else if (*p == '.' && !dot)
-            dot = p;
-        else
-            break;
-    }
-    const char* const numberEnd = p;
-    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
-    const long count = (numberEnd - digits) - (dot ? 1 : 0);
-    if (p != e || count == 0 || count > 15)
-        return readNumber(std::string_view(start, static_cast<std::size_t>(e - start)));
-    double v = static_cast<double>(mant);
-    if (dot && numberEnd - dot > 1) v /= kPow10[numberEnd - dot - 1];
-    return neg ? -v : v;
+    return readNumber(columns(line, col, width));
 }
 
 std::string text(std::string_view line, std::size_t col, std::size_t width) {

@@ -94,14 +94,15 @@ namespace {
     return true;
 }
 
-// One pass over the common form: [sign] digits [. digits]. Up to 15 digits the integer mantissa
-// and the power of ten are both exact, so one correctly rounded division gives the correctly
-// rounded value.
+// One pass over the common form: blanks, [sign] digits [. digits], blanks. Up to 15 digits the
+// integer mantissa and the power of ten are both exact, so one correctly rounded division gives
+// the correctly rounded value; anything else goes to the general reader.
 [[gnu::always_inline]] inline bool readNumberFast(std::string_view s, double& out) {
-    std::string_view t = trimView(s);
-    if (t.empty()) return false;
-    const char* p = t.data();
-    const char* const e = p + t.size();
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
+    if (p == e) return false;
+    const char* const start = p;
     const bool neg = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     const char* const digits = p;
@@ -114,13 +115,16 @@ namespace {
         else if (*p == '.' && !dot)
             dot = p;
         else
-            return readNumberSlow(t, out);
+            break;
     }
-    const long count = (e - digits) - (dot ? 1 : 0);
-    if (count == 0) return false;
-    if (count > 15) return readNumberSlow(t, out);
+    const char* const numberEnd = p;
+    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
+    const long count = (numberEnd - digits) - (dot ? 1 : 0);
+    if (p != e || count == 0 || count > 15)
+        return readNumberSlow(
+            trimView(std::string_view(start, static_cast<std::size_t>(e - start))), out);
     double v = static_cast<double>(mant);
-    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
+    if (dot && numberEnd - dot > 1) v /= kPow10[numberEnd - dot - 1];
     out = neg ? -v : v;
     return true;
 }
