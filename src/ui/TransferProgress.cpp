@@ -62,7 +62,10 @@ bool TransferProgress::progress(std::int64_t bytes, std::int64_t total) {
         }
         if (!isVisible() && elapsed >= showDelayMs_) show();
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Until the window shows, user input waits: it would start other commands in the middle of
+    // this one. Once shown, the window is modal and only its Cancel button takes input.
+    QCoreApplication::processEvents(
+        isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 20);
     return !cancelled_;
 }
 

@@ -72,26 +72,68 @@ TEST(SettingsRead, FollowsTheLineRules) {
 TEST(SettingsWrite, ExactBytesAndRoundTrip) {
     Settings s;
     s.RepAAVSO = "/home/obs/charts";
+    s.URLSN = "http://h/sn?a=1&b=2";
+    s.URLGCVS = "http://h/iii.dat";
     s.Langage = "EN";
     s.KeepGEOS = false;
+    s.URLNovae = "http://h/novae.html";
     s.FTPEmail = "obs@example.org";
+    s.RRLyraeDelaiMax = 12;
+    s.SNCheckDelta = true;
+    s.NovaeCheckMaglimite = false;
     s.RapportObsAFOEV = "XYZ";
-    const std::string text = formatSettings(s, 2, false);
-    EXPECT_EQ(text.substr(0, 62),
-              "# Fichier de configuration de taliven\r\n[Reglages]\r\nRep.AAVSO=/");
-    EXPECT_NE(text.find("\r\nKeepGEOS=0\r\nURL.Novae="), std::string::npos);
-    EXPECT_NE(text.find("\r\nTabSheet.Init=2\r\nVariable.Carte.NordEnHaut=1\r\n"
-                        "Variable.Carte.Champ=20\r\nFTP.Email=obs@example.org\r\n[RRLyrae]\r\n"
-                        "RRLyrae.DelaiMax=6\r\n[Supernovae]\r\nSupernovae.separation=15\r\n"),
-              std::string::npos);
-    EXPECT_NE(text.find("[Rapport]\r\nRapport.AFOEV.Fichier=RapportAFOEV.txt\r\n"
-                        "Rapport.Obs.AFOEV=XYZ\r\nRapport.Obs.VSNET=\r\n[Services]\r\nURL.VSP="),
-              std::string::npos);
-    EXPECT_EQ(text.find("Acknowledgment"), std::string::npos);
-    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
-
+    s.URLVSP = "http://h/vsp/api/chart/";
+    s.URLAAVSO = "http://h";
+    s.URLGEOS = "http://h/geos.php";
+    s.URLRochester = "http://h/snimages.html";
+    s.FTPCDS = "h:2121";
+    s.URLMPC = "http://h";
+    s.URLVersion = "http://h/v.txt";
+    const std::string head =
+        "# Fichier de configuration de taliven\r\n"
+        "[Reglages]\r\n"
+        "Rep.AAVSO=/home/obs/charts\r\n"
+        "Fic.Constel=\r\n"
+        "Fic.GCVS=iii.csv\r\n"
+        "URL.SN=http://h/sn?a=1&b=2\r\n"
+        "URL.GCVS=http://h/iii.dat\r\n"
+        "Langage=EN\r\n"
+        "ForceGEOS=1\r\n"
+        "KeepGEOS=0\r\n"
+        "URL.Novae=http://h/novae.html\r\n"
+        "Rep.ReqAFOEV=.\r\n"
+        "Rep.ReqAAVSO=.\r\n";
+    const std::string tail =
+        "Variable.Carte.NordEnHaut=1\r\n"
+        "Variable.Carte.Champ=20\r\n"
+        "FTP.Email=obs@example.org\r\n"
+        "[RRLyrae]\r\n"
+        "RRLyrae.DelaiMax=12\r\n"
+        "[Supernovae]\r\n"
+        "Supernovae.separation=15\r\n"
+        "Supernovae.CheckAlpha=0\r\n"
+        "Supernovae.CheckDelta=1\r\n"
+        "Supernovae.CheckMaglimite=1\r\n"
+        "Supernovae.Maglimite=17\r\n"
+        "[Novae]\r\n"
+        "Novae.CheckMaglimite=0\r\n"
+        "Novae.Maglimite=18.5\r\n"
+        "[Rapport]\r\n"
+        "Rapport.AFOEV.Fichier=RapportAFOEV.txt\r\n"
+        "Rapport.Obs.AFOEV=XYZ\r\n"
+        "Rapport.Obs.VSNET=\r\n"
+        "[Services]\r\n"
+        "URL.VSP=http://h/vsp/api/chart/\r\n"
+        "URL.AAVSO=http://h\r\n"
+        "URL.GEOS=http://h/geos.php\r\n"
+        "URL.Rochester=http://h/snimages.html\r\n"
+        "FTP.CDS=h:2121\r\n"
+        "URL.MPC=http://h\r\n"
+        "URL.Version=http://h/v.txt\r\n";
+    EXPECT_EQ(formatSettings(s, 2, false), head + "TabSheet.Init=2\r\n" + tail);
     const std::string agreed = formatSettings(s, 5, true);
-    EXPECT_EQ(agreed.substr(agreed.size() - 43), "[Acknowledgment]\r\nAcknowledgment.Agree=OK\r\n");
+    EXPECT_EQ(agreed, head + "TabSheet.Init=5\r\n" + tail +
+                          "[Acknowledgment]\r\nAcknowledgment.Agree=OK\r\n");
 
     Settings back;
     auto r = applySettingsText(agreed, back);

@@ -2,9 +2,12 @@
 // error report, through the real main window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <filesystem>
@@ -30,6 +33,38 @@ std::vector<bool> enabledSheets(UiEnv& env) {
 const std::vector<bool> kOnlyAcknowledgments = {false, false, false, false,
                                                 false, false, false, true};
 const std::vector<bool> kAll(8, true);
+
+// The text a caption entry of the language table is shown as: a sheet's tab, a menu's title, an
+// action's or button's text, a label, a group box's title, or a tooltip.
+std::string shownText(QWidget& root, const CaptionText& c) {
+    const QString name = QString::fromLatin1(c.objectName);
+    QString text = QStringLiteral("<no control>");
+    if (c.kind == CaptionKind::Label) {
+        if (auto* l = root.findChild<QLabel*>(name + "_Label")) text = l->text();
+    } else if (c.kind == CaptionKind::Item) {
+        if (auto* b = root.findChild<QAbstractButton*>(name + "_Item" + QString::number(c.item)))
+            text = b->text();
+    } else if (auto* a = root.findChild<QAction*>(name)) {
+        text = c.kind == CaptionKind::Hint ? a->toolTip() : a->text();
+    } else if (auto* w = root.findChild<QWidget*>(name)) {
+        auto* tabs = root.findChild<QTabWidget*>("PageControl1");
+        if (c.kind == CaptionKind::Hint)
+            text = w->toolTip();
+        else if (tabs->indexOf(w) >= 0)
+            text = tabs->tabText(tabs->indexOf(w));
+        else if (auto* m = qobject_cast<QMenu*>(w))
+            text = m->title();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text = g->title();
+        else
+            text = QStringLiteral("<no caption>");
+    }
+    return text.toStdString();
+}
 
 }  // namespace
 
@@ -129,14 +164,9 @@ TEST(StartUp, EnglishCaptionsAndMessages) {
     EXPECT_EQ(env.find<QLabel>("LabeledEdit1_Label")->text().toStdString(), "Mag at maximum > ");
     EXPECT_EQ(env.state().messages.starNotFound,
               "Variable star not found within the GCVS database.");
-    // Every caption of the table lands on a control of the window.
-    for (const CaptionText& c : englishCaptions()) {
-        QString name = QString::fromLatin1(c.objectName);
-        if (c.kind == CaptionKind::Label) name += "_Label";
-        if (c.kind == CaptionKind::Item) name += "_Item" + QString::number(c.item);
-        QObject* o = env.main().findChild<QObject*>(name);
-        EXPECT_NE(o, nullptr) << name.toStdString();
-    }
+    // Every caption of the table is what its control shows.
+    for (const CaptionText& c : englishCaptions())
+        EXPECT_EQ(shownText(env.main(), c), c.text) << c.objectName << " " << int(c.kind);
 }
 
 TEST(StartUp, FrenchCaptionsStayAsDesigned) {
