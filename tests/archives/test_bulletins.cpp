@@ -348,6 +348,21 @@ TEST(Bulletins, FiltersAndTheExistingList) {
     }
 }
 
+TEST(Bulletins, AfoevFilterSeesTheRefreshedMagnitudes) {
+    // R And is 5.8 at maximum in the catalogue and 6.5 in the bulletin; T Cep keeps its 5.2.
+    const std::string text =
+        lines({afoevLine("R And", " 6.5", "", ""), afoevLine("T Cep", "", "", "")});
+    Catalogue cat;
+    addBulletinStars(cat);
+    RequestSearch s;
+    s.afoev = AfoevChoice::All;
+    s.useFilters = true;
+    s.criteria.types = {"M"};
+    s.criteria.magMaxAbove = {true, 6.0};
+    searchAfoevBulletin(cat, text, s);
+    EXPECT_EQ(listed(cat), std::vector<std::string>{"R And"});
+}
+
 TEST(Bulletins, SearchReadsBothFilesSkippingMissingOnes) {
     test::TempWorkDir dir;
     dir.write("AFOEV10.dat", lines({afoevLine("R And", " 8.5", "14.0", "!")}));
