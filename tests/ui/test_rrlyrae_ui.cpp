@@ -158,6 +158,70 @@ TEST_F(RRLyraeSheet, GeosUpdateQueriesEveryListedStar) {
     EXPECT_TRUE(env.state().catalogue[rr].Updated);
 }
 
+TEST_F(RRLyraeSheet, ExportsReadTheRowsAndTheHeaderLabels) {
+    importTarot("RR Lyr\nZZ Cyg\n");
+    const std::vector<std::string> rows = rowsOf(control<QListView>("ListView3"));
+    ASSERT_EQ(rows.size(), 2u);
+    std::string listing =
+        "Nom    Constel Type de   Maximum Minimum   Période      Epoque    Asc.Droite   "
+        "Déclin.     Prochain\r\n"
+        "Etoile lation  RR Lyr     (mag)   (mag)    (jours)      (24...)    h  m  s     °  "
+        "'  \"     Maximum\r\n\r\n";
+    for (const std::string& r : rows) listing += r + "\r\n";
+    const std::string prism =
+        "\"RR Lyr\"  19h25m27.900s  +42\xF8"
+        "47'04.00''   7.1  FALSE  \"RRAB/BL\"\r\n";
+
+    const QString out = QString::fromStdString((env.dir().path() / "rr.txt").string());
+    auto& p = env.prompts();
+    // Text listing into a new file, then PRISM over it, then the text appended without header.
+    p.files = {out, out, out};
+    p.answers = {Answer::No, Answer::Yes, Answer::Yes, Answer::No, Answer::No};
+    auto* button = control<QPushButton>("ButtonExportRR");
+    button->click();
+    EXPECT_EQ(env.dir().read("rr.txt"), listing);
+    button->click();
+    EXPECT_EQ(env.dir().read("rr.txt"), prism);
+    button->click();
+    EXPECT_EQ(env.dir().read("rr.txt"), prism + listing.substr(listing.find("\r\n\r\n") + 4));
+    EXPECT_EQ(p.questions.front(), "Export PRISM ?");
+}
+
+// Both options on by default; overlay at start-up, rewrite at shutdown.
+TEST(SavedElements, FollowTheTwoOptionsAcrossRuns) {
+    const std::string saved =
+        "    RRLyr  5.7000500000000000E+004  5.0000000000000000E-001  7.5000000000000000E+000"
+        "  8.2500000000000000E+000\r\n";
+    const struct {
+        const char* name;
+        bool force, keep;
+        double epoch;  // of RR Lyr during the run
+        const char* fileAfter;
+    } cases[] = {
+        {"both on, nothing updated: same bytes again", true, true, 57000.5, saved.c_str()},
+        {"overlay off: the saved star drops out", false, true, 45000.517, ""},
+        {"writing off: the file stays", true, false, 57000.5, saved.c_str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiEnv env;
+        Settings s = test::loopbackSettings();
+        s.ForceGEOS = c.force;
+        s.KeepGEOS = c.keep;
+        env.writeSettings(s, true, 0);
+        env.dir().write("GEOS_RRLyr.data", saved);
+        env.start();
+        variable& rr = env.state().catalogue[env.state().catalogue.lookup("Lyr", "RR")];
+        EXPECT_DOUBLE_EQ(rr.Epoch, c.epoch);
+        EXPECT_EQ(rr.Updated, c.force);
+        if (c.force) EXPECT_EQ(rr.MagMax, 7.5);
+        // A star updated in a run with writing off is not saved either.
+        if (!c.keep) env.state().catalogue[1].Updated = true;
+        env.stop();
+        EXPECT_EQ(env.dir().read("GEOS_RRLyr.data"), c.fileAfter);
+    }
+}
+
 TEST_F(RRLyraeSheet, CountRowAloneSendsNoQuery) {
     control<QPushButton>("ButtonRecupGEOS")->click();
     EXPECT_TRUE(queries.empty());
