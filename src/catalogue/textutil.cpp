@@ -150,7 +150,8 @@ std::optional<std::int64_t> tryReadInt(std::string_view s) {
         neg = t[0] == '-';
         t.remove_prefix(1);
     }
-    if (t.empty()) return std::nullopt;
+    // One sign only: from_chars would take a second "-".
+    if (t.empty() || t[0] < '0' || t[0] > '9') return std::nullopt;
     std::int64_t v = 0;
     auto res = std::from_chars(t.data(), t.data() + t.size(), v);
     if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
@@ -311,6 +312,10 @@ std::vector<std::string> splitLines(std::string_view text) {
 }
 
 std::optional<std::string> readFile(const std::string& path) {
+    // A directory opens as a stream on this platform but has no bytes to give (its end position
+    // is a huge number): it is a file that cannot be read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string data;

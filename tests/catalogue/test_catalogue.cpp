@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/gcvs_reader.h"
@@ -108,6 +109,9 @@ TEST(Reader, HeaderChecksAndLeftOutLines) {
     Catalogue missing;
     test::TempWorkDir dir;
     EXPECT_EQ(loadGcvs("nowhere.dat", missing).status, LoadStatus::Missing);
+    // A directory opens as a stream but cannot be read: it is missing, not an old edition.
+    std::filesystem::create_directory("folder.dat");
+    EXPECT_EQ(loadGcvs("folder.dat", missing).status, LoadStatus::Missing);
 }
 
 TEST(Reader, ProgressIsFullAt41000Stars) {

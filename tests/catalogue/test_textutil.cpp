@@ -65,6 +65,18 @@ TEST(ReadNumber, FastPathGivesTheCorrectlyRoundedDouble) {
     }
 }
 
+TEST(ReadInt, OneSignAndDigitsOnly) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {" 42 ", 42}, {"+7", 7},   {"-3", -3},  {"", {}},    {"-", {}},
+        {"--5", {}},  {"+-5", {}}, {"4.0", {}}, {"1e2", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tryReadInt(c.text), c.expected) << c.text;
+}
+
 TEST(SplitLines, AcceptsEveryLineEnd) {
     auto lines = splitLines("a\r\nb\nc\rd");
     ASSERT_EQ(lines.size(), 4u);
