@@ -93,11 +93,15 @@ void TForm1::Affiche_Variable(int n) {
 
     // The chart stored for this designation: the first file that decodes as a picture. A file
     // that cannot be decoded counts as no chart; the picture shown before stays under the panel.
+    // The bytes are read by the path as found, so a directory named in 8-bit text still works.
     const std::string base = ui_->LabeledEdit8->text().toStdString();
     bool shown = false;
     for (const std::string& path : chartCandidates(state_.settings.RepAAVSO, base)) {
+        const std::optional<std::string> bytes = readFile(path);
         QImage image;
-        if (!image.load(QString::fromStdString(path))) continue;
+        if (!bytes || !image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                          static_cast<int>(bytes->size())))
+            continue;
         ui_->Image1->setPixmap(QPixmap::fromImage(image));
         shown = true;
         break;

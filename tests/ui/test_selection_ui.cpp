@@ -348,6 +348,15 @@ TEST_F(SelectionUi, ChartPictureFromTheChartDirectory) {
     EXPECT_FALSE(zoom->isEnabled());
     EXPECT_FALSE(w<QLabel>("Image1")->pixmap().isNull())
         << "the picture before stays under the panel";
+
+    // A chart directory named in 8-bit text (a settings file from an older system).
+    const std::string latin1Dir = "cartes\xe9";
+    std::filesystem::create_directory(env.dir().path() / latin1Dir);
+    std::filesystem::copy_file(env.dir().path() / "charts/RR Lyr.jpg",
+                               env.dir().path() / latin1Dir / "RR Lyr.jpg");
+    env.state().settings.RepAAVSO = latin1Dir;
+    env.main().Affiche_Variable(star("Lyr", "RR"));
+    EXPECT_TRUE(panel->isHidden());
 }
 
 }  // namespace
