@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <exception>
@@ -35,6 +36,15 @@ namespace {
 
 QString q(const std::string& s) {
     return QString::fromUtf8(s);
+}
+
+// A line of an 8-bit file: UTF-8 when it is valid UTF-8, otherwise Latin-1 (the accented names
+// of a list written on an older system), so that every byte shows as one character.
+QString fileText(const std::string& s) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    if (utf8.hasError()) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    return text;
 }
 
 // The sheets in page order (the index is what TabSheet.Init stores).
@@ -341,5 +351,5 @@ void TForm1::loadObserverList() {
     state_.observers.clear();
     if (auto text = readFile(kObserverFile)) state_.observers = observerItems(*text);
     ui_->ListBoxAFOEVObs->clear();
-    for (const std::string& item : state_.observers) ui_->ListBoxAFOEVObs->addItem(q(item));
+    for (const std::string& item : state_.observers) ui_->ListBoxAFOEVObs->addItem(fileText(item));
 }

@@ -180,13 +180,17 @@ TEST(StartUp, FrenchCaptionsStayAsDesigned) {
 TEST(StartUp, ObserverListItems) {
     UiEnv env;
     env.writeObservers("ABC     Dupont, Jean\r\nXY\r\nDEF     " + padCut("Martin, Claire", 30) +
-                       "extra columns\n");
+                       "extra columns\nGHI     L\xe9vy, Ren\xe9"
+                       "e\r\nJKL     Ch\xc3\xa2telet\n");
     env.start();
     auto* list = env.find<QListWidget>("ListBoxAFOEVObs");
-    ASSERT_EQ(list->count(), 3);
+    ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(list->item(0)->text().toStdString(), padCut("Dupont, Jean", 30) + "ABC");
     EXPECT_EQ(list->item(1)->text().toStdString(), std::string(30, ' ') + "XY ");
     EXPECT_EQ(list->item(2)->text().toStdString(), padCut("Martin, Claire", 30) + "DEF");
+    // A Latin-1 name shows its accents; a UTF-8 one too.
+    EXPECT_EQ(list->item(3)->text(), QString::fromUtf8("Lévy, Renée") + QString(19, ' ') + "GHI");
+    EXPECT_EQ(list->item(4)->text(), QString::fromUtf8("Châtelet") + QString(21, ' ') + "JKL");
     EXPECT_FALSE(list->isVisible());
 }
 
