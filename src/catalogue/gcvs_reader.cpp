@@ -107,6 +107,8 @@ LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& pr
     int j = 0, lastPercent = -1;
     while (nextLine(data, pos, line)) {
         ++j;
+        // A blank line (often the last of a file) holds no star and is not worth a message.
+        if (trimView(line).empty()) continue;
         if (cat.CatalogueCount() >= Catalogue::Capacity) {
             ++rep.overCapacity;
         } else {

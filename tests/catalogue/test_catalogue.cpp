@@ -102,6 +102,9 @@ TEST(Reader, HeaderChecksAndLeftOutLines) {
         cat);
     EXPECT_EQ(rep.count, 2);
     EXPECT_EQ(rep.badConstellation, 2);
+    auto blankLines = parseGcvs(catalogueText({star("52", "RR"), "", "   "}), cat);
+    EXPECT_EQ(blankLines.count, 1);
+    EXPECT_EQ(blankLines.badConstellation, 0);
     EXPECT_EQ(cat.CurrentStar, 1);
     EXPECT_FALSE(cat[1].InList);
     EXPECT_TRUE(cat.constellation(52).Selected);
