@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <exception>
@@ -28,6 +27,7 @@
 #include "rrlyrae/maxima.h"
 #include "ui/TForm2.h"
 #include "ui/TransferProgress.h"
+#include "ui/filetext.h"
 #include "ui_TForm1.h"
 
 using namespace taliven;
@@ -36,15 +36,6 @@ namespace {
 
 QString q(const std::string& s) {
     return QString::fromUtf8(s);
-}
-
-// A line of an 8-bit file: UTF-8 when it is valid UTF-8, otherwise Latin-1 (the accented names
-// of a list written on an older system), so that every byte shows as one character.
-QString fileText(const std::string& s) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-    if (utf8.hasError()) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-    return text;
 }
 
 // The sheets in page order (the index is what TabSheet.Init stores).

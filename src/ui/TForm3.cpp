@@ -1,22 +1,9 @@
 #include "ui/TForm3.h"
 
 #include <QFontDatabase>
-#include <QStringDecoder>
 
+#include "ui/filetext.h"
 #include "ui_TForm3.h"
-
-namespace {
-
-// Archive files and the observer list are 8-bit files: UTF-8 when they read as such, otherwise
-// Latin-1 (accented observer names).
-QString fromFileBytes(const std::string& s) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 TForm3::TForm3(taliven::AppState& state, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TForm3>()), state_(state) {
@@ -36,10 +23,10 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::showMeasures(const std::string& title, const std::vector<std::string>& lines) {
-    ui_->Label1->setText(fromFileBytes(title));
+    ui_->Label1->setText(fileText(title));
     QStringList text;
     text.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines) text.push_back(fromFileBytes(line));
+    for (const std::string& line : lines) text.push_back(fileText(line));
     ui_->Memo1->setPlainText(text.join(QLatin1Char('\n')));
     show();
     raise();
