@@ -131,6 +131,20 @@ LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& pr
     return rep;
 }
 
+std::string leftOutMessage(const LoadReport& rep, bool french) {
+    const int left = rep.badConstellation + rep.overCapacity;
+    if (left == 0) return {};
+    const bool one = left == 1;
+    std::string text = std::to_string(left);
+    if (french)
+        text += one ? " ligne du catalogue a été ignorée" : " lignes du catalogue ont été ignorées";
+    else
+        text += one ? " catalogue line was left out" : " catalogue lines were left out";
+    text += french ? " (numéro de constellation hors de 1..88 ou plus de 100000 étoiles)."
+                   : " (constellation number outside 1..88 or more than 100000 stars).";
+    return text;
+}
+
 LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& progress) {
     auto data = readFile(path);
     if (!data) {

@@ -18,6 +18,9 @@ struct LoadReport {
     int overCapacity = 0;      // lines left out: beyond the store's capacity
 };
 
+// What to tell the user about the lines left out ("" when none), in French or English.
+std::string leftOutMessage(const LoadReport& rep, bool french);
+
 // Called with the progress bar value 0..100 each time it changes.
 using ProgressFn = std::function<void(int)>;
 

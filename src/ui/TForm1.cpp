@@ -145,16 +145,8 @@ TForm1::TForm1(AppState& state, Prompts& prompts, Downloader& download, QWidget*
                                                                 : state_.messages.catalogueTooOld));
         } else {
             state_.catalogueLoaded = true;
-            const int left = rep.badConstellation + rep.overCapacity;
-            if (left > 0) {
-                const bool fr = isFrench(state_.settings.Langage);
-                prompts_.inform(q(
-                    intText(left) +
-                    (fr ? " lignes du catalogue ont été ignorées (numéro de constellation hors de "
-                          "1..88 ou plus de 100000 étoiles)."
-                        : " catalogue lines were left out (constellation number outside 1..88 or "
-                          "more than 100000 stars).")));
-            }
+            const std::string left = leftOutMessage(rep, isFrench(state_.settings.Langage));
+            if (!left.empty()) prompts_.inform(q(left));
             if (state_.settings.ForceGEOS) {
                 if (auto saved = readFile(kSavedElementsFile))
                     overlaySavedElements(*saved, state_.catalogue);

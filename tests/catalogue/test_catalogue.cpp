@@ -117,6 +117,22 @@ TEST(Reader, HeaderChecksAndLeftOutLines) {
     EXPECT_EQ(loadGcvs("folder.dat", missing).status, LoadStatus::Missing);
 }
 
+TEST(Reader, LeftOutLinesAreSaidOnce) {
+    LoadReport none;
+    EXPECT_EQ(leftOutMessage(none, true), "");
+    LoadReport one;
+    one.badConstellation = 1;
+    EXPECT_EQ(leftOutMessage(one, true),
+              "1 ligne du catalogue a été ignorée (numéro de constellation hors de 1..88 ou plus "
+              "de 100000 étoiles).");
+    LoadReport several;
+    several.badConstellation = 2;
+    several.overCapacity = 3;
+    EXPECT_EQ(leftOutMessage(several, false),
+              "5 catalogue lines were left out (constellation number outside 1..88 or more than "
+              "100000 stars).");
+}
+
 TEST(Reader, ProgressIsFullAt41000Stars) {
     std::string text = catalogueText({});
     for (int i = 0; i < 41500; ++i) text += star("52", "V") + "\n";
