@@ -35,6 +35,7 @@ void TForm1::setupRRLyrae() {
     ui_->ListView3->setFont(fixedFont);
     ui_->Label15->setFont(fixedFont);
     ui_->Label16->setFont(fixedFont);
+    alignHeadersOverRows(ui_->ListView3, {ui_->Label15, ui_->Label16});
 
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -70,17 +71,20 @@ void TForm1::setupTransients() {
     ui_->ListView2->setFont(fixedFont);
     ui_->Label5->setFont(fixedFont);
     ui_->Label6->setFont(fixedFont);
+    alignHeadersOverRows(ui_->ListView2, {ui_->Label5, ui_->Label6});
 
     novaeModel = new RowListModel(2, this);
     ui_->ListView4->setModel(novaeModel);
     ui_->ListView4->setHeaderHidden(true);
-    ui_->ListView4->setColumnWidth(0, 100);
+    // The headers put the second column 15 characters in.
+    ui_->ListView4->setColumnWidth(0, QFontMetrics(fixedFont).horizontalAdvance(QString(15, ' ')));
     ui_->ListView4->setColumnWidth(1, 737);
     ui_->ListView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui_->ListView4->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui_->ListView4->setFont(fixedFont);
     ui_->Label21->setFont(fixedFont);
     ui_->Label22->setFont(fixedFont);
+    alignHeadersOverRows(ui_->ListView4, {ui_->Label21, ui_->Label22});
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));

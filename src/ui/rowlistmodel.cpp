@@ -1,5 +1,10 @@
 #include "ui/rowlistmodel.h"
 
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+
 RowListModel::RowListModel(int columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns) {}
 
@@ -38,4 +43,19 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
     if (index.column() == 0) return QString::fromUtf8(rows_[r]);
     if (index.column() == 1 && r < second_.size()) return QString::fromUtf8(second_[r]);
     return {};
+}
+
+void alignHeadersOverRows(QAbstractItemView* view, std::initializer_list<QLabel*> headers) {
+    const int textStart = view->frameWidth() +
+                          view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
+                          1;
+    const std::vector<QLabel*> labels(headers);
+    for (QLabel* l : labels) {
+        l->setIndent(0);
+        l->setContentsMargins(textStart, 0, 0, 0);
+    }
+    QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, view,
+                     [labels, textStart](int x) {
+                         for (QLabel* l : labels) l->setContentsMargins(textStart - x, 0, 0, 0);
+                     });
 }

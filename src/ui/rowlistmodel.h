@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+class QAbstractItemView;
+class QLabel;
 
 class RowListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -29,3 +33,8 @@ class RowListModel : public QAbstractTableModel {
     std::vector<std::string> rows_;
     std::vector<std::string> second_;
 };
+
+// Keeps the fixed-pitch header lines of a list over its columns: they start where the rows' text
+// starts (the view's frame and item margin in the current style) and follow the rows when the
+// view scrolls sideways.
+void alignHeadersOverRows(QAbstractItemView* view, std::initializer_list<QLabel*> headers);
