@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -315,7 +316,16 @@ void save(QWidget* w, const QString& dir, const QString& name) {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     reportCutOff(w, name);
     reportHeaders(w, name);
-    w->grab().save(dir + "/" + name + ".png");
+    QImage picture = w->grab().toImage();
+    // Most windows have no more than 256 colours: stored with a palette, the picture is a third
+    // of the size and exactly the same.
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height() && colours.size() <= 256; ++y)
+        for (int x = 0; x < picture.width() && colours.size() <= 256; ++x)
+            colours.insert(picture.pixel(x, y));
+    if (colours.size() <= 256)
+        picture = picture.convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
+    picture.save(dir + "/" + name + ".png");
     std::printf("%s/%s.png\n", dir.toUtf8().constData(), name.toUtf8().constData());
 }
 
