@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/download.h"
+#include "catalogue/clock.h"
 #include "sheet/standards.h"
 #include "ui/TForm1.h"
 #include "ui/TForm10.h"
@@ -347,6 +348,8 @@ void fillSheets(TForm1& main) {
     main.ButtonRechAAVSOClick();
     main.ButtonEtalonClick();
     main.ButtonMesureAFOEVClick();
+    // The RR Lyrae maxima of the whole night.
+    main.findChild<QSpinBox*>("SpinEditMaxiAvant")->setValue(12);
     // The night's transients.
     main.showSheet(4);
     main.ButtonRecupSNHttpClick();
@@ -394,6 +397,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     const QSize large(1600, 1000);
     const fs::path base = fs::temp_directory_path() / "taliven-screenshots";
+    // One evening, so that the pictures are the same at every run.
+    taliven::setFixedClock({2026, 12, 18, 19, 30, 0, 0});
 
     {
         const fs::path work = base / "fr";
