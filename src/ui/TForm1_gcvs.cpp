@@ -7,8 +7,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyle>
 
 #include "catalogue/textutil.h"
 #include "selection/listfile.h"
@@ -42,20 +40,9 @@ void TForm1::setupGcvs() {
     ui_->Label1->setFont(fixedFont);
     ui_->Label2->setFont(fixedFont);
 
-    // The titles start where the rows' text starts (frame and item margin of the view), and
-    // follow the rows when the view scrolls sideways.
+    // The titles start where the rows' text starts and follow the rows sideways.
     QListView* view = ui_->ListView1;
-    const int textStart = view->frameWidth() +
-                          view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
-                          1;
-    for (QLabel* title : {ui_->Label1, ui_->Label2}) {
-        title->setIndent(0);
-        title->setContentsMargins(textStart, 0, 0, 0);
-    }
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, textStart](int x) {
-        for (QLabel* title : {ui_->Label1, ui_->Label2})
-            title->setContentsMargins(textStart - x, 0, 0, 0);
-    });
+    alignHeadersOverRows(view, {ui_->Label2, ui_->Label1});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

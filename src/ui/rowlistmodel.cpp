@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "ui/filetext.h"
+
 RowListModel::RowListModel(int columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns) {}
 
@@ -37,11 +39,11 @@ int RowListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
     const auto r = static_cast<std::size_t>(index.row());
     if (r >= rows_.size()) return {};
-    if (index.column() == 0) return QString::fromUtf8(rows_[r]);
-    if (index.column() == 1 && r < second_.size()) return QString::fromUtf8(second_[r]);
+    if (index.column() == 0) return fileText(rows_[r]);
+    if (index.column() == 1 && r < second_.size()) return fileText(second_[r]);
     return {};
 }
 
