@@ -10,29 +10,12 @@
 #include <fstream>
 
 #include "app/settings.h"
+#include "quiet_program.h"
 #include "ui/TForm1.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
 
 namespace {
-
-class SilentPrompts : public Prompts {
-  public:
-    void inform(const QString&) override {}
-    Answer ask(const QString&) override { return Answer::Cancel; }
-    QString openFile(const QString&) override { return {}; }
-    QString saveFile(const QString&) override { return {}; }
-    QString directory(const QString&, const QString&) override { return {}; }
-};
-
-class NoDownloads : public taliven::Downloader {
-  public:
-    bool DownloadFileHttp(const std::string&, const std::string&) override { return false; }
-    bool ftpGet(const std::string&, const std::string&, const std::string&, const std::string&,
-                const std::string&) override {
-        return false;
-    }
-};
 
 Program* gProgram = nullptr;
 Program& program() {
