@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "catalogue/textutil.h"
 
@@ -51,6 +53,20 @@ void Catalogue::reserve(std::size_t n) {
     index_.reserve(n);
 }
 
+namespace {
+// Eight bytes in memory order, a-z upper-cased, as a big-endian integer. Per byte, without
+// carries between bytes: bit 7 of (c & 0x7F) + 0x1F is set from 'a' (0x61) up, of
+// (c & 0x7F) + 0x05 from '{' (0x7B) up; bytes from 0x80 are left alone.
+std::uint64_t upperWord(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t low7 = w & (0x7F * ones);
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;
+    const std::uint64_t afterZ = low7 + (0x80 - 'z' - 1) * ones;
+    const std::uint64_t lower = fromA & ~afterZ & ~w & (0x80 * ones);
+    return __builtin_bswap64(w - (lower >> 2));
+}
+}  // namespace
+
 Catalogue::key Catalogue::makeKey(std::string_view text, std::int32_t number) {
     unsigned char bytes[16] = {};
     std::memcpy(bytes, text.data(), std::min<std::size_t>(text.size(), 16));
@@ -95,27 +111,22 @@ bool Catalogue::indexLast() {
     v.Updated = false;
     if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
     const std::string& abbrev = constellations_[static_cast<std::size_t>(v.Constel - 1)].Abbrev;
-    char buf[24];
-    std::size_t n = 0;
-    std::string text;
     const std::size_t total = abbrev.size() + v.Name.size() + 1;
-    auto put = [&](char c) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (total <= sizeof buf)
-            buf[n++] = c;
-        else
-            text.push_back(c);
-    };
-    for (char c : abbrev) put(c);
-    for (char c : v.Name) put(c);
-    put(' ');
     const auto number = static_cast<std::int32_t>(records_.size());
-    if (total <= sizeof buf) {
-        index_.push_back(makeKey(std::string_view(buf, n), number));
-    } else {
+    if (total > 16) {
+        std::string text = upperAscii(abbrev + v.Name + " ");
         index_.push_back(makeKey(text, number));
         longKeys_.emplace_back(number, std::move(text));
+        return true;
     }
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, abbrev.data(), abbrev.size());
+    std::memcpy(bytes + abbrev.size(), v.Name.data(), v.Name.size());
+    bytes[total - 1] = ' ';
+    std::uint64_t hi, lo;
+    std::memcpy(&hi, bytes, 8);
+    std::memcpy(&lo, bytes + 8, 8);
+    index_.push_back(key{upperWord(hi), upperWord(lo), static_cast<std::uint32_t>(total), number});
     return true;
 }
 
@@ -133,9 +144,61 @@ bool Catalogue::add(variable v) {
     return commitRecord();
 }
 
+namespace {
+// Byte D of a key's first 16 bytes, counted from the least significant (the last of Lo).
+template <int D>
+unsigned keyByte(std::uint64_t hi, std::uint64_t lo) {
+    return static_cast<unsigned>(((D < 8 ? lo : hi) >> (8 * (D % 8))) & 0xFF);
+}
+}  // namespace
+
+// A least-significant-first radix sort on the first 16 bytes of the keys, skipping every byte
+// that all keys share (the catalogue's keys differ in nine of them). Every key text ends with a
+// space, so two texts of at most 16 bytes with equal zero-padded bytes are equal: the length
+// needs no pass. Equal keys keep catalogue order. Keys of more than 16 bytes, which their first
+// 16 bytes do not order, are then sorted within their run of equal first bytes by the whole text.
 void Catalogue::sortIndex() {
-    std::sort(index_.begin(), index_.end(),
-              [this](const key& a, const key& b) { return compareKeys(a, b, {}) < 0; });
+    const std::size_t n = index_.size();
+    if (n < 2) return;
+    std::vector<std::array<std::uint32_t, 256>> counts(16);
+    for (const key& k : index_) {
+        [&]<int... D>(std::integer_sequence<int, D...>) {
+            (++counts[D][keyByte<D>(k.Hi, k.Lo)], ...);
+        }
+        (std::make_integer_sequence<int, 16>{});
+    }
+    std::vector<key> other(n);
+    const auto pass = [&]<int D>(std::integral_constant<int, D>) {
+        auto& count = counts[D];
+        if (count[keyByte<D>(index_[0].Hi, index_[0].Lo)] == n) return;  // a shared byte
+        std::uint32_t sum = 0;
+        for (auto& c : count) {
+            const std::uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const key& k : index_) other[count[keyByte<D>(k.Hi, k.Lo)]++] = k;
+        index_.swap(other);
+    };
+    [&]<int... D>(std::integer_sequence<int, D...>) {
+        (pass(std::integral_constant<int, D>{}), ...);
+    }
+    (std::make_integer_sequence<int, 16>{});
+    if (longKeys_.empty()) return;
+    const auto byText = [this](const key& a, const key& b) {
+        const int c = compareKeys(a, b, {});
+        return c != 0 ? c < 0 : a.Number < b.Number;
+    };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        bool anyLong = index_[i].Len > 16;
+        while (j < n && index_[j].Hi == index_[i].Hi && index_[j].Lo == index_[i].Lo)
+            anyLong |= index_[j++].Len > 16;
+        if (anyLong && j - i > 1)
+            std::sort(index_.begin() + static_cast<std::ptrdiff_t>(i),
+                      index_.begin() + static_cast<std::ptrdiff_t>(j), byText);
+        i = j;
+    }
 }
 
 int Catalogue::lookup(std::string_view k) const {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "catalogue/astro.h"
 #include "catalogue/textutil.h"
 
@@ -11,36 +15,47 @@ namespace taliven {
 
 namespace {
 
-// Fields of a star line: 1-based first column and width.
-double num(std::string_view line, std::size_t col, std::size_t width) {
-    return readNumber(columns(line, col, width));
+// The first CR or LF at or after b, or end; 64 bytes at a time (a star line is about 170).
+const char* lineEnd(const char* b, const char* const end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const auto hits = [&](const char* q) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+    };
+    for (; end - b >= 64; b += 64) {
+        const __m128i h0 = hits(b), h1 = hits(b + 16), h2 = hits(b + 32), h3 = hits(b + 48);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3)))) {
+            const auto mask = [](__m128i h) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(h)));
+            };
+            const std::uint64_t all = mask(h0) | mask(h1) << 16 | mask(h2) << 32 | mask(h3) << 48;
+            return b + __builtin_ctzll(all);
+        }
+    }
+    for (; end - b >= 16; b += 16)
+        if (const int h = _mm_movemask_epi8(hits(b)))
+            return b + __builtin_ctz(static_cast<unsigned>(h));
+#endif
+    for (; b < end; ++b)
+        if (*b == '\n' || *b == '\r') return b;
+    return end;
 }
 
-std::string text(std::string_view line, std::size_t col, std::size_t width) {
-    return trim(columns(line, col, width));
-}
-
-char at(std::string_view line, std::size_t col) {
-    return col >= 1 && col <= line.size() ? line[col - 1] : ' ';
-}
-
-// Next line of `data` from `pos`; accepts CR LF, LF and CR. False at the end. memchr keeps the
-// scan of the whole file cheap.
+// Next line of `data` from `pos`; accepts CR LF, LF and CR. False at the end.
 bool nextLine(std::string_view data, std::size_t& pos, std::string_view& line) {
     if (pos >= data.size()) return false;
     const char* const base = data.data();
     const char* const b = base + pos;
     const char* const end = base + data.size();
-    const char* nl =
-        static_cast<const char*>(std::memchr(b, '\n', static_cast<std::size_t>(end - b)));
-    if (!nl) nl = end;
-    const char* cr =
-        static_cast<const char*>(std::memchr(b, '\r', static_cast<std::size_t>(nl - b)));
-    const char* stop = cr ? cr : nl;
+    const char* const stop = lineEnd(b, end);
     line = std::string_view(b, static_cast<std::size_t>(stop - b));
-    const char* next = stop + 1;
-    if (cr && next < end && *next == '\n') ++next;
-    pos = static_cast<std::size_t>(std::min(next, end) - base);
+    std::size_t next = static_cast<std::size_t>(stop - base);
+    if (stop != end) {
+        ++next;
+        if (*stop == '\r' && stop + 1 != end && stop[1] == '\n') ++next;
+    }
+    pos = next;
     return true;
 }
 
@@ -57,30 +72,170 @@ bool looksLikeGcvsFile(std::string_view data) {
 }
 
 namespace {
+
+// Every field of a star line lies within its first 150 columns. A shorter line is read from a
+// copy padded with blanks, which trimming removes again: a missing column reads as blank.
+constexpr std::size_t kReadable = 150;
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+using u128 = unsigned __int128;
+
+// 16 columns of a line seen at once: one bit per column (bit 0 = first column) for non-blanks,
+// digits and dots, and the digit values one per byte (0 in every other column). Several fields
+// share a window.
+struct Window {
+    const char* p;
+    unsigned nonBlank, digit, dot;
+    u128 values;
+};
+
+[[gnu::always_inline]] inline Window window(const char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Unsigned comparisons through min: a blank is a byte <= ' ', a digit a byte - '0' <= 9.
+    const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+    const __m128i values = _mm_and_si128(d, digit);
+    const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(values));
+    const auto hi =
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(values, values)));
+    return {p, ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu,
+            static_cast<unsigned>(_mm_movemask_epi8(digit)),
+            static_cast<unsigned>(_mm_movemask_epi8(dot)), static_cast<u128>(hi) << 64 | lo};
+#else
+    Window w{p, 0, 0, 0, 0};
+    for (unsigned i = 0; i < 16; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (!isBlank(c)) w.nonBlank |= 1u << i;
+        if (c >= '0' && c <= '9') {
+            w.digit |= 1u << i;
+            w.values |= static_cast<u128>(c - '0') << (8 * i);
+        }
+        if (c == '.') w.dot |= 1u << i;
+    }
+    return w;
+#endif
+}
+
+// Eight digit values, the first (most significant) in the lowest byte, as a number.
+inline std::uint64_t eightDigits(std::uint64_t v) {
+    v = (v * 10) + (v >> 8);
+    return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+// The numeric field of Width columns at offset At of the window, with readNumber's rules. The
+// usual form, [sign] up to 15 digits with at most one ".", is read here without a loop: the
+// digits are moved together over the dot, up to the field's last column, and converted eight at
+// a time. The integer mantissa and the power of ten are exact, so one division gives the
+// correctly rounded value, as readNumber's own reader does. Anything else goes to readNumber.
+template <unsigned At, unsigned Width>
+[[gnu::always_inline]] inline double number(const Window& w) {
+    static_assert(At + Width <= 16 && (Width <= 8 || At == 0));
+    const unsigned used = w.nonBlank & (((1u << Width) - 1) << At);
+    if (used == 0) return 0.0;
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
+    const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
+    unsigned body = (2u << last) - (1u << first);
+    const bool neg = w.p[first] == '-';
+    if (neg || w.p[first] == '+') body &= body - 1;
+    const unsigned digits = w.digit & body;
+    const unsigned dots = w.dot & body;
+    if ((digits | dots) != body || (dots & (dots - 1)) != 0 || digits == 0 ||
+        (Width == 16 && digits == 0xFFFFu))
+        return readNumber(std::string_view(w.p + first, last - first + 1));
+    const unsigned dot = dots ? static_cast<unsigned>(__builtin_ctz(dots)) : last;
+    const unsigned fraction = last - dot;
+    std::uint64_t mant;
+    if constexpr (Width <= 8) {
+        // The field's bytes alone; the columns before its first non-blank hold no digit.
+        const auto v = static_cast<std::uint64_t>(w.values >> (8 * At));
+        const std::uint64_t before = dots ? (std::uint64_t{1} << (8 * (dot - At))) - 1 : 0;
+        const std::uint64_t joined = (v & ~before) | ((v & before) << 8);
+        mant = eightDigits(joined << (8 * (7 - (last - At))));
+    } else {
+        const u128 before = dots ? (u128{1} << (8 * dot)) - 1 : 0;
+        const u128 joined = (w.values & ~before) | ((w.values & before) << 8);
+        const u128 top = joined << (8 * (15 - last));
+        mant = eightDigits(static_cast<std::uint64_t>(top)) * 100000000ull +
+               eightDigits(static_cast<std::uint64_t>(top >> 64));
+    }
+    const double v =
+        fraction ? static_cast<double>(mant) / kPow10[fraction] : static_cast<double>(mant);
+    return neg ? -v : v;
+}
+
+// The text of `columns` bits of non-blanks (bit 0 = p), trimmed.
+inline void text(const char* p, unsigned used, std::string& out) {
+    if (used == 0) {
+        out.clear();
+        return;
+    }
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
+    const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
+    out.assign(p + first, last - first + 1);
+}
+
 void parseInto(std::string_view line, variable& v) {
-    v.Constel = static_cast<std::int32_t>(std::clamp<double>(num(line, 1, 2), -1, 1000));
-    v.Name = text(line, 9, 5);
-    v.RAh = num(line, 21, 2);
-    v.RAm = num(line, 23, 2);
-    v.RAs = num(line, 25, 4);
-    v.DecD = num(line, 30, 2);
-    v.DecM = num(line, 32, 2);
-    v.DecS = num(line, 34, 2);
-    if (at(line, 29) == '-') {
+    char padded[kReadable];
+    const char* p = line.data();
+    if (line.size() < kReadable) {
+        std::memset(padded, ' ', sizeof padded);
+        std::memcpy(padded, line.data(), line.size());
+        p = padded;
+    }
+    // Windows at 1-based columns.
+    const auto at = [p](std::size_t column) { return window(p + column - 1); };
+
+    const Window id = at(1);  // constellation 1-2, name 9-13
+    v.Constel = static_cast<std::int32_t>(std::clamp<double>(number<0, 2>(id), -1, 1000));
+    text(p + 8, (id.nonBlank >> 8) & 0x1F, v.Name);
+
+    const Window pos = at(21);  // RA 21-28, declination sign 29, declination 30-35
+    if ((pos.digit & 0x7EBF) == 0x7EBF && (pos.dot & 0x40)) {
+        // The usual "hhmmss.s" and "ddmmss": every field whole, read together. Byte 2k of
+        // `pairs` holds the two-digit number of bytes 2k and 2k+1.
+        const auto lo = static_cast<std::uint64_t>(pos.values);
+        const auto hi = static_cast<std::uint64_t>(pos.values >> 72);
+        const std::uint64_t ra = lo * 10 + (lo >> 8), dec = hi * 10 + (hi >> 8);
+        v.RAh = static_cast<double>(ra & 0xFF);
+        v.RAm = static_cast<double>((ra >> 16) & 0xFF);
+        v.RAs = static_cast<double>(((ra >> 32) & 0xFF) * 10 + ((lo >> 56) & 0xFF)) / 10.0;
+        v.DecD = static_cast<double>(dec & 0xFF);
+        v.DecM = static_cast<double>((dec >> 16) & 0xFF);
+        v.DecS = static_cast<double>((dec >> 32) & 0xFF);
+    } else {
+        v.RAh = number<0, 2>(pos);
+        v.RAm = number<2, 2>(pos);
+        v.RAs = number<4, 4>(pos);
+        v.DecD = number<9, 2>(pos);
+        v.DecM = number<11, 2>(pos);
+        v.DecS = number<13, 2>(pos);
+    }
+    if (p[28] == '-') {
         v.DecD = -v.DecD;  // 0 becomes a negative zero, keeping the sign
         v.DecM = -v.DecM;
         v.DecS = -v.DecS;
     }
-    v.VarType = text(line, 38, 10);
-    v.MagMax = num(line, 50, 6);
-    v.MagMin = num(line, 60, 6);
-    if (at(line, 59) == '(') v.MagMin = v.MagMax + v.MagMin;  // written as an amplitude
-    v.MagMin2 = num(line, 74, 6);
-    if (at(line, 72) == '(') v.MagMin2 = v.MagMax + v.MagMin2;
-    v.Epoch = num(line, 88, 11);
-    v.Year = num(line, 101, 4);
-    v.Period = num(line, 108, 16);
-    v.SpType = text(line, 134, 17);
+    text(p + 37, at(38).nonBlank & 0x3FF, v.VarType);
+
+    const Window mag = at(50);  // maximum 50-55, amplitude mark 59, first minimum 60-65
+    v.MagMax = number<0, 6>(mag);
+    v.MagMin = number<10, 6>(mag);
+    if (p[58] == '(') v.MagMin = v.MagMax + v.MagMin;  // written as an amplitude
+    v.MagMin2 = number<2, 6>(at(72));                  // mark 72, second minimum 74-79
+    if (p[71] == '(') v.MagMin2 = v.MagMax + v.MagMin2;
+    v.Epoch = number<0, 11>(at(88));
+    v.Year = number<0, 4>(at(101));
+    v.Period = number<0, 16>(at(108));
+    // Spectral type 134-150: one window and its 17th column.
+    text(p + 133, at(134).nonBlank | (isBlank(static_cast<unsigned char>(p[149])) ? 0 : 1u << 16),
+         v.SpType);
     v.RA = raToHours(v.RAh, v.RAm, v.RAs);
     v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
 }

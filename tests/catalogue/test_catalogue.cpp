@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/gcvs_reader.h"
+#include "catalogue/textutil.h"
 #include "gcvs_line.h"
 #include "support/tempdir.h"
 
@@ -86,6 +89,96 @@ TEST(StarLine, SignsMarksAndAmplitudes) {
     variable shortLine = parseStarLine("31      RR");
     EXPECT_EQ(shortLine.Name, "RR");
     EXPECT_EQ(shortLine.Period, 0);
+}
+
+// Each numeric column reads a text exactly as readNumber does, the same double to the bit
+// (negative zero included), whether the reader takes its usual path or falls back.
+TEST(StarLine, NumericColumnsReadAsReadNumber) {
+    const char* const texts[] = {
+        "",
+        "5",
+        "-0",
+        "+7.5",
+        "12.",
+        ".5",
+        ".",
+        "-",
+        "+",
+        "1e3",
+        "2.5E-1",
+        "1.2.3",
+        "1 2",
+        "11.2:",
+        "<16",
+        "0.1",
+        "0.3",
+        "123456789012345",
+        "1234567890123456",
+        "-0.000",
+        "9.99",
+        "00001.5",
+        "409.2",
+        "0.56686776",
+        "1234.567890123",
+        "\t3\x01",
+    };
+    struct Column {
+        const char* name;
+        std::size_t col, width;
+        double variable::*field;
+    };
+    const Column fieldsToTry[] = {
+        {"RAh", 21, 2, &variable::RAh},         {"RAs", 25, 4, &variable::RAs},
+        {"DecS", 34, 2, &variable::DecS},       {"MagMax", 50, 6, &variable::MagMax},
+        {"MagMin", 60, 6, &variable::MagMin},   {"MagMin2", 74, 6, &variable::MagMin2},
+        {"Epoch", 88, 11, &variable::Epoch},    {"Year", 101, 4, &variable::Year},
+        {"Period", 108, 16, &variable::Period},
+    };
+    const auto bits = [](double d) {
+        std::uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return u;
+    };
+    for (const Column& c : fieldsToTry) {
+        for (const char* t : texts) {
+            const std::string text = std::string(t).substr(0, c.width);
+            for (std::size_t offset : {std::size_t{0}, c.width - text.size()}) {
+                // The other fields hold digits, so that a field never borrows its neighbours'.
+                GcvsLine line;
+                line.at(1, "52").at(21, "192527.9+424703").at(50, "11.25 ").at(60, "12.5  ");
+                line.at(74, "13.1  ").at(88, "42947.1250 ").at(101, "1901");
+                line.at(c.col, std::string(c.width, ' ')).at(c.col + offset, text);
+                const variable v = parseStarLine(line.str());
+                EXPECT_EQ(bits(v.*c.field), bits(readNumber(text)))
+                    << c.name << " [" << text << "] at +" << offset;
+            }
+        }
+    }
+    // A line that ends inside a field reads the columns it has.
+    EXPECT_EQ(parseStarLine(GcvsLine().at(1, "52").at(108, "0.5").str()).Period, 0.5);
+}
+
+// Designations longer than the index's 16 key bytes (never in the catalogue, possible through
+// add) are ordered by their whole text.
+TEST(Lookup, LongDesignationsAreFound) {
+    Catalogue cat;
+    const char* const names[] = {"ZZLONGNAMEXXXXB",
+                                 "ZZLONGNAMEXXXXA",
+                                 "ZZLONGNAMEXX",
+                                 "ZZLONG",
+                                 "ZZLONGNAMEXXXXXXXXC",
+                                 "ZZLONGNAMEXXXXXXXXA",
+                                 "A"};
+    for (const char* name : names) {
+        variable v;
+        v.Constel = 52;
+        v.Name = name;
+        ASSERT_TRUE(cat.add(v));
+    }
+    cat.sortIndex();
+    for (int i = 1; i <= cat.CatalogueCount(); ++i)
+        EXPECT_EQ(cat.lookup("Lyr", cat[i].Name), i) << cat[i].Name;
+    EXPECT_EQ(cat.lookup("LYRZZLONGNAMEXXXXC "), 0);
 }
 
 TEST(Reader, HeaderChecksAndLeftOutLines) {
