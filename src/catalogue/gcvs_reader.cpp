@@ -170,7 +170,7 @@ template <unsigned At, unsigned Width>
     return neg ? -v : v;
 }
 
-// The text of `columns` bits of non-blanks (bit 0 = p), trimmed.
+// The text at p whose non-blank columns are the bits of `used` (bit 0 = p), trimmed.
 inline void text(const char* p, unsigned used, std::string& out) {
     if (used == 0) {
         out.clear();
