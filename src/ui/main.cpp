@@ -1,6 +1,7 @@
 // Taliven: the application object, the windows in their start-up order, the event loop.
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -32,6 +33,9 @@ class TalivenApplication : public QApplication {
 int main(int argc, char** argv) {
     TalivenApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Taliven"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/taliven.png")));
+    // Lets the desktop match the windows with the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("taliven"));
     QApplication::setApplicationDisplayName(QStringLiteral("Taliven"));
     DialogPrompts prompts;
     taliven::CurlDownloader download(
