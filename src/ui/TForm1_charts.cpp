@@ -3,7 +3,6 @@
 // the photometric standards.
 #include <QAction>
 #include <QCheckBox>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +22,7 @@
 #include "ui/TForm5.h"
 #include "ui/TForm6.h"
 #include "ui/TForm9.h"
+#include "ui/rowlistmodel.h"
 #include "ui_TForm1.h"
 
 using namespace taliven;
@@ -161,11 +161,7 @@ void TForm1::Zoom1Click() {
 }
 
 void TForm1::Voirchamp2Click() {
-    QItemSelectionModel* sel = ui_->ListView2->selectionModel();
-    if (!sel) return;
-    const QModelIndexList rows = sel->selectedIndexes();
-    if (rows.isEmpty()) return;
-    const int row = rows.front().row();
+    const int row = selectedRow(ui_->ListView2);
     if (row < 0 || static_cast<std::size_t>(row) >= state_.supernovae.size()) return;
     const T_sn sn = state_.supernovae[static_cast<std::size_t>(row)];
 

@@ -2,7 +2,6 @@
 // détails..." that shows a listed star on the Variable sheet.
 #include <QAction>
 #include <QFontDatabase>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -16,18 +15,6 @@
 #include "ui_TForm1.h"
 
 using namespace taliven;
-
-namespace {
-
-// The row selected in a list view, or -1.
-int selectedRow(const QAbstractItemView* view) {
-    const QItemSelectionModel* sel = view->selectionModel();
-    if (!sel) return -1;
-    const QModelIndexList rows = sel->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-}  // namespace
 
 void TForm1::setupGcvs() {
     gcvsModel = new RowListModel(1, this);

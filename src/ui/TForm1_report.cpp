@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -72,14 +71,6 @@ int radioIndex(QGroupBox* group) {
     for (int i = 0; i < items.size(); ++i)
         if (items[i]->isChecked()) return i;
     return -1;
-}
-
-// Row of the first selected item of a list view, -1 without a selection.
-int selectedRow(QAbstractItemView* view) {
-    QItemSelectionModel* sel = view->selectionModel();
-    if (!sel) return -1;
-    const QModelIndexList rows = sel->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 }  // namespace

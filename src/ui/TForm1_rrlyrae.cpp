@@ -5,7 +5,6 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -106,9 +105,9 @@ void TForm1::Button5Click() {
 }
 
 void TForm1::Effacer4Click() {
-    const QModelIndexList selected = ui_->ListView3->selectionModel()->selectedIndexes();
-    if (selected.isEmpty()) return;
-    const int n = findRowStar(state_.catalogue, rrModel->row(selected.first().row()));
+    const int row = selectedRow(ui_->ListView3);
+    if (row < 0) return;
+    const int n = findRowStar(state_.catalogue, rrModel->row(row));
     if (n == 0) return;
     state_.catalogue[n].InList = false;
     TabSheet6Show();

@@ -7,7 +7,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,13 +34,6 @@ QString q(const std::string& s) {
 }
 std::string text(const QLineEdit* e) {
     return trim(e->text().toStdString());
-}
-
-int selectedRow(QAbstractItemView* view) {
-    QItemSelectionModel* sel = view->selectionModel();
-    if (!sel) return -1;
-    const QModelIndexList rows = sel->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 // The button stays disabled while its command runs, whichever way the command ends.

@@ -1,6 +1,7 @@
 #include "ui/rowlistmodel.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
@@ -45,6 +46,13 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const {
     if (index.column() == 0) return fileText(rows_[r]);
     if (index.column() == 1 && r < second_.size()) return fileText(second_[r]);
     return {};
+}
+
+int selectedRow(const QAbstractItemView* view) {
+    const QItemSelectionModel* sel = view->selectionModel();
+    if (!sel) return -1;
+    const QModelIndexList rows = sel->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void alignHeadersOverRows(QAbstractItemView* view, std::initializer_list<QLabel*> headers) {

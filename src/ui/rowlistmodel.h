@@ -38,3 +38,6 @@ class RowListModel : public QAbstractTableModel {
 // starts (the view's frame and item margin in the current style) and follow the rows when the
 // view scrolls sideways.
 void alignHeadersOverRows(QAbstractItemView* view, std::initializer_list<QLabel*> headers);
+
+// The row of the first selected item of a list view, -1 without a selection.
+int selectedRow(const QAbstractItemView* view);
