@@ -18,19 +18,6 @@ namespace taliven {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void appendEscaped(std::string& out, unsigned char c) {
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-}
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && lowerAscii(s.substr(0, prefix.size())) == prefix;
 }
@@ -160,7 +147,7 @@ std::string cleanHttpUrl(std::string_view url) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) return {};
         if (c == ' ' || c >= 0x80)
-            appendEscaped(out, c);
+            appendPercentEscape(out, c);
         else
             out += ch;
     }
@@ -195,10 +182,10 @@ std::string ftpUrl(std::string_view hostPort, std::string_view remotePath) {
         const auto c = static_cast<unsigned char>(remotePath[i]);
         // A line break would end the FTP command and start another.
         if (c < 0x20 || c == 0x7f) return {};
-        if (c == '/' || isUnreserved(c))
+        if (c == '/' || isUrlUnreserved(c))
             out += static_cast<char>(c);
         else
-            appendEscaped(out, c);
+            appendPercentEscape(out, c);
         hasName = hasName || c != '/';
     }
     if (!hasName || remotePath.back() == '/') return {};

@@ -26,6 +26,23 @@ std::string trimRight(std::string_view s) {
     return std::string(s.substr(0, e));
 }
 
+void appendPercentEscape(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out.push_back('%');
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+}
+
+void appendPercentEncoded(std::string& out, std::string_view text, std::string_view keep) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUrlUnreserved(c) || keep.find(ch) != std::string_view::npos)
+            out.push_back(ch);
+        else
+            appendPercentEscape(out, c);
+    }
+}
+
 std::string upperAscii(std::string_view s) {
     std::string r(s);
     for (char& c : r)

@@ -64,6 +64,16 @@ std::string intText(std::int64_t v, std::size_t width = 0);
 // kept; an empty text gives no lines.
 std::vector<std::string> splitLines(std::string_view text);
 
+// Request addresses: the bytes an address carries as they are anywhere (letters, digits, "-",
+// ".", "_", "~"), and the "%XX" escape (upper-case hex) of any other byte.
+constexpr bool isUrlUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+void appendPercentEscape(std::string& out, unsigned char c);
+// Appends text with every byte escaped but the unreserved ones and those listed in `keep`.
+void appendPercentEncoded(std::string& out, std::string_view text, std::string_view keep = {});
+
 // Whole-file helpers (bytes). readFile returns nullopt when the file cannot be opened.
 std::optional<std::string> readFile(const std::string& path);
 // Writes through a temporary file beside the target, renamed over it when complete. Returns

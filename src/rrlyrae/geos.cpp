@@ -11,23 +11,6 @@ namespace {
 
 constexpr std::string_view kElementsMarker = "Current elements:<B>";
 
-void appendPercentEncoded(std::string& out, std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                                c == '~';
-        if (unreserved) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-}
-
 std::optional<double> positiveNumber(std::string_view text) {
     auto v = tryReadNumber(text);
     if (!v || !std::isfinite(*v) || *v <= 0) return std::nullopt;

@@ -10,19 +10,6 @@ namespace taliven {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void appendEscaped(std::string& out, unsigned char c) {
-    out.push_back('%');
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-}
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 // "&fov=20" when the trimmed text reads as a number, nothing otherwise.
 void appendCheckedNumber(std::string& url, const char* key, std::string_view text) {
     const std::string_view t = trimView(text);
@@ -75,13 +62,7 @@ std::string_view withoutTrailingSlash(std::string_view s) {
 std::string percentEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c) || c == ':')
-            out.push_back(ch);
-        else
-            appendEscaped(out, c);
-    }
+    appendPercentEncoded(out, text, ":");
     return out;
 }
 
@@ -212,7 +193,7 @@ std::string olderFormPictureUrl(std::string_view aavsoServer, std::string_view p
         const auto c = static_cast<unsigned char>(ch);
         if (c <= ' ' || c >= 0x7F || ch == '"' || ch == '<' || ch == '>' || ch == '\\' ||
             ch == '^' || ch == '`' || ch == '{' || ch == '|' || ch == '}' || ch == '#')
-            appendEscaped(url, c);
+            appendPercentEscape(url, c);
         else
             url.push_back(ch);
     }

@@ -185,19 +185,15 @@ std::string addressFolder(std::string_view url) {
 }
 
 std::string encodeAddress(std::string_view address) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(address.size());
     for (unsigned char c : address) {
         const bool unsafe = c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>' ||
                             c == '\\' || c == '^' || c == '`' || c == '{' || c == '|' || c == '}';
-        if (unsafe) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
+        if (unsafe)
+            appendPercentEscape(out, c);
+        else
             out += static_cast<char>(c);
-        }
     }
     return out;
 }
