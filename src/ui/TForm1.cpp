@@ -324,15 +324,17 @@ void TForm1::startUpSheets() {
 }
 
 void TForm1::loadObserverList() {
-    if (!readFile(kObserverFile)) {
+    std::optional<std::string> text = readFile(kObserverFile);
+    if (!text) {
         // The fetch's result is not checked: the local file tells. A silent server must not hold
         // the start-up for long.
         ScopedTransferLimits quick(download_, kStartupFetchLimits);
         download_.ftpGet(state_.settings.FTPCDS, kObserverRemotePath, kObserverFile, "anonymous",
                          state_.settings.FTPEmail);
+        text = readFile(kObserverFile);
     }
     state_.observers.clear();
-    if (auto text = readFile(kObserverFile)) state_.observers = observerItems(*text);
+    if (text) state_.observers = observerItems(*text);
     ui_->ListBoxAFOEVObs->clear();
     for (const std::string& item : state_.observers) ui_->ListBoxAFOEVObs->addItem(fileText(item));
 }
