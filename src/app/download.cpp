@@ -18,10 +18,6 @@ namespace taliven {
 
 namespace {
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && lowerAscii(s.substr(0, prefix.size())) == prefix;
-}
-
 // The body of a transfer, written to "<target>.XXXXXX" in the target's directory and renamed over
 // the target by commit(); removed when the transfer does not end well.
 class PartFile {

@@ -57,6 +57,10 @@ std::string lowerAscii(std::string_view s) {
     return r;
 }
 
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && lowerAscii(s.substr(0, prefix.size())) == prefix;
+}
+
 namespace {
 
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,

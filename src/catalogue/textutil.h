@@ -31,6 +31,8 @@ std::string trimRight(std::string_view s);
 // Upper-cases the ASCII letters a-z only; other bytes (accented UTF-8 included) stay.
 std::string upperAscii(std::string_view s);
 std::string lowerAscii(std::string_view s);
+// Whether s begins with prefix, ASCII letters compared without case; prefix is lower-case.
+bool startsWithNoCase(std::string_view s, std::string_view prefix);
 
 // 1-based, length-limited substring that never reads past the end (a range beyond the end
 // yields a shorter or empty text), as fixed-column formats need.

@@ -32,10 +32,6 @@ void appendStarOrPosition(std::string& url, const ChartRequest& r) {
     }
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && lowerAscii(s.substr(0, prefix.size())) == prefix;
-}
-
 // An address the download service may fetch for a picture: http or https, a host, and no blank
 // or control byte (a service answer must not make the program read a local file).
 bool isPictureAddress(std::string_view uri) {
