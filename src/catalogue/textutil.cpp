@@ -315,6 +315,12 @@ std::string intText(std::int64_t v, std::size_t width) {
     return rightAligned(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)), width);
 }
 
+std::string zeroPadded(std::int64_t v, std::size_t width) {
+    std::string s = intText(v);
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s;
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t i = 0, n = text.size(), b = 0;

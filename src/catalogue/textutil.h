@@ -61,6 +61,8 @@ std::string rightAligned(std::string_view s, std::size_t width);
 std::string leftPadded(std::string_view s, std::size_t width);  // text then spaces, never cut
 std::string padCut(std::string_view s, std::size_t width);      // text padded or cut to width
 std::string intText(std::int64_t v, std::size_t width = 0);
+// Whole number with zeros in front up to width ("07", "0987"); a wider number is not cut.
+std::string zeroPadded(std::int64_t v, std::size_t width);
 
 // Splits a text into lines; accepts CR LF, LF and CR line ends. A last line without an end is
 // kept; an empty text gives no lines.

@@ -14,10 +14,6 @@ std::int64_t groupInt(std::string_view g) {
     return readInt(g);
 }
 
-std::string twoDigits(std::int32_t v) {
-    return (v < 10 ? "0" : "") + intText(v);
-}
-
 }  // namespace
 
 std::string lineErrorText(LineError e, bool french, bool vsnet) {
@@ -45,8 +41,8 @@ double dayFraction(std::string_view timeText) {
 std::string reportDate(const ObservationEntry& e) {
     if (e.dateType != 0) return e.julianText;
     std::string d = intText(e.year, 4);
-    d += twoDigits(e.month);
-    d += twoDigits(e.day);
+    d += zeroPadded(e.month, 2);
+    d += zeroPadded(e.day, 2);
     // Rounded to five decimals first, then cut to three: 21:30:45 (0.896354) gives 0.89635 and
     // then .896, and 00:01:26 (0.000995) gives .001.
     const std::string f = fixed(dayFraction(e.timeText), 7, 5);

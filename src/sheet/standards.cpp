@@ -31,10 +31,6 @@ std::string fileField(std::string_view s) {
     return r;
 }
 
-std::string twoDigits(int v) {
-    return (v < 10 ? "0" : "") + intText(v);
-}
-
 // Seconds with 3 decimals and a leading "0" below 10; true when they rounded up to 60, in which
 // case the text is 00.000 and the caller carries one minute.
 bool secondsText(double s, std::string& out) {
@@ -222,7 +218,7 @@ std::string raFromDegrees(double degrees) {
         mm = 0;
         if (++hh == 24) hh = 0;
     }
-    return twoDigits(hh) + "h" + twoDigits(mm) + "m" + ss + "s";
+    return zeroPadded(hh, 2) + "h" + zeroPadded(mm, 2) + "m" + ss + "s";
 }
 
 std::string decFromDegrees(double degrees) {
@@ -235,7 +231,7 @@ std::string decFromDegrees(double degrees) {
         dm = 0;
         ++dd;
     }
-    return (degrees < 0 ? "-" : "") + twoDigits(dd) + "d" + twoDigits(dm) + "m" + ds + "s";
+    return (degrees < 0 ? "-" : "") + zeroPadded(dd, 2) + "d" + zeroPadded(dm, 2) + "m" + ds + "s";
 }
 
 std::string standardsCountMessage(std::size_t n, const MessageTable& m) {

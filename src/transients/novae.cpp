@@ -15,12 +15,6 @@ constexpr std::string_view kDiscovered = "discovered";
 constexpr std::string_view kRAMarker = ">R.A. =";
 constexpr std::string_view kMagMarker = "/>Mag";
 
-std::string twoDigits(int v) {
-    std::string s = intText(v);
-    if (s.size() < 2) s.insert(0, 2 - s.size(), '0');
-    return s;
-}
-
 // Index of the first line after `from` that holds `marker`, or lines.size().
 std::size_t nextLineWith(const std::vector<std::string>& lines, std::size_t from,
                          std::string_view marker) {
@@ -32,9 +26,7 @@ std::size_t nextLineWith(const std::vector<std::string>& lines, std::size_t from
 }  // namespace
 
 std::string novaeDateText(int year, int month, int day) {
-    std::string y = intText(year);
-    if (y.size() < 4) y.insert(0, 4 - y.size(), '0');
-    return y + "/" + twoDigits(month) + "/" + twoDigits(day);
+    return zeroPadded(year, 4) + "/" + zeroPadded(month, 2) + "/" + zeroPadded(day, 2);
 }
 
 std::string novaRow(const T_sn& nova) {

@@ -11,12 +11,6 @@ namespace taliven {
 
 namespace {
 
-std::string twoDigits(int v) {
-    std::string s = intText(v);
-    if (s.size() < 2) s.insert(0, 2 - s.size(), '0');
-    return s;
-}
-
 // Field positions of the TNS CSV answer (counted from 0).
 enum TnsField : std::size_t {
     kName = 1,
@@ -61,9 +55,7 @@ void onRecord(int, void* user) {
 }  // namespace
 
 std::string isoDate(int year, int month, int day) {
-    std::string y = intText(year);
-    if (y.size() < 4) y.insert(0, 4 - y.size(), '0');
-    return y + "-" + twoDigits(month) + "-" + twoDigits(day);
+    return zeroPadded(year, 4) + "-" + zeroPadded(month, 2) + "-" + zeroPadded(day, 2);
 }
 
 std::string tnsSearchUrl(std::string_view base, const TnsQuery& q) {
