@@ -14,6 +14,9 @@
 namespace Ui {
 class TForm1;
 }
+namespace taliven {
+struct FilterCriteria;
+}
 class QMenu;
 class QWidget;
 class RowListModel;
@@ -74,6 +77,8 @@ class TForm1 : public QMainWindow {
     void MenuItem3Click();
 
     // Filters sheet.
+    // The criteria as the sheet's controls hold them (also read by the observation requests).
+    taliven::FilterCriteria filterCriteria() const;
     void ButtonFiltrerClick();
     void ButtonTousTypeClick();
     void ButtonAucunTypeClick();

@@ -2,9 +2,6 @@
 // observation-request dialog.
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -31,33 +28,10 @@ class EnableAtEnd {
     QWidget* w_;
 };
 
-Bound bound(const QCheckBox* box, const QLineEdit* edit) {
-    return {box->isChecked(), readNumber(edit->text().toStdString())};
-}
-
-// The criteria of the Filters sheet as the bulletin search uses them.
-FilterCriteria filterSheetCriteria(Ui::TForm1& ui) {
-    FilterCriteria c;
-    c.magMaxAbove = bound(ui.CheckMagMax, ui.LabeledEdit1);
-    c.magMinBelow = bound(ui.CheckMagMin, ui.LabeledEdit2);
-    c.secondMinimum = ui.CheckMag2ndMin->isChecked();
-    c.periodBelow = bound(ui.CheckPerMax, ui.LabeledEdit19);
-    c.periodAbove = bound(ui.CheckPerMin, ui.LabeledEdit20);
-    c.raBelow = bound(ui.CheckADMax, ui.LabeledEdit5);
-    c.raAbove = bound(ui.CheckADMin, ui.LabeledEdit6);
-    c.decBelow = bound(ui.CheckDecMax, ui.LabeledEdit4);
-    c.decAbove = bound(ui.CheckDecMin, ui.LabeledEdit3);
-    for (int i = 0; i < ui.CheckListBox2->count(); ++i) {
-        const QListWidgetItem* item = ui.CheckListBox2->item(i);
-        if (item->checkState() == Qt::Checked) c.types.push_back(item->text().toStdString());
-    }
-    return c;
-}
-
 }  // namespace
 
 RequestHooks requestHooksOf(TForm1& main) {
-    return {[&main] { return filterSheetCriteria(*main.ui()); }, [&main] { main.TabSheet2Show(); }};
+    return {[&main] { return main.filterCriteria(); }, [&main] { main.TabSheet2Show(); }};
 }
 
 void TForm1::setupArchives() {

@@ -82,8 +82,7 @@ void TForm1::setupFilters() {
             [this] { guard([this] { Voirdtails1Click(); }); });
 }
 
-void TForm1::ButtonFiltrerClick() {
-    ui_->ButtonFiltrer->setEnabled(false);
+FilterCriteria TForm1::filterCriteria() const {
     FilterCriteria c;
     c.magMaxAbove = bound(ui_->CheckMagMax, ui_->LabeledEdit1);
     c.magMinBelow = bound(ui_->CheckMagMin, ui_->LabeledEdit2);
@@ -98,6 +97,12 @@ void TForm1::ButtonFiltrerClick() {
         const QListWidgetItem* item = ui_->CheckListBox2->item(i);
         if (item->checkState() == Qt::Checked) c.types.push_back(item->text().toStdString());
     }
+    return c;
+}
+
+void TForm1::ButtonFiltrerClick() {
+    ui_->ButtonFiltrer->setEnabled(false);
+    const FilterCriteria c = filterCriteria();
     FilterMode mode = FilterMode::Replace;
     if (ui_->CheckBoxRefiltrer->isChecked())
         mode = FilterMode::Add;
