@@ -10,6 +10,7 @@
 #include <QShowEvent>
 
 #include "app/configuration.h"
+#include "ui/disabledwhilerunning.h"
 #include "ui_TForm10.h"
 
 using namespace taliven;
@@ -42,18 +43,6 @@ void setTextOf(QObject* o, const QString& text) {
     else if (auto* g = qobject_cast<QGroupBox*>(o))
         g->setTitle(text);
 }
-
-// A button disabled while its command runs, enabled again however the command ends.
-class DisabledWhileRunning {
-  public:
-    explicit DisabledWhileRunning(QWidget* w) : w_(w) { w_->setEnabled(false); }
-    ~DisabledWhileRunning() { w_->setEnabled(true); }
-    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
-    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
-
-  private:
-    QWidget* w_;
-};
 
 }  // namespace
 

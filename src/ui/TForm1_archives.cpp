@@ -10,25 +10,10 @@
 #include "ui/TForm1.h"
 #include "ui/TForm3.h"
 #include "ui/TForm7.h"
+#include "ui/disabledwhilerunning.h"
 #include "ui_TForm1.h"
 
 using namespace taliven;
-
-namespace {
-
-// Re-enables a command's control however the command ends.
-class EnableAtEnd {
-  public:
-    explicit EnableAtEnd(QWidget* w) : w_(w) { w_->setEnabled(false); }
-    ~EnableAtEnd() { w_->setEnabled(true); }
-    EnableAtEnd(const EnableAtEnd&) = delete;
-    EnableAtEnd& operator=(const EnableAtEnd&) = delete;
-
-  private:
-    QWidget* w_;
-};
-
-}  // namespace
 
 RequestHooks requestHooksOf(TForm1& main) {
     return {[&main] { return main.filterCriteria(); }, [&main] { main.TabSheet2Show(); }};
@@ -46,7 +31,7 @@ void TForm1::setupArchives() {
 }
 
 void TForm1::ButtonMesureAFOEVClick() {
-    EnableAtEnd enable(ui_->ButtonMesureAFOEV);
+    DisabledWhileRunning busy(ui_->ButtonMesureAFOEV);
     const Settings& s = state_.settings;
     const StarMeasures m =
         starMeasures(state_.catalogue, state_.catalogue.CurrentStar, state_.observers, s.Langage,
@@ -59,7 +44,7 @@ void TForm1::ButtonMesureAFOEVClick() {
 }
 
 void TForm1::MenuItem3Click() {
-    EnableAtEnd enable(ui_->ButtonMesuresAFOEVListe);
+    DisabledWhileRunning busy(ui_->ButtonMesuresAFOEVListe);
     const Settings& s = state_.settings;
     const bool english = s.Langage == "EN";
     // The listed stars themselves rather than the rows of the list view, which may not have been

@@ -22,6 +22,7 @@
 #include "ui/TForm5.h"
 #include "ui/TForm6.h"
 #include "ui/TForm9.h"
+#include "ui/disabledwhilerunning.h"
 #include "ui/rowlistmodel.h"
 #include "ui_TForm1.h"
 
@@ -35,18 +36,6 @@ QString q(const std::string& s) {
 std::string u8(const QString& s) {
     return s.toUtf8().toStdString();
 }
-
-// Gives a control back to the user when a handler ends, whichever way it ends.
-class EnableOnExit {
-  public:
-    explicit EnableOnExit(QWidget* w) : w_(w) { w_->setEnabled(false); }
-    ~EnableOnExit() { w_->setEnabled(true); }
-    EnableOnExit(const EnableOnExit&) = delete;
-    EnableOnExit& operator=(const EnableOnExit&) = delete;
-
-  private:
-    QWidget* w_;
-};
 
 // The field chart's picture is shown this long after its download ends.
 constexpr int kFieldChartDelayMs = 2000;
@@ -94,7 +83,7 @@ void TForm1::setupCharts() {
 }
 
 void TForm1::ButtonRechAAVSOClick() {
-    EnableOnExit again(ui_->ButtonRechAAVSO);
+    DisabledWhileRunning busy(ui_->ButtonRechAAVSO);
     const Catalogue& cat = state_.catalogue;
     const ChartRequest r = chartControls(*ui_, cat);
     const bool french = isFrench(state_.settings.Langage);
@@ -211,7 +200,7 @@ void TForm1::Voirchamp2Click() {
 }
 
 void TForm1::ButtonEtalonClick() {
-    EnableOnExit again(ui_->ButtonEtalon);
+    DisabledWhileRunning busy(ui_->ButtonEtalon);
     const Catalogue& cat = state_.catalogue;
     const ChartRequest r = chartControls(*ui_, cat);
     const bool french = isFrench(state_.settings.Langage);

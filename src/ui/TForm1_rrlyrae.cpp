@@ -20,6 +20,7 @@
 #include "rrlyrae/maxima.h"
 #include "rrlyrae/tarot.h"
 #include "ui/TForm1.h"
+#include "ui/disabledwhilerunning.h"
 #include "ui/rowlistmodel.h"
 #include "ui_TForm1.h"
 
@@ -114,12 +115,7 @@ void TForm1::Effacer4Click() {
 }
 
 void TForm1::ButtonRecupGEOSClick() {
-    QPushButton* button = ui_->ButtonRecupGEOS;
-    button->setEnabled(false);
-    struct Reenable {
-        QPushButton* b;
-        ~Reenable() { b->setEnabled(true); }
-    } reenable{button};
+    DisabledWhileRunning busy(ui_->ButtonRecupGEOS);
 
     const std::vector<GeosTarget> targets = geosTargets(rrModel->rows());
     if (targets.empty()) {

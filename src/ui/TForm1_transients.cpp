@@ -22,6 +22,7 @@
 #include "transients/supernovae.h"
 #include "ui/TForm1.h"
 #include "ui/TForm5.h"
+#include "ui/disabledwhilerunning.h"
 #include "ui/rowlistmodel.h"
 #include "ui_TForm1.h"
 
@@ -35,13 +36,6 @@ QString q(const std::string& s) {
 std::string text(const QLineEdit* e) {
     return trim(e->text().toStdString());
 }
-
-// The button stays disabled while its command runs, whichever way the command ends.
-struct DisabledWhileRunning {
-    explicit DisabledWhileRunning(QPushButton* b) : button(b) { button->setEnabled(false); }
-    ~DisabledWhileRunning() { button->setEnabled(true); }
-    QPushButton* button;
-};
 
 QString leftOutMessage(int leftOut, bool french) {
     const std::string n = intText(leftOut);
