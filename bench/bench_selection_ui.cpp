@@ -7,9 +7,7 @@
 #include <QTabWidget>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
-#include "app/settings.h"
 #include "quiet_program.h"
 #include "ui/TForm1.h"
 #include "ui/program.h"
@@ -57,13 +55,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // One program on the real catalogue for the whole run, destroyed before the application.
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "taliven-bench-selection";
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    taliven::Settings s;
-    s.FicGCVS = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
-    taliven::writeSettingsFile("taliven.ini", s, 0, true);
-    std::ofstream("observer.txt") << "XYZ     Observer\r\n";
+    const fs::path dir = enterBenchDirectory("taliven-bench-selection");
     {
         SilentPrompts prompts;
         NoDownloads downloads;

@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
-#include "app/settings.h"
 #include "quiet_program.h"
 #include "ui/TForm1.h"
 #include "ui/program.h"
@@ -16,13 +14,7 @@ namespace {
 
 void StartToFirstWindow(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "taliven-bench-startup";
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    taliven::Settings s;
-    s.FicGCVS = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
-    taliven::writeSettingsFile("taliven.ini", s, 0, true);
-    std::ofstream("observer.txt") << "XYZ     Observer\r\n";
+    const fs::path dir = enterBenchDirectory("taliven-bench-startup");
     SilentPrompts prompts;
     NoDownloads downloads;
     for (auto _ : state) {

@@ -1,9 +1,12 @@
 // What the window benchmarks run the real program with: no message box and no network.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/download.h"
+#include "app/settings.h"
 #include "ui/prompts.h"
 
 class SilentPrompts : public Prompts {
@@ -23,3 +26,17 @@ class NoDownloads : public taliven::Downloader {
         return false;
     }
 };
+
+// Makes a fresh working directory under the system's temporary one the current directory, with
+// settings that load the real catalogue (terms accepted) and a one-line observer list.
+inline std::filesystem::path enterBenchDirectory(const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / name;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    taliven::Settings s;
+    s.FicGCVS = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
+    taliven::writeSettingsFile("taliven.ini", s, 0, true);
+    std::ofstream("observer.txt") << "XYZ     Observer\r\n";
+    return dir;
+}
