@@ -214,15 +214,9 @@ void TForm1::ButtonEtalonClick() {
 
     bool download = true;
     if (std::filesystem::exists(files.answer)) {
-        switch (prompts_.ask(q(state_.messages.reuseStandardsFile))) {
-            case Answer::Yes:
-                download = false;
-                break;
-            case Answer::No:
-                break;
-            case Answer::Cancel:
-                return;
-        }
+        const std::optional<bool> reuse = askYesNo(prompts_, q(state_.messages.reuseStandardsFile));
+        if (!reuse) return;
+        download = !*reuse;
     }
     if (download && !DownloadFileHttp(url, files.answer)) return;
     const std::optional<std::string> line = readFirstLine(files.answer);
@@ -233,15 +227,10 @@ void TForm1::ButtonEtalonClick() {
 
     bool append = false;
     if (std::filesystem::exists(files.standards)) {
-        switch (prompts_.ask(q(state_.messages.fileExistsOverwrite))) {
-            case Answer::Yes:
-                break;
-            case Answer::No:
-                append = true;
-                break;
-            case Answer::Cancel:
-                return;
-        }
+        const std::optional<bool> overwrite =
+            askYesNo(prompts_, q(state_.messages.fileExistsOverwrite));
+        if (!overwrite) return;
+        append = !*overwrite;
     }
 
     // The standards file is written only once the answer has been read through,

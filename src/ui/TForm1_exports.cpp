@@ -21,15 +21,7 @@ QString q(const std::string& s) {
 
 // Yes: PRISM object list, No: text listing, Cancel: nothing.
 std::optional<bool> askPrism(Prompts& p) {
-    switch (p.ask(QStringLiteral("Export PRISM ?"))) {
-        case Answer::Yes:
-            return true;
-        case Answer::No:
-            return false;
-        case Answer::Cancel:
-            break;
-    }
-    return std::nullopt;
+    return askYesNo(p, QStringLiteral("Export PRISM ?"));
 }
 
 struct Target {
@@ -44,15 +36,9 @@ std::optional<Target> askTarget(Prompts& p, const MessageTable& m) {
     Target t{std::string(QFile::encodeName(file).constData()), false};
     std::error_code ec;
     if (std::filesystem::exists(t.path, ec)) {
-        switch (p.ask(q(m.fileExistsOverwrite))) {
-            case Answer::Yes:
-                break;
-            case Answer::No:
-                t.append = true;
-                break;
-            case Answer::Cancel:
-                return std::nullopt;
-        }
+        const std::optional<bool> overwrite = askYesNo(p, q(m.fileExistsOverwrite));
+        if (!overwrite) return std::nullopt;
+        t.append = !*overwrite;
     }
     return t;
 }

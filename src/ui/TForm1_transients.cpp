@@ -109,14 +109,9 @@ bool fetchOrReuse(TForm1& w, Prompts& prompts, const MessageTable& m, const std:
                   const std::string& file) {
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        switch (prompts.ask(q(m.reuseSnNovaeFile))) {
-            case Answer::Yes:
-                return true;
-            case Answer::Cancel:
-                return false;
-            case Answer::No:
-                break;
-        }
+        const std::optional<bool> reuse = askYesNo(prompts, q(m.reuseSnNovaeFile));
+        if (!reuse) return false;
+        if (*reuse) return true;
     }
     return w.DownloadFileHttp(url, file);
 }

@@ -3,6 +3,18 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+std::optional<bool> askYesNo(Prompts& prompts, const QString& text) {
+    switch (prompts.ask(text)) {
+        case Answer::Yes:
+            return true;
+        case Answer::No:
+            return false;
+        case Answer::Cancel:
+            break;
+    }
+    return std::nullopt;
+}
+
 void DialogPrompts::inform(const QString& text) {
     QMessageBox::information(parent_, QString(), text, QMessageBox::Ok);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ class Prompts {
     virtual QString saveFile(const QString& title) = 0;
     virtual QString directory(const QString& title, const QString& start) = 0;
 };
+
+// A question whose Yes and No both go on (true and false); nullopt when Cancel drops the command.
+std::optional<bool> askYesNo(Prompts& prompts, const QString& text);
 
 // The real dialogs (QMessageBox, QFileDialog).
 class DialogPrompts : public Prompts {
