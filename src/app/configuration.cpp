@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "catalogue/gcvs_reader.h"
+#include "catalogue/textutil.h"
 
 namespace taliven {
 
@@ -90,9 +91,8 @@ std::string catalogueFetchMessage(bool ok, std::string_view langage) {
 }
 
 bool fetchObservatoryCodes(Downloader& d, const std::string& mpcBase) {
-    std::string base = mpcBase;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return d.DownloadFileHttp(base + kObsCodesPath, kObsCodesFile);
+    return d.DownloadFileHttp(std::string(withoutTrailingSlash(mpcBase)) + kObsCodesPath,
+                              kObsCodesFile);
 }
 
 std::string obsCodesFetchMessage(bool ok, std::string_view langage) {

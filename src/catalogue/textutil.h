@@ -33,6 +33,11 @@ std::string upperAscii(std::string_view s);
 std::string lowerAscii(std::string_view s);
 // Whether s begins with prefix, ASCII letters compared without case; prefix is lower-case.
 bool startsWithNoCase(std::string_view s, std::string_view prefix);
+// A server address without the "/" that end it, so that a path starting with "/" can follow.
+inline std::string_view withoutTrailingSlash(std::string_view s) {
+    while (!s.empty() && s.back() == '/') s.remove_suffix(1);
+    return s;
+}
 
 // 1-based, length-limited substring that never reads past the end (a range beyond the end
 // yields a shorter or empty text), as fixed-column formats need.

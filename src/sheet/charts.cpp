@@ -48,11 +48,6 @@ bool isPictureAddress(std::string_view uri) {
     return true;
 }
 
-std::string_view withoutTrailingSlash(std::string_view s) {
-    while (!s.empty() && s.back() == '/') s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 std::string percentEncode(std::string_view text) {
