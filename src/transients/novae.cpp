@@ -1,6 +1,5 @@
 #include "transients/novae.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "catalogue/textutil.h"
@@ -32,8 +31,7 @@ std::string novaeDateText(int year, int month, int day) {
 std::string novaRow(const T_sn& nova) {
     std::string r;
     r.reserve(80);
-    r += nova.Name;
-    if (nova.Name.size() < 6) r.append(std::min<std::size_t>(2, 6 - nova.Name.size()), ' ');
+    appendListName(r, nova.Name);
     r += "  ";
     r += leftPadded(nova.Host, 12);
     r += nova.RA;

@@ -28,12 +28,6 @@ const std::string& field(const std::vector<std::string>& f, std::size_t i) {
     return i < f.size() ? f[i] : empty;
 }
 
-// Name, then up to two spaces towards a width of 6.
-void appendName(std::string& out, const std::string& name) {
-    out += name;
-    if (name.size() < 6) out.append(std::min<std::size_t>(2, 6 - name.size()), ' ');
-}
-
 struct CsvState {
     std::size_t width;
     std::vector<std::string> fields;
@@ -90,10 +84,15 @@ bool forEachCsvRecord(std::string_view text, std::size_t fieldWidth,
     return ok;
 }
 
+void appendListName(std::string& out, const std::string& name) {
+    out += name;
+    if (name.size() < 6) out.append(std::min<std::size_t>(2, 6 - name.size()), ' ');
+}
+
 std::string supernovaRow(const T_sn& sn) {
     std::string r;
     r.reserve(160);
-    appendName(r, sn.Name);
+    appendListName(r, sn.Name);
     r += "  ";
     r += padCut(sn.Host, 20);
     r += ' ';

@@ -70,6 +70,9 @@ struct TransientList {
 TransientList buildSupernovae(std::string_view csv, const SupernovaCriteria& c,
                               std::size_t capacity);
 std::string supernovaRow(const T_sn& sn);
+// The name that starts a row of the supernova and novae lists: the name, then up to two spaces
+// towards a width of 6.
+void appendListName(std::string& out, const std::string& name);
 
 // The reference-picture item is offered for every host but "Anon.".
 bool hasReferenceHost(const T_sn& sn);
