@@ -6,6 +6,7 @@
 
 #include "catalogue/astro.h"
 #include "catalogue/textutil.h"
+#include "sheet/charts.h"
 
 namespace taliven {
 
@@ -69,10 +70,12 @@ bool liveCheckFinds(const Catalogue& cat, std::string_view entry) {
 
 std::vector<std::string> chartCandidates(const std::string& directory, const std::string& base) {
     std::vector<std::string> found;
+    // The same file names the chart retrieval stores, so an odd designation stays inside the
+    // chart directory.
     for (const char* ext : {".png", ".jpg"}) {
-        const std::filesystem::path p = std::filesystem::path(directory) / (base + ext);
+        const std::string p = starChartPath(directory, base, ext);
         std::ifstream in(p, std::ios::binary);
-        if (in) found.push_back(p.string());
+        if (in) found.push_back(p);
     }
     return found;
 }

@@ -123,6 +123,12 @@ TEST(ChartFile, PngBeforeJpgInTheChartDirectory) {
     EXPECT_EQ(names(chartCandidates(".", "SU Dra")), (std::vector<std::string>{"SU Dra.png"}));
     EXPECT_EQ(names(chartCandidates((dir.path() / "charts").string(), "RR Lyr")),
               (std::vector<std::string>{"RR Lyr.jpg"}));
+    // A designation holding a path never looks outside the chart directory.
+    dir.write("charts/___x Lyr.png", "png");
+    dir.write("x Lyr.png", "png");
+    const auto odd = chartCandidates("charts", "../x Lyr");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(fs::path(odd[0]).parent_path().filename().string(), "charts");
 }
 
 TEST(SheetEdits, NumberAndPositionRules) {
