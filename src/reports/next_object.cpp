@@ -84,7 +84,8 @@ std::optional<std::string> nextObject(std::string_view field, const Catalogue& c
         return std::nullopt;
     }
 
-    const std::size_t p = t.find(' ');
+    // The abbreviation is the last word: some catalogue names hold a space ("del 1 Aps").
+    const std::size_t p = t.rfind(' ');
     if (p == std::string_view::npos) return std::nullopt;
     const int i = cat.lookup(t.substr(p + 1), t.substr(0, p));
     if (i <= 0) return std::nullopt;

@@ -103,6 +103,21 @@ TEST(NextObject, StepsThroughTheListedStarsInCatalogueOrder) {
     EXPECT_EQ(seen, (std::vector<std::string>{"RR Lyr", "SS Cyg", "V0398 And"}));
 }
 
+TEST(NextObject, WalksPastANameHoldingASpace) {
+    Catalogue cat;
+    for (const char* name : {"RR", "del 1", "SS"}) {
+        variable v;
+        v.Constel = kCyg;
+        v.Name = name;
+        cat.add(v);
+    }
+    cat.sortIndex();
+    for (int n = 1; n <= cat.CatalogueCount(); ++n) cat[n].InList = true;
+    std::vector<std::string> seen{"RR Cyg"};
+    while (auto next = nextObject(seen.back(), cat, {}, {})) seen.push_back(*next);
+    EXPECT_EQ(seen, (std::vector<std::string>{"RR Cyg", "del 1 Cyg", "SS Cyg"}));
+}
+
 TEST(PublishedName, FromEachList) {
     const Catalogue cat = fixture();
     EXPECT_EQ(publishedStar("RR     Lyr     RRAB       7.06    8.12", cat), "RR Lyr");
