@@ -29,6 +29,28 @@ std::optional<ListDesignation> parseQuoted(std::string_view line) {
     return r;
 }
 
+// A second reading for the catalogue's names that hold a space ("del 1 Aps", as the program's
+// own exports write them): the name is the first two words, the constellation follows.
+std::optional<ListDesignation> twoWordDesignation(std::string_view line) {
+    std::string d;
+    if (line[0] == '"') {
+        const std::string_view t = trimView(line).substr(1);
+        const std::size_t close = t.find('"');
+        if (close == std::string_view::npos) return std::nullopt;
+        d = upperAscii(t.substr(0, close));
+    } else {
+        d = upperAscii(line);
+    }
+    const std::size_t first = d.find(' ');
+    if (first == std::string::npos || first == 0) return std::nullopt;
+    const std::size_t second = d.find(' ', first + 1);
+    if (second == std::string::npos || second == first + 1) return std::nullopt;
+    ListDesignation r;
+    r.name = d.substr(0, second);
+    r.abbrev = std::string(trimView(columns(d, second + 2, 3)));
+    return r;
+}
+
 }  // namespace
 
 std::optional<ListDesignation> parseListLine(std::string_view line) {
@@ -49,7 +71,9 @@ ImportResult importList(std::string_view text, Catalogue& cat) {
         ++res.lines;
         const auto d = parseListLine(line);
         if (!d) continue;
-        const int n = cat.lookup(d->abbrev, d->name);
+        int n = cat.lookup(d->abbrev, d->name);
+        if (n == 0)
+            if (const auto two = twoWordDesignation(line)) n = cat.lookup(two->abbrev, two->name);
         if (n == 0) continue;
         cat[n].InList = true;
         ++res.found;

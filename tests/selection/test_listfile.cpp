@@ -74,3 +74,18 @@ TEST(ListFileImport, MarksKnownStarsAndKeepsTheList) {
     EXPECT_EQ(r.found, 5);
     EXPECT_EQ(r.lines, 10);
 }
+
+TEST(ListFileImport, NamesHoldingASpace) {
+    Catalogue cat;
+    test::fill(cat, {Star("del 1", "Aps", "LB:"), Star("kap 1", "Aps", "GCAS"),
+                     Star("del", "Cep", "DCEP")});
+    // A line of the current-list export, a plain line, and a one-word name as before.
+    const std::string file =
+        "\"del 1 Aps\"  16h20m20.800s  -78\xc2\xb0"
+        "41'045.00''   4.7  FALSE  \"LB:\"\r\n"
+        "kap 1 aps 5.4\r\n"
+        "del Cep\r\n";
+    const ImportResult r = importList(file, cat);
+    EXPECT_EQ(r.found, 3);
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(cat[n].InList) << cat.designation(n);
+}
