@@ -10,10 +10,11 @@
 
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/textutil.h"
+#include "reference_catalogue.h"
 
 namespace {
 
-const std::string kPath = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
+const std::string& kPath = kReferenceCatalogue;
 
 void PlainRead(benchmark::State& state) {
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 
 #include "catalogue/astro.h"
 #include "catalogue/gcvs_reader.h"
+#include "reference_catalogue.h"
 #include "rrlyrae/maxima.h"
 
 using namespace taliven;
@@ -14,10 +15,7 @@ namespace {
 
 Catalogue& reference() {
     static Catalogue cat = [] {
-        Catalogue c;
-        const std::string path = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
-        if (loadGcvs(path, c).status != LoadStatus::Loaded)
-            std::fprintf(stderr, "reference catalogue not loaded: %s\n", path.c_str());
+        Catalogue c = loadReferenceCatalogue();
         for (variable& v : c.records()) v.InList = v.VarType.rfind("RR", 0) == 0;
         return c;
     }();

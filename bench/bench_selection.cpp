@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "catalogue/gcvs_reader.h"
+#include "reference_catalogue.h"
 #include "selection/filter.h"
 #include "selection/listrows.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 Catalogue& reference() {
     static Catalogue cat = [] {
-        Catalogue c;
-        const std::string path = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
-        if (loadGcvs(path, c).status != LoadStatus::Loaded)
-            std::fprintf(stderr, "reference catalogue not loaded: %s\n", path.c_str());
+        Catalogue c = loadReferenceCatalogue();
         return c;
     }();
     return cat;

@@ -7,6 +7,7 @@
 
 #include "app/download.h"
 #include "app/settings.h"
+#include "reference_catalogue.h"
 #include "ui/prompts.h"
 
 class SilentPrompts : public Prompts {
@@ -35,7 +36,7 @@ inline std::filesystem::path enterBenchDirectory(const char* name) {
     fs::create_directories(dir);
     fs::current_path(dir);
     taliven::Settings s;
-    s.FicGCVS = std::string(TALIVEN_SHARED_DATA) + "/gcvs2013.dat";
+    s.FicGCVS = kReferenceCatalogue;
     taliven::writeSettingsFile("taliven.ini", s, 0, true);
     std::ofstream("observer.txt") << "XYZ     Observer\r\n";
     return dir;
