@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "quiet_program.h"
-#include "ui/TForm1.h"
+#include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
 
@@ -23,8 +23,8 @@ Program& program() {
 void showGcvsSheet(benchmark::State& state, bool everyStar) {
     Program& p = program();
     for (auto& v : p.state.catalogue.records()) v.InList = everyStar;
-    auto* pages = p.form1->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    auto* view = p.form1->findChild<QListView*>(QStringLiteral("ListView1"));
+    auto* pages = p.mainWindow->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* view = p.mainWindow->findChild<QListView*>(QStringLiteral("ListView1"));
     for (auto _ : state) {
         state.PauseTiming();
         pages->setCurrentIndex(0);
@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         SilentPrompts prompts;
         NoDownloads downloads;
         Program p(prompts, downloads);
-        p.form1->resize(1200, 800);
-        p.form1->show();
+        p.mainWindow->resize(1200, 800);
+        p.mainWindow->show();
         QApplication::processEvents();
         gProgram = &p;
         benchmark::RunSpecifiedBenchmarks();

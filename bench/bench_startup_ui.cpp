@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "quiet_program.h"
-#include "ui/TForm1.h"
+#include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
 
@@ -19,7 +19,7 @@ void StartToFirstWindow(benchmark::State& state) {
     NoDownloads downloads;
     for (auto _ : state) {
         Program program(prompts, downloads);
-        program.form1->show();
+        program.mainWindow->show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(program.state.catalogue.CatalogueCount());
     }

@@ -31,18 +31,18 @@
 #include "app/download.h"
 #include "catalogue/clock.h"
 #include "sheet/standards.h"
-#include "ui/TForm1.h"
-#include "ui/TForm10.h"
-#include "ui/TForm2.h"
-#include "ui/TForm3.h"
-#include "ui/TForm5.h"
-#include "ui/TForm6.h"
-#include "ui/TForm7.h"
-#include "ui/TForm8.h"
-#include "ui/TForm9.h"
-#include "ui/TransferProgress.h"
+#include "ui/about_box.h"
+#include "ui/afoev_measures_window.h"
+#include "ui/catalogue_progress_window.h"
+#include "ui/chart_picture_window.h"
+#include "ui/configuration_dialog.h"
+#include "ui/main_window.h"
+#include "ui/observation_requests_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
+#include "ui/standards_window.h"
+#include "ui/transfer_window.h"
+#include "ui/zoom_window.h"
 
 namespace fs = std::filesystem;
 
@@ -334,36 +334,36 @@ const char* const kSheetNames[] = {"filtres",    "gcvs",  "variable", "rrlyrae",
                                    "supernovae", "novae", "rapport",  "remerciements"};
 
 // Fills every sheet through its handlers, as an observer preparing a night would.
-void fillSheets(TForm1& main) {
+void fillSheets(MainWindow& main) {
     // The list: every type down to magnitude 12 at minimum.
     main.showSheet(0);
-    main.ButtonTousTypeClick();
+    main.selectAllTypes();
     main.findChild<QAbstractButton*>("CheckMagMin")->setChecked(true);
     main.findChild<QLineEdit*>("LabeledEdit2")->setText("12");
-    main.ButtonFiltrerClick();
+    main.filterList();
     // A star with its chart, its standards and its AFOEV measures.
     main.showSheet(2);
     main.findChild<QLineEdit*>("LabeledEdit7")->setText("RR Lyr");
-    main.ButtonRechercheGCVSClick();
-    main.ButtonRechAAVSOClick();
-    main.ButtonEtalonClick();
-    main.ButtonMesureAFOEVClick();
+    main.searchCatalogue();
+    main.fetchChart();
+    main.fetchStandards();
+    main.fetchStarMeasures();
     // The RR Lyrae maxima of the whole night.
     main.findChild<QSpinBox*>("SpinEditMaxiAvant")->setValue(12);
     // The night's transients.
     main.showSheet(4);
-    main.ButtonRecupSNHttpClick();
+    main.fetchSupernovae();
     main.showSheet(5);
-    main.ButtonRecupNovaeClick();
+    main.fetchNovae();
     // A measure of the star, as both report lines.
     main.showSheet(2);
-    main.ButtonPublierMesuresClick();
+    main.reportStar();
     main.findChild<QLineEdit*>("MaskEditMagnitude")->setText("07.45");
-    main.SpeedButton1Click();
-    main.SpeedButton2Click();
+    main.showAfoevLine();
+    main.showVsnetLine();
 }
 
-void shootSheets(TForm1& main, const QString& out, const QString& suffix) {
+void shootSheets(MainWindow& main, const QString& out, const QString& suffix) {
     auto* tabs = main.findChild<QTabWidget*>("PageControl1");
     for (int i = 0; i < tabs->count(); ++i) {
         main.showSheet(i);
@@ -408,7 +408,7 @@ int main(int argc, char** argv) {
         QuietPrompts prompts;
         CannedNetwork network;
         Program program(prompts, network);
-        TForm1& main = *program.form1;
+        MainWindow& main = *program.mainWindow;
         main.show();
         const QSize designed = main.size();
         std::printf("main window: %dx%d, at least %dx%d\n", designed.width(), designed.height(),
@@ -417,13 +417,13 @@ int main(int argc, char** argv) {
         shootSheets(main, out, "");
 
         // Secondary windows.
-        TForm2 reading(&main);
+        CatalogueProgressWindow reading(&main);
         reading.setProgressText(QString::fromUtf8(program.state.messages.readingCatalogue));
         reading.setProgress(42);
-        shootWindow(&reading, out, "form2-lecture");
+        shootWindow(&reading, out, "catalogue-loading");
         reading.hide();
 
-        TransferProgress transfer(network, program.state.settings, &main);
+        TransferWindow transfer(network, program.state.settings, &main);
         transfer.setShowDelayMs(0);
         transfer.started("https://app.aavso.org/vsp/api/chart/?star=RR+Lyr&fov=20&format=json",
                          "variable.json");
@@ -432,24 +432,24 @@ int main(int argc, char** argv) {
         transfer.finished();
         transfer.hide();
 
-        shootWindow(program.form3.get(), out, "form3-mesures");
-        program.form3->hide();
-        program.form5->showPicture("NGC2770.png", "NGC2770");
-        shootWindow(program.form5.get(), out, "form5-image");
-        program.form5->hide();
-        main.Zoom1Click();
-        shootWindow(program.form6.get(), out, "form6-zoom");
-        program.form6->hide();
-        shootWindow(program.form7.get(), out, "form7-requetes");
-        program.form7->hide();
-        main.Apropos1Click();
-        shootWindow(program.form8.get(), out, "form8-apropos");
-        program.form8->hide();
-        shootWindow(program.form9.get(), out, "form9-etalons");
-        program.form9->hide();
-        main.Configurer1Click();
-        shootWindow(program.form10.get(), out, "form10-configuration");
-        program.form10->hide();
+        shootWindow(program.measuresWindow.get(), out, "afoev-measures");
+        program.measuresWindow->hide();
+        program.chartPictureWindow->showPicture("NGC2770.png", "NGC2770");
+        shootWindow(program.chartPictureWindow.get(), out, "chart-picture");
+        program.chartPictureWindow->hide();
+        main.zoomChart();
+        shootWindow(program.zoomWindow.get(), out, "zoom");
+        program.zoomWindow->hide();
+        shootWindow(program.requestsWindow.get(), out, "observation-requests");
+        program.requestsWindow->hide();
+        main.showAbout();
+        shootWindow(program.aboutBox.get(), out, "about");
+        program.aboutBox->hide();
+        shootWindow(program.standardsWindow.get(), out, "standards");
+        program.standardsWindow->hide();
+        main.openConfiguration();
+        shootWindow(program.configurationDialog.get(), out, "configuration");
+        program.configurationDialog->hide();
 
         main.resize(large);
         shootSheets(main, out, "-large");
@@ -457,7 +457,7 @@ int main(int argc, char** argv) {
 
         // The report sheet with the observer list open.
         main.showSheet(6);
-        main.LabeledEditObservateurDblClick();
+        main.showObserverList();
         save(&main, out, "7-rapport-observateurs");
         fs::current_path(base);
     }
@@ -468,7 +468,7 @@ int main(int argc, char** argv) {
         QuietPrompts prompts;
         CannedNetwork network;
         Program program(prompts, network);
-        TForm1& main = *program.form1;
+        MainWindow& main = *program.mainWindow;
         main.show();
         fillSheets(main);
         shootSheets(main, out, "-en");

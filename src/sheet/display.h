@@ -10,7 +10,8 @@
 
 namespace taliven {
 
-// What Affiche_Variable writes, one text per edit (as written, before the position edits trim).
+// What the Variable sheet shows of a star, one text per edit (as written, before the position edits
+// trim).
 struct StarTexts {
     std::string name;    // LabeledEdit8: "RR Lyr"
     std::string type;    // LabeledEdit9

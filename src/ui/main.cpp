@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/download.h"
-#include "ui/TForm1.h"
+#include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     taliven::CurlDownloader download(
         QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
     Program program(prompts, download);
-    prompts.setParent(program.form1.get());
-    program.form1->show();
+    prompts.setParent(program.mainWindow.get());
+    program.mainWindow->show();
     return app.exec();
 }

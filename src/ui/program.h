@@ -7,30 +7,31 @@
 #include "app/state.h"
 #include "ui/prompts.h"
 
-class TForm1;
-class TForm3;
-class TForm5;
-class TForm6;
-class TForm7;
-class TForm8;
-class TForm9;
-class TForm10;
+class MainWindow;
+class AfoevMeasuresWindow;
+class ChartPictureWindow;
+class ZoomWindow;
+class ObservationRequestsWindow;
+class AboutBox;
+class StandardsWindow;
+class ConfigurationDialog;
 
 class Program {
   public:
-    // Creates TForm1 (its creation runs the start-up sequence), then TForm5, TForm6, TForm7,
-    // TForm8, TForm9, TForm10 and TForm3.
+    // Creates MainWindow (its creation runs the start-up sequence), then ChartPictureWindow,
+    // ZoomWindow, ObservationRequestsWindow, AboutBox, StandardsWindow, ConfigurationDialog and
+    // AfoevMeasuresWindow.
     Program(Prompts& prompts, taliven::Downloader& download);
     // Destroys the main window first (its shutdown writes the saved elements).
     ~Program();
 
     taliven::AppState state;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm5> form5;
-    std::unique_ptr<TForm6> form6;
-    std::unique_ptr<TForm7> form7;
-    std::unique_ptr<TForm8> form8;
-    std::unique_ptr<TForm9> form9;
-    std::unique_ptr<TForm10> form10;
-    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<ChartPictureWindow> chartPictureWindow;
+    std::unique_ptr<ZoomWindow> zoomWindow;
+    std::unique_ptr<ObservationRequestsWindow> requestsWindow;
+    std::unique_ptr<AboutBox> aboutBox;
+    std::unique_ptr<StandardsWindow> standardsWindow;
+    std::unique_ptr<ConfigurationDialog> configurationDialog;
+    std::unique_ptr<AfoevMeasuresWindow> measuresWindow;
 };

@@ -13,7 +13,7 @@
 #include "app/download.h"
 #include "app/settings.h"
 #include "support/tempdir.h"
-#include "ui/TForm1.h"
+#include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
 
@@ -62,7 +62,7 @@ class UiEnv {
     // Destroys the program (shutdown sequence).
     void stop();
     Program& program() { return *program_; }
-    TForm1& main() { return *program_->form1; }
+    MainWindow& main() { return *program_->mainWindow; }
     AppState& state() { return program_->state; }
 
     // A control by objectName: the main window's first (secondary windows reuse some names),
@@ -70,8 +70,8 @@ class UiEnv {
     template <class T>
     T* find(const char* name) {
         const QString n = QString::fromLatin1(name);
-        if (program_ && program_->form1)
-            if (T* w = program_->form1->findChild<T*>(n)) return w;
+        if (program_ && program_->mainWindow)
+            if (T* w = program_->mainWindow->findChild<T*>(n)) return w;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (T* w = top->findChild<T*>(n)) return w;
         return nullptr;

@@ -20,8 +20,8 @@
 #include "catalogue/clock.h"
 #include "harness.h"
 #include "support/servers.h"
-#include "ui/TForm3.h"
-#include "ui/TForm7.h"
+#include "ui/afoev_measures_window.h"
+#include "ui/observation_requests_window.h"
 
 using namespace taliven;
 using taliven::test::LocalFtpServer;
@@ -38,7 +38,7 @@ T* child(QWidget& w, const char* name) {
 
 const char* kObserverFile = "ABC     Dupont, Jean\r\nDEF     Martin, Claire\r\n";
 
-std::vector<std::string> memoLines(TForm3& w) {
+std::vector<std::string> memoLines(AfoevMeasuresWindow& w) {
     std::vector<std::string> lines;
     for (const QString& l :
          child<QPlainTextEdit>(w, "Memo1")->toPlainText().split(QLatin1Char('\n')))
@@ -68,7 +68,7 @@ class ArchiveUi : public ::testing::Test {
     void list(std::initializer_list<int> stars) {
         for (int n : stars) env.state().catalogue[n].InList = true;
     }
-    TForm3& measures() { return *env.program().form3; }
+    AfoevMeasuresWindow& measures() { return *env.program().measuresWindow; }
     // The button is enabled by the list view when the list is not empty.
     void clickListMeasures() {
         auto* b = env.find<QPushButton>("ButtonMesuresAFOEVListe");
@@ -164,7 +164,7 @@ TEST_F(ArchiveUi, ListAboveFiveStarsAsksFirst) {
     EXPECT_TRUE(env.find<QPushButton>("ButtonMesuresAFOEVListe")->isEnabled());
 
     env.prompts().answers = {Answer::Yes};
-    env.main().MenuItem3Click();
+    env.main().showListMeasures();
     EXPECT_TRUE(measures().isVisible());
     EXPECT_EQ(memoLines(measures())[0], "Mesures concernant RR Lyr");
 }
@@ -172,7 +172,7 @@ TEST_F(ArchiveUi, ListAboveFiveStarsAsksFirst) {
 TEST_F(ArchiveUi, ListWithoutArchivesOrCancelled) {
     startWith({{"/pub/afoev/lyr/rr", "ABC2455000.50 8.53\r\n"}});
     list({star("And", "XX"), star("Cet", "RR")});
-    env.main().ButtonMesuresAFOEVListeClick();
+    env.main().fetchListMeasures();
     EXPECT_EQ(memoLines(measures()), std::vector<std::string>{"Aucune mesure n'est disponible."});
 
     // Cancelled at the first progress step: nothing is fetched, even the archived star.
@@ -184,7 +184,7 @@ TEST_F(ArchiveUi, ListWithoutArchivesOrCancelled) {
             cancelled = true;
         }
     });
-    env.main().ButtonMesuresAFOEVListeClick();
+    env.main().fetchListMeasures();
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(memoLines(measures()), std::vector<std::string>{"Aucune mesure n'est disponible."});
 }
@@ -234,7 +234,7 @@ class RequestUi : public ::testing::Test {
         env.writeSettings(s);
         env.start();
     }
-    TForm7& dialog() { return *env.program().form7; }
+    ObservationRequestsWindow& dialog() { return *env.program().requestsWindow; }
     std::vector<std::string> listed() {
         std::vector<std::string> out;
         const Catalogue& cat = env.state().catalogue;

@@ -23,11 +23,11 @@
 #include "sheet/charts.h"
 #include "sheet/standards.h"
 #include "support/servers.h"
-#include "ui/TForm1.h"
-#include "ui/TForm5.h"
-#include "ui/TForm6.h"
-#include "ui/TForm9.h"
-#include "ui/rowlistmodel.h"
+#include "ui/chart_picture_window.h"
+#include "ui/main_window.h"
+#include "ui/row_list_model.h"
+#include "ui/standards_window.h"
+#include "ui/zoom_window.h"
 
 using namespace taliven;
 using taliven::test::UiEnv;
@@ -200,11 +200,11 @@ TEST(ChartsUi, StarChartIsFetchedStoredShownAndZoomed) {
     auto* zoom = t.find<QAction>("Zoom1");
     ASSERT_TRUE(zoom->isEnabled());
     zoom->trigger();
-    TForm6* form6 = t.env.program().form6.get();
-    EXPECT_TRUE(form6->isVisible());
-    EXPECT_EQ(form6->windowTitle(), "RR Lyr");
-    EXPECT_EQ(form6->findChild<QLabel*>("Image1")->pixmap().size(), QSize(120, 90));
-    EXPECT_EQ(form6->size(), QSize(120, 90));
+    ZoomWindow* zoomWindow = t.env.program().zoomWindow.get();
+    EXPECT_TRUE(zoomWindow->isVisible());
+    EXPECT_EQ(zoomWindow->windowTitle(), "RR Lyr");
+    EXPECT_EQ(zoomWindow->findChild<QLabel*>("Image1")->pixmap().size(), QSize(120, 90));
+    EXPECT_EQ(zoomWindow->size(), QSize(120, 90));
 
     // A second request for the same star replaces its chart.
     t.vsp.picture("RR.png", kSmallPng);
@@ -233,10 +233,10 @@ TEST(ChartsUi, ChartOfATypedPositionGoesToZone) {
     EXPECT_FALSE(t.find<QLabel>("Panel1")->isVisible());
 
     t.find<QAction>("Zoom1")->trigger();
-    TForm6* form6 = t.env.program().form6.get();
-    EXPECT_TRUE(form6->isVisible());
-    EXPECT_EQ(form6->windowTitle(), "");
-    EXPECT_EQ(form6->size(), QSize(80, 70));
+    ZoomWindow* zoomWindow = t.env.program().zoomWindow.get();
+    EXPECT_TRUE(zoomWindow->isVisible());
+    EXPECT_EQ(zoomWindow->windowTitle(), "");
+    EXPECT_EQ(zoomWindow->size(), QSize(80, 70));
 }
 
 TEST(ChartsUi, AnswersWithoutAPictureLeaveTheSheetAsItWas) {
@@ -291,11 +291,11 @@ TEST(ChartsUi, StandardsOfAStarFileGridAndQuestions) {
     EXPECT_EQ(t.messages(), std::vector<std::string>{"2 étalons trouvés sur la carte du champ."});
     EXPECT_TRUE(button->isEnabled());
 
-    TForm9* form9 = t.env.program().form9.get();
-    ASSERT_TRUE(form9->isVisible());
-    EXPECT_EQ(form9->windowTitle(), "Photométrie");
-    EXPECT_EQ(form9->findChild<QLabel*>("Label1")->text(), "Etalons photométriques");
-    auto* grid = form9->findChild<QTableWidget*>("StringGridEtalon");
+    StandardsWindow* standardsWindow = t.env.program().standardsWindow.get();
+    ASSERT_TRUE(standardsWindow->isVisible());
+    EXPECT_EQ(standardsWindow->windowTitle(), "Photométrie");
+    EXPECT_EQ(standardsWindow->findChild<QLabel*>("Label1")->text(), "Etalons photométriques");
+    auto* grid = standardsWindow->findChild<QTableWidget*>("StringGridEtalon");
     ASSERT_EQ(grid->columnCount(), 12);
     ASSERT_EQ(grid->rowCount(), 2);
     const char* headers[] = {
@@ -365,7 +365,7 @@ TEST(ChartsUi, StandardsOfAPositionAndAnswersWithoutStandards) {
               "000-AAA-001,18h27m20.50s,+43d30m0000s,110,-,-,11.000,-,-,-,-,-\r\n");
     EXPECT_TRUE(std::filesystem::exists(t.charts / "zone.json"));
     EXPECT_EQ(t.messages(), std::vector<std::string>{"1 étalon trouvé sur la carte du champ."});
-    t.env.program().form9->hide();
+    t.env.program().standardsWindow->hide();
 
     // An answer without photometry: the message, the file line, no grid.
     t.vsp.answer(R"({"auid":null,"star":null,"ra":"18:27:16","dec":"+43:34:51"})");
@@ -374,7 +374,7 @@ TEST(ChartsUi, StandardsOfAPositionAndAnswersWithoutStandards) {
     EXPECT_EQ(t.messages(),
               std::vector<std::string>{"Il n'y a pas d'étalon sur cette carte de champ. Désolé"});
     EXPECT_EQ(t.chartFile("zone_etalon_json.txt"), "Pas de photométrie.\r\n");
-    EXPECT_FALSE(t.env.program().form9->isVisible());
+    EXPECT_FALSE(t.env.program().standardsWindow->isVisible());
 }
 
 TEST(ChartsUi, UnusableStandardsAnswersKeepTheFile) {
@@ -424,17 +424,17 @@ TEST(ChartsUi, SupernovaFieldThroughTheOlderForm) {
     T_sn hostile = sn;
     hostile.Name = "../../escaped";
     t.env.state().supernovae = {sn, hostile};
-    t.env.main().snModel->setRows({"SN 2015bh", "../../escaped"});
+    t.env.main().supernovaModel->setRows({"SN 2015bh", "../../escaped"});
     auto* list = t.find<QListView>("ListView2");
     auto* item = t.find<QAction>("Voirchamp2");
-    TForm5* form5 = t.env.program().form5.get();
+    ChartPictureWindow* chartPictureWindow = t.env.program().chartPictureWindow.get();
 
-    list->selectionModel()->select(t.env.main().snModel->index(0, 0),
+    list->selectionModel()->select(t.env.main().supernovaModel->index(0, 0),
                                    QItemSelectionModel::ClearAndSelect);
     item->trigger();
     EXPECT_TRUE(item->isChecked());
     EXPECT_FALSE(item->isEnabled());
-    EXPECT_FALSE(form5->isVisible());
+    EXPECT_FALSE(chartPictureWindow->isVisible());
     ASSERT_EQ(t.vsp.targets().size(), 2u);
     EXPECT_EQ(t.vsp.targets()[0],
               "/cgi-bin/"
@@ -445,16 +445,16 @@ TEST(ChartsUi, SupernovaFieldThroughTheOlderForm) {
     EXPECT_EQ(t.chartFile("SN 2015bh.png"), kPng);
     // The wait keeps the windows alive: the picture comes after it, through the event loop.
     QTest::qWait(1200);
-    EXPECT_FALSE(form5->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(form5->isVisible(), 5000);
-    EXPECT_EQ(form5->windowTitle(), "SN 2015bh");
-    EXPECT_EQ(form5->size(), QSize(120, 90));
+    EXPECT_FALSE(chartPictureWindow->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(chartPictureWindow->isVisible(), 5000);
+    EXPECT_EQ(chartPictureWindow->windowTitle(), "SN 2015bh");
+    EXPECT_EQ(chartPictureWindow->size(), QSize(120, 90));
     EXPECT_FALSE(item->isChecked());
     EXPECT_TRUE(item->isEnabled());
-    form5->hide();
+    chartPictureWindow->hide();
 
     // A name from outside stays a file of the chart directory.
-    list->selectionModel()->select(t.env.main().snModel->index(1, 0),
+    list->selectionModel()->select(t.env.main().supernovaModel->index(1, 0),
                                    QItemSelectionModel::ClearAndSelect);
     item->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(item->isEnabled(), 5000);
@@ -462,13 +462,13 @@ TEST(ChartsUi, SupernovaFieldThroughTheOlderForm) {
     EXPECT_FALSE(std::filesystem::exists(t.env.dir().path().parent_path() / "escaped.png"));
 
     // An answer page without the image line: nothing shown, the item restored, no message.
-    form5->hide();
+    chartPictureWindow->hide();
     t.vsp.page("<html><p>No chart</p></html>\n");
     item->trigger();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_FALSE(item->isChecked());
     QTest::qWait(100);
-    EXPECT_FALSE(form5->isVisible());
+    EXPECT_FALSE(chartPictureWindow->isVisible());
     EXPECT_TRUE(t.messages().empty());
 }
 
@@ -478,7 +478,7 @@ TEST(ChartsUi, EnglishStandardsWindowAndCount) {
     t.showStar("RR Lyr");
     t.find<QPushButton>("ButtonEtalon")->click();
     EXPECT_EQ(t.messages(), std::vector<std::string>{"2 standard stars found on this chart."});
-    TForm9* form9 = t.env.program().form9.get();
-    EXPECT_EQ(form9->findChild<QLabel*>("Label1")->text(), "Photometric Standard Stars");
+    StandardsWindow* standardsWindow = t.env.program().standardsWindow.get();
+    EXPECT_EQ(standardsWindow->findChild<QLabel*>("Label1")->text(), "Photometric Standard Stars");
     EXPECT_EQ(t.chartFile("RR Lyr_etalon_json.txt"), kStandardsFile);
 }

@@ -20,12 +20,12 @@
 #include "catalogue/textutil.h"
 #include "harness.h"
 #include "support/servers.h"
-#include "ui/TForm10.h"
-#include "ui/TForm8.h"
-#include "ui/TransferProgress.h"
-#include "ui_TForm10.h"
-#include "ui_TForm8.h"
-#include "ui_TransferProgress.h"
+#include "ui/about_box.h"
+#include "ui/configuration_dialog.h"
+#include "ui/transfer_window.h"
+#include "ui_about_box.h"
+#include "ui_configuration_dialog.h"
+#include "ui_transfer_window.h"
 
 using namespace taliven;
 using taliven::test::LocalHttpServer;
@@ -68,8 +68,8 @@ class ConfigUi : public ::testing::Test {
         env.start();
         env.prompts().messages.clear();
     }
-    TForm10& dialog() { return *env.program().form10; }
-    Ui::TForm10& ui() { return *dialog().ui(); }
+    ConfigurationDialog& dialog() { return *env.program().configurationDialog; }
+    Ui::ConfigurationDialog& ui() { return *dialog().ui(); }
     void openDialog() { env.main().findChild<QAction*>("Configurer1")->trigger(); }
     std::vector<std::string> messages() {
         std::vector<std::string> m;
@@ -286,7 +286,7 @@ TEST_F(ConfigUi, UpdateCheckComparesTheFirstLine) {
 
 TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {
     startWith(test::loopbackSettings());
-    TForm8& about = *env.program().form8;
+    AboutBox& about = *env.program().aboutBox;
     EXPECT_FALSE(about.isVisible());
     env.main().findChild<QAction*>("Apropos1")->trigger();
     EXPECT_TRUE(about.isVisible());
@@ -317,7 +317,7 @@ class TransferUi : public ::testing::Test {
     LocalHttpServer http;
     Settings settings;
     CurlDownloader dl{"taliven"};
-    TransferProgress window{dl, settings};
+    TransferWindow window{dl, settings};
 };
 
 TEST_F(TransferUi, ShowsTheTransferAndEndsHidden) {

@@ -17,8 +17,8 @@
 #include <filesystem>
 
 #include "harness.h"
-#include "ui/TForm1.h"
-#include "ui/rowlistmodel.h"
+#include "ui/main_window.h"
+#include "ui/row_list_model.h"
 
 using namespace taliven;
 using taliven::test::UiEnv;
@@ -317,7 +317,7 @@ TEST(ReportSheet, PublishingFromTheListsAndNextObject) {
 
     // Supernova list: "sn" and the designation, then the next entry of the table.
     env.state().supernovae = {transient("SN 2011fe", "M101"), transient("SN 2012aw", "M95")};
-    env.main().snModel->setRows({"SN 2011fe  M101", "SN 2012aw  M95"});
+    env.main().supernovaModel->setRows({"SN 2011fe  M101", "SN 2012aw  M95"});
     env.main().showSheet(4);
     selectRow(env.find<QListView>("ListView2"), 0);
     env.find<QAction>("PubliermesureSN")->trigger();

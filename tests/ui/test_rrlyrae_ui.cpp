@@ -14,7 +14,7 @@
 #include "catalogue/clock.h"
 #include "harness.h"
 #include "support/servers.h"
-#include "ui/TForm1.h"
+#include "ui/main_window.h"
 
 using namespace taliven;
 using taliven::test::LocalHttpServer;

@@ -17,7 +17,7 @@
 
 #include "harness.h"
 #include "selection/listrows.h"
-#include "ui/TForm1.h"
+#include "ui/main_window.h"
 
 using namespace taliven;
 using taliven::test::rowsOf;
@@ -338,12 +338,12 @@ TEST_F(SelectionUi, ChartPictureFromTheChartDirectory) {
     auto* panel = w<QLabel>("Panel1");
     auto* zoom = w<QAction>("Zoom1");
 
-    env.main().Affiche_Variable(star("Lyr", "RR"));
+    env.main().showStar(star("Lyr", "RR"));
     EXPECT_TRUE(panel->isHidden());
     EXPECT_TRUE(zoom->isEnabled());
     EXPECT_FALSE(w<QLabel>("Image1")->pixmap().isNull());
 
-    env.main().Affiche_Variable(star("And", "XX"));
+    env.main().showStar(star("And", "XX"));
     EXPECT_FALSE(panel->isHidden());
     EXPECT_FALSE(zoom->isEnabled());
     EXPECT_FALSE(w<QLabel>("Image1")->pixmap().isNull())
@@ -355,7 +355,7 @@ TEST_F(SelectionUi, ChartPictureFromTheChartDirectory) {
     std::filesystem::copy_file(env.dir().path() / "charts/RR Lyr.jpg",
                                env.dir().path() / latin1Dir / "RR Lyr.jpg");
     env.state().settings.RepAAVSO = latin1Dir;
-    env.main().Affiche_Variable(star("Lyr", "RR"));
+    env.main().showStar(star("Lyr", "RR"));
     EXPECT_TRUE(panel->isHidden());
 }
 

@@ -31,9 +31,9 @@
 #include "catalogue/clock.h"
 #include "harness.h"
 #include "support/servers.h"
-#include "ui/TForm1.h"
-#include "ui/TForm3.h"
-#include "ui/TForm9.h"
+#include "ui/afoev_measures_window.h"
+#include "ui/main_window.h"
+#include "ui/standards_window.h"
 
 using namespace taliven;
 using taliven::test::LocalFtpServer;
@@ -401,10 +401,10 @@ TEST_P(Session, FromFirstStartToRestart) {
         EXPECT_EQ(env.dir().read("XX And.json"), vspAnswer(web.url(kChartPath)));
         EXPECT_EQ(env.dir().read("XX And_etalon_json.txt"), kStandardsFile);
         EXPECT_EQ(messages(), std::vector<std::string>{lang.standardsFound});
-        TForm9& form9 = *env.program().form9;
-        EXPECT_TRUE(form9.isVisible());
-        EXPECT_EQ(form9.findChild<QTableWidget*>("StringGridEtalon")->rowCount(), 2);
-        form9.hide();
+        StandardsWindow& standardsWindow = *env.program().standardsWindow;
+        EXPECT_TRUE(standardsWindow.isVisible());
+        EXPECT_EQ(standardsWindow.findChild<QTableWidget*>("StringGridEtalon")->rowCount(), 2);
+        standardsWindow.hide();
 
         // Asked again: the stored answer is reused (no request) and the file written anew.
         env.prompts().answers = {Answer::Yes, Answer::Yes};
@@ -416,7 +416,7 @@ TEST_P(Session, FromFirstStartToRestart) {
         EXPECT_EQ(env.dir().read("XX And_etalon_json.txt"), kStandardsFile);
         EXPECT_EQ(messages(), std::vector<std::string>{lang.standardsFound});
         env.prompts().questions.clear();
-        form9.hide();
+        standardsWindow.hide();
     };
 
     // Search instant 2460477.3958333 (21 h 30 of the date edit); window 6 hours. XX And's next
@@ -464,14 +464,15 @@ TEST_P(Session, FromFirstStartToRestart) {
         press("ButtonMesureAFOEV", lang.measuresButton);
         EXPECT_EQ(messages(), std::vector<std::string>{});
         EXPECT_EQ(env.dir().read("mesures_AFOEV.txt"), kMeasuresFile);
-        TForm3& form3 = *env.program().form3;
-        EXPECT_TRUE(form3.isVisible());
-        EXPECT_EQ(form3.findChild<QLabel*>("Label1")->text().toStdString(), lang.measuresTitle);
-        EXPECT_EQ(form3.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString(),
+        AfoevMeasuresWindow& measuresWindow = *env.program().measuresWindow;
+        EXPECT_TRUE(measuresWindow.isVisible());
+        EXPECT_EQ(measuresWindow.findChild<QLabel*>("Label1")->text().toStdString(),
+                  lang.measuresTitle);
+        EXPECT_EQ(measuresWindow.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString(),
                   "2460470.41  10.4   Visual       Example, Observer\n"
                   "2460471.38  10.62  CCD V-band   Dupont, Jean\n"
                   "2460472.40  10.90  CCD B-band   QRS");
-        form3.hide();
+        measuresWindow.hide();
     };
 
     auto publish = [&] {

@@ -16,7 +16,7 @@
 #include "app/language.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
-#include "ui/TForm1.h"
+#include "ui/main_window.h"
 
 using namespace taliven;
 using taliven::test::UiEnv;
@@ -84,7 +84,7 @@ TEST(StartUp, FirstRunAgreeSaveAndRestart) {
     EXPECT_EQ(enabledSheets(env), kAll);
     EXPECT_EQ(env.main().currentSheet(), 7);  // agreeing does not change the sheet
     env.main().showSheet(2);
-    env.main().SauverConfig();
+    env.main().saveSettings();
     const std::string saved = env.dir().read("taliven.ini");
     EXPECT_NE(saved.find("TabSheet.Init=2\r\n"), std::string::npos);
     EXPECT_NE(saved.find("[Acknowledgment]\r\nAcknowledgment.Agree=OK\r\n"), std::string::npos);
@@ -96,7 +96,7 @@ TEST(StartUp, FirstRunAgreeSaveAndRestart) {
     EXPECT_EQ(env.main().currentSheet(), 2);
     EXPECT_EQ(enabledSheets(env), kAll);
     // Nothing changed: saving again writes the same bytes.
-    env.main().SauverConfig();
+    env.main().saveSettings();
     EXPECT_EQ(env.dir().read("taliven.ini"), saved);
 }
 
@@ -106,7 +106,7 @@ TEST(StartUp, WithoutTheAcknowledgmentTheSavedSheetIsIgnored) {
     env.start();
     EXPECT_EQ(env.main().currentSheet(), 7);
     EXPECT_EQ(enabledSheets(env), kOnlyAcknowledgments);
-    env.main().SauverConfig();
+    env.main().saveSettings();
     EXPECT_EQ(env.dir().read("taliven.ini").find("Acknowledgment"), std::string::npos);
 }
 
@@ -200,7 +200,7 @@ TEST(StartUp, SaveFailureIsReportedAndTheOldFileStays) {
     const std::string before = env.dir().read("taliven.ini");
     // A directory in the way of the temporary file makes the save fail.
     std::filesystem::create_directory(env.dir().path() / "taliven.ini.part");
-    env.main().SauverConfig();
+    env.main().saveSettings();
     ASSERT_FALSE(env.prompts().messages.empty());
     EXPECT_EQ(env.prompts().messages.back().toStdString(),
               "Impossible de sauver la configuration.");

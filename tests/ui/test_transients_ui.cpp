@@ -21,8 +21,8 @@
 #include "catalogue/textutil.h"
 #include "harness.h"
 #include "support/servers.h"
-#include "ui/TForm1.h"
-#include "ui/TForm5.h"
+#include "ui/chart_picture_window.h"
+#include "ui/main_window.h"
 
 using namespace taliven;
 using taliven::test::LocalHttpServer;
@@ -167,18 +167,18 @@ TEST_F(TransientSheets, ReferencePictureOfTheHostGalaxy) {
     EXPECT_FALSE(item->isEnabled());
 
     select("ListView2", 2);  // host "Anon."
-    env.main().PopupMenu3Popup();
+    env.main().prepareSupernovaMenu();
     EXPECT_FALSE(item->isEnabled());
     select("ListView2", 0);  // NGC2770
-    env.main().PopupMenu3Popup();
+    env.main().prepareSupernovaMenu();
     ASSERT_TRUE(item->isEnabled());
     item->trigger();
     EXPECT_EQ(takeRequests(),
               (std::vector<std::string>{"/snimages/snimages.html", "/snimages/ref/NGC2770.jpg"}));
     EXPECT_TRUE(env.dir().exists("index_image_Rochester.html"));
     EXPECT_EQ(env.dir().read("NGC2770.jpg"), jpeg());
-    EXPECT_TRUE(env.program().form5->isVisible());
-    EXPECT_EQ(env.program().form5->windowTitle(), "NGC2770");
+    EXPECT_TRUE(env.program().chartPictureWindow->isVisible());
+    EXPECT_EQ(env.program().chartPictureWindow->windowTitle(), "NGC2770");
     EXPECT_TRUE(env.prompts().messages.empty());
 
     select("ListView2", 3);  // a host the index does not hold

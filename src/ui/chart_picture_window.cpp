@@ -1,0 +1,34 @@
+#include "ui/chart_picture_window.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+
+#include "ui_chart_picture_window.h"
+
+bool showPictureWindow(QDialog* window, QLabel* picture, const QString& file,
+                       const QString& caption) {
+    // The format is taken from the content, so a JPEG stored under a .png name still shows.
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull()) return false;
+    picture->setPixmap(QPixmap::fromImage(image));
+    picture->setFixedSize(image.size());
+    window->setWindowTitle(caption);
+    window->adjustSize();
+    window->show();
+    window->raise();
+    return true;
+}
+
+ChartPictureWindow::ChartPictureWindow(taliven::AppState& state, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::ChartPictureWindow>()), state_(state) {
+    ui_->setupUi(this);
+}
+
+ChartPictureWindow::~ChartPictureWindow() = default;
+
+bool ChartPictureWindow::showPicture(const QString& file, const QString& caption) {
+    return showPictureWindow(this, ui_->Image1, file, caption);
+}

@@ -1,0 +1,164 @@
+#include "ui/configuration_dialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include "app/configuration.h"
+#include "ui/disabled_while_running.h"
+#include "ui_configuration_dialog.h"
+
+using namespace taliven;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+
+// The control whose text a caption entry replaces.
+QObject* captionTarget(QWidget* root, const CaptionText& c) {
+    const QString name = QString::fromLatin1(c.objectName);
+    if (c.kind == CaptionKind::Label) return root->findChild<QLabel*>(name + "_Label");
+    return root->findChild<QWidget*>(name);
+}
+
+QString textOf(QObject* o) {
+    if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
+    return {};
+}
+
+void setTextOf(QObject* o, const QString& text) {
+    if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(o))
+        g->setTitle(text);
+}
+
+}  // namespace
+
+ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Downloader& download,
+                                         std::function<void()> saveConfig, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::ConfigurationDialog>()),
+      state_(state),
+      prompts_(prompts),
+      download_(download),
+      saveConfig_(std::move(saveConfig)) {
+    ui_->setupUi(this);
+    for (const CaptionText& c : configEnglishCaptions())
+        if (QObject* o = captionTarget(this, c)) designed_[o] = textOf(o);
+
+    for (const ConfigField& f : configFields()) {
+        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName));
+        if (!edit) continue;
+        auto member = f.setting;
+        connect(edit, &QLineEdit::textChanged, this, [this, member](const QString& text) {
+            state_.settings.*member = text.toStdString();
+        });
+    }
+    for (const BrowseButton& b : browseButtons()) {
+        auto* button = findChild<QPushButton*>(QString::fromLatin1(b.objectName));
+        const char* name = b.objectName;
+        if (button) connect(button, &QPushButton::clicked, this, [this, name] { browse(name); });
+    }
+    connect(ui_->CheckBoxForceGEOS, &QCheckBox::clicked, this,
+            [this] { forceSavedElementsToggled(); });
+    connect(ui_->CheckBoxKeepGEOSData, &QCheckBox::clicked, this,
+            [this] { keepSavedElementsToggled(); });
+    connect(ui_->RadioButtonLangue1, &QRadioButton::clicked, this, [this] { chooseFrench(); });
+    connect(ui_->RadioButtonLangue2, &QRadioButton::clicked, this, [this] { chooseEnglish(); });
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] { saveConfiguration(); });
+    connect(ui_->Button2, &QPushButton::clicked, this, [this] { downloadCatalogue(); });
+    connect(ui_->ButtonMAJCodeUAI, &QPushButton::clicked, this,
+            [this] { downloadObservatoryCodes(); });
+}
+
+ConfigurationDialog::~ConfigurationDialog() = default;
+
+void ConfigurationDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) showSettings();
+    QDialog::showEvent(event);
+}
+
+void ConfigurationDialog::showSettings() {
+    const Settings& s = state_.settings;
+    for (const ConfigField& f : configFields()) {
+        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName)))
+            edit->setText(q(s.*f.setting));
+    }
+    ui_->RadioButtonLangue1->setChecked(s.Langage == "FR");
+    ui_->RadioButtonLangue2->setChecked(s.Langage == "EN");
+    ui_->CheckBoxForceGEOS->setChecked(s.ForceGEOS);
+    ui_->CheckBoxKeepGEOSData->setChecked(s.KeepGEOS);
+    applyCaptions();
+}
+
+void ConfigurationDialog::applyCaptions() {
+    const bool english = state_.settings.Langage == "EN";
+    for (const CaptionText& c : configEnglishCaptions()) {
+        QObject* o = captionTarget(this, c);
+        if (!o) continue;
+        setTextOf(o, english ? QString::fromUtf8(c.text) : designed_[o]);
+    }
+}
+
+void ConfigurationDialog::forceSavedElementsToggled() {
+    state_.settings.ForceGEOS = ui_->CheckBoxForceGEOS->isChecked();
+}
+
+void ConfigurationDialog::keepSavedElementsToggled() {
+    state_.settings.KeepGEOS = ui_->CheckBoxKeepGEOSData->isChecked();
+}
+
+// The language takes effect at the next start; nothing on screen changes now.
+void ConfigurationDialog::chooseFrench() {
+    state_.settings.Langage = "FR";
+}
+void ConfigurationDialog::chooseEnglish() {
+    state_.settings.Langage = "EN";
+}
+
+void ConfigurationDialog::saveConfiguration() {
+    if (saveConfig_) saveConfig_();
+}
+
+void ConfigurationDialog::browse(const char* buttonName) {
+    for (const BrowseButton& b : browseButtons()) {
+        if (std::string_view(b.objectName) != buttonName) continue;
+        auto* field = findChild<QLineEdit*>(QString::fromLatin1(b.field));
+        if (!field) return;
+        const QString title = q(browseTitle(b, state_.settings.Langage));
+        QString chosen;
+        if (b.directory)
+            chosen = prompts_.directory(title, field->text());
+        else if (std::string_view(b.field) == "LabeledEditRapportAFOEV")
+            chosen = prompts_.saveFile(title);  // the report file is created by its first line
+        else
+            chosen = prompts_.openFile(title);
+        if (!chosen.isEmpty()) field->setText(chosen);  // the field's change handler stores it
+        return;
+    }
+}
+
+void ConfigurationDialog::downloadCatalogue() {
+    DisabledWhileRunning busy(ui_->Button2);
+    const bool ok = fetchCatalogue(download_, ui_->LabeledEdit5->text().toStdString(),
+                                   ui_->LabeledEdit1->text().toStdString());
+    prompts_.inform(q(catalogueFetchMessage(ok, state_.settings.Langage)));
+}
+
+void ConfigurationDialog::downloadObservatoryCodes() {
+    DisabledWhileRunning busy(ui_->ButtonMAJCodeUAI);
+    const bool ok = fetchObservatoryCodes(download_, state_.settings.URLMPC);
+    prompts_.inform(q(obsCodesFetchMessage(ok, state_.settings.Langage)));
+}

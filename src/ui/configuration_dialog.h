@@ -1,0 +1,52 @@
+// The configuration dialog: paths, addresses and switches, each field writing its setting at
+// every change; the catalogue and observatory-codes downloads.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/download.h"
+#include "app/state.h"
+#include "ui/prompts.h"
+
+namespace Ui {
+class ConfigurationDialog;
+}
+
+class ConfigurationDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // saveConfig: the main window's saveSettings (writes the settings file).
+    ConfigurationDialog(taliven::AppState& state, Prompts& prompts, taliven::Downloader& download,
+                        std::function<void()> saveConfig, QWidget* parent = nullptr);
+    ~ConfigurationDialog() override;
+    Ui::ConfigurationDialog* ui() const { return ui_.get(); }
+
+    void showSettings();
+    void forceSavedElementsToggled();
+    void keepSavedElementsToggled();
+    void chooseFrench();
+    void chooseEnglish();
+    void saveConfiguration();
+    void downloadCatalogue();
+    void downloadObservatoryCodes();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void browse(const char* buttonName);
+    void applyCaptions();
+
+    std::unique_ptr<Ui::ConfigurationDialog> ui_;
+    taliven::AppState& state_;
+    Prompts& prompts_;
+    taliven::Downloader& download_;
+    std::function<void()> saveConfig_;
+    // The designed (French) texts of the captions that English replaces, to restore them.
+    std::map<QObject*, QString> designed_;
+};

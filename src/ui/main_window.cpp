@@ -1,0 +1,339 @@
+// Start-up, shutdown, menus, the acknowledgments gate and the interface language of the main
+// window. The sheets' handlers are in main_window_<sheet>.cpp.
+#include "ui/main_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <exception>
+
+#include "app/credits.h"
+#include "app/observers.h"
+#include "catalogue/clock.h"
+#include "catalogue/gcvs_reader.h"
+#include "catalogue/saved_elements.h"
+#include "catalogue/textutil.h"
+#include "rrlyrae/maxima.h"
+#include "ui/catalogue_progress_window.h"
+#include "ui/file_text.h"
+#include "ui/transfer_window.h"
+#include "ui_main_window.h"
+
+using namespace taliven;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+
+// The sheets in page order (the index is what TabSheet.Init stores).
+constexpr int kSheetCount = 8;
+constexpr int kAcknowledgmentsSheet = 7;
+
+// Replaces one caption of the table on the control that carries its objectName.
+void applyCaption(QObject* root, const CaptionText& c) {
+    const QString name = QString::fromLatin1(c.objectName);
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+        case CaptionKind::Label:
+            if (auto* l = root->findChild<QLabel*>(name + "_Label")) l->setText(text);
+            return;
+        case CaptionKind::Item:
+            if (auto* b =
+                    root->findChild<QAbstractButton*>(name + "_Item" + QString::number(c.item)))
+                b->setText(text);
+            return;
+        case CaptionKind::Hint:
+            if (auto* a = root->findChild<QAction*>(name))
+                a->setToolTip(text);
+            else if (auto* w = root->findChild<QWidget*>(name))
+                w->setToolTip(text);
+            return;
+        case CaptionKind::Caption:
+            break;
+    }
+    if (auto* a = root->findChild<QAction*>(name)) {
+        a->setText(text);
+        return;
+    }
+    QWidget* w = root->findChild<QWidget*>(name);
+    if (!w) return;
+    if (auto* menu = qobject_cast<QMenu*>(w)) {
+        menu->setTitle(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        g->setTitle(text);
+    } else if (auto* tabs = w->parentWidget()
+                                ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())
+                                : nullptr) {
+        tabs->setTabText(tabs->indexOf(w), text);
+    } else {
+        w->setWindowTitle(text);
+    }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      state_(state),
+      prompts_(prompts),
+      download_(download) {
+    ui_->setupUi(this);
+    // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
+    TransferWindow::install(this, download_, state_.settings);
+    setupMain();
+    setupFilters();
+    setupGcvs();
+    setupVariable();
+    setupCharts();
+    setupRRLyrae();
+    setupTransients();
+    setupExports();
+    setupReport();
+    setupArchives();
+    setupConfig();
+
+    // 1-2. Progress window, defaults.
+    auto progress = std::make_unique<CatalogueProgressWindow>(this);
+    state_.settings = Settings{};
+    state_.Agreed = false;
+    // 3. The gate: only the acknowledgments sheet until the terms are accepted.
+    setWorkingSheetsEnabled(false);
+    ui_->PageControl1->setTabEnabled(kAcknowledgmentsSheet, true);
+    // 4. Settings (the missing-file message comes before the language, hence in French).
+    SettingsReadResult read = readSettingsFile(kSettingsFile, state_.settings);
+    if (!read.fileFound) prompts_.inform(q(messageTable("FR").settingsMissing));
+    settingsToControls();
+    if (read.agreed) acceptTermsOfUse();
+    // 5. Language.
+    applyLanguage();
+    if (state_.settings.Langage == "EN")
+        progress->setWindowTitle(QString::fromUtf8(kProgressTitleEN));
+    // 6. Constellation table from the check-list: all selected and ticked.
+    for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
+        ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+    state_.catalogue.selectAllConstellations(true);
+    // 7. Catalogue, then the saved elements.
+    {
+        CatalogueProgressWindow* p = progress.get();
+        p->setProgressText(q(state_.messages.readingCatalogue));
+        p->show();
+        LoadReport rep = loadGcvs(state_.settings.FicGCVS, state_.catalogue,
+                                  [p](int percent) { p->setProgress(percent); });
+        progress.reset();
+        if (rep.status != LoadStatus::Loaded) {
+            for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, false);
+            catalogueSheetsDisabled_ = true;
+            prompts_.inform(q(rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
+                                                                : state_.messages.catalogueTooOld));
+        } else {
+            state_.catalogueLoaded = true;
+            const std::string left = leftOutMessage(rep, isFrench(state_.settings.Langage));
+            if (!left.empty()) prompts_.inform(q(left));
+            if (state_.settings.ForceGEOS) {
+                if (auto saved = readFile(kSavedElementsFile))
+                    overlaySavedElements(*saved, state_.catalogue);
+            }
+        }
+    }
+    // 8-11. Initial dates and times of the sheets.
+    startUpSheets();
+    // 12. Start sheet.
+    showSheet(state_.settings.TabSheetInit);
+    // 13. Observer list.
+    loadObserverList();
+}
+
+MainWindow::~MainWindow() {
+    // Shutdown: the saved elements first. A run whose catalogue did not load marks no star, and
+    // rewriting would empty the file, so it is left as it is.
+    if (state_.settings.KeepGEOS && state_.catalogueLoaded) {
+        if (!writeFileAtomic(kSavedElementsFile, formatSavedElements(state_.catalogue))) {
+            const bool fr = isFrench(state_.settings.Langage);
+            prompts_.inform(QString::fromUtf8(
+                fr ? "Impossible d'écrire le fichier GEOS_RRLyr.data : les éléments mis à jour "
+                     "ne sont pas sauvegardés."
+                   : "Unable to write the file GEOS_RRLyr.data: the updated elements are not "
+                     "saved."));
+        }
+    }
+    state_.catalogue.clear();
+    state_.supernovae.clear();
+    state_.supernovae.shrink_to_fit();
+}
+
+void MainWindow::setupMain() {
+    ui_->MemoRemerciements->setHtml(QString::fromUtf8(kCreditsHtml));
+    ui_->Utilitaires1->menuAction()->setVisible(false);
+    connect(ui_->ButtonAgree, &QPushButton::clicked, this,
+            [this] { guard([this] { acceptTermsOfUse(); }); });
+    connect(ui_->Quitter1, &QAction::triggered, this, [this] { guard([this] { quit(); }); });
+    connect(ui_->Sauverconfiguration1, &QAction::triggered, this,
+            [this] { guard([this] { saveConfiguration(); }); });
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { guard([this, index] { onSheetShown(index); }); });
+}
+
+void MainWindow::guard(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        prompts_.inform(QString::fromUtf8(e.what()));
+    } catch (...) {
+        prompts_.inform(QStringLiteral("Unknown error."));
+    }
+}
+
+int MainWindow::currentSheet() const {
+    return ui_->PageControl1->currentIndex();
+}
+
+void MainWindow::showSheet(int index) {
+    if (index < 0 || index >= kSheetCount) index = kAcknowledgmentsSheet;
+    if (ui_->PageControl1->currentIndex() == index)
+        onSheetShown(index);
+    else
+        ui_->PageControl1->setCurrentIndex(index);
+}
+
+void MainWindow::onSheetShown(int index) {
+    switch (index) {
+        case 1:
+            showListSheet();
+            break;
+        case 2:
+            showVariableSheet();
+            break;
+        case 3:
+            showMaximaSheet();
+            break;
+        case 6:
+            showReportSheet();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::setWorkingSheetsEnabled(bool enabled) {
+    for (int i = 0; i < kAcknowledgmentsSheet; ++i) ui_->PageControl1->setTabEnabled(i, enabled);
+}
+
+void MainWindow::acceptTermsOfUse() {
+    state_.Agreed = true;
+    setWorkingSheetsEnabled(true);
+    catalogueSheetsDisabled_ = false;
+}
+
+void MainWindow::quit() {
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    // Secondary windows left open must not keep the program running.
+    QApplication::quit();
+}
+
+void MainWindow::saveConfiguration() {
+    saveSettings();
+}
+
+void MainWindow::saveSettings() {
+    controlsToSettings();
+    if (!writeSettingsFile(kSettingsFile, state_.settings, currentSheet(), state_.Agreed))
+        prompts_.inform(q(state_.messages.saveFailed));
+}
+
+bool MainWindow::downloadFile(const std::string& url, const std::string& file) {
+    return download_.DownloadFileHttp(url, file);
+}
+
+void MainWindow::applyLanguage() {
+    state_.messages = messageTable(state_.settings.Langage);
+    if (state_.settings.Langage != "EN") return;
+    for (const CaptionText& c : englishCaptions()) applyCaption(this, c);
+}
+
+// Settings held by controls while the program runs.
+void MainWindow::settingsToControls() {
+    const Settings& s = state_.settings;
+    ui_->CheckBoxNord->setChecked(s.NordEnHaut);
+    ui_->EditTailleChamp->setText(q(s.CarteChamp));
+    ui_->SpinEditMaxiAvant->setValue(s.RRLyraeDelaiMax);
+    ui_->LabeledEditSeparation->setText(q(s.SNSeparation));
+    ui_->CheckBoxAlphaSN->setChecked(s.SNCheckAlpha);
+    ui_->CheckBoxDeltaSN->setChecked(s.SNCheckDelta);
+    ui_->CheckBoxMagSN->setChecked(s.SNCheckMaglimite);
+    ui_->LabeledEditMagSNLimite->setText(q(s.SNMaglimite));
+    ui_->CheckBoxMagLimiteNovae->setChecked(s.NovaeCheckMaglimite);
+    ui_->LabeledEditMagNovaeLimite->setText(q(s.NovaeMaglimite));
+}
+
+void MainWindow::controlsToSettings() {
+    Settings& s = state_.settings;
+    s.NordEnHaut = ui_->CheckBoxNord->isChecked();
+    s.CarteChamp = ui_->EditTailleChamp->text().toStdString();
+    s.RRLyraeDelaiMax = ui_->SpinEditMaxiAvant->value();
+    s.SNSeparation = ui_->LabeledEditSeparation->text().toStdString();
+    s.SNCheckAlpha = ui_->CheckBoxAlphaSN->isChecked();
+    s.SNCheckDelta = ui_->CheckBoxDeltaSN->isChecked();
+    s.SNCheckMaglimite = ui_->CheckBoxMagSN->isChecked();
+    s.SNMaglimite = ui_->LabeledEditMagSNLimite->text().toStdString();
+    s.NovaeCheckMaglimite = ui_->CheckBoxMagLimiteNovae->isChecked();
+    s.NovaeMaglimite = ui_->LabeledEditMagNovaeLimite->text().toStdString();
+}
+
+void MainWindow::startUpSheets() {
+    const LocalDateTime t = now();
+    // Supernovae: search limit ten days back.
+    const LocalDateTime back = addDays(t, -10);
+    ui_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
+    // Variable sheet: the chart button's hint.
+    ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
+    // RR Lyrae: now, as hour and minute of the day (taken whole from the clock: the fraction of
+    // the day multiplied back loses a minute at exact minutes).
+    const RRSearchControls rr = controlsForNow(t);
+    ui_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
+    ui_->SpinEdit1->setValue(rr.hour);
+    ui_->SpinEdit2->setValue(rr.minute);
+    // Report: today's date and time, and the Julian date that matches them.
+    ui_->SpinEdit3->setValue(t.year);
+    ui_->SpinEdit4->setValue(t.month);
+    ui_->SpinEdit5->setValue(t.day);
+    ui_->MaskEditHeure->setText(QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second));
+    showJulianDate();
+}
+
+void MainWindow::loadObserverList() {
+    std::optional<std::string> text = readFile(kObserverFile);
+    if (!text) {
+        // The fetch's result is not checked: the local file tells. A silent server must not hold
+        // the start-up for long.
+        ScopedTransferLimits quick(download_, kStartupFetchLimits);
+        download_.ftpGet(state_.settings.FTPCDS, kObserverRemotePath, kObserverFile, "anonymous",
+                         state_.settings.FTPEmail);
+        text = readFile(kObserverFile);
+    }
+    state_.observers.clear();
+    if (text) state_.observers = observerItems(*text);
+    ui_->ListBoxAFOEVObs->clear();
+    for (const std::string& item : state_.observers) ui_->ListBoxAFOEVObs->addItem(fileText(item));
+}

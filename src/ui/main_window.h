@@ -1,0 +1,214 @@
+// The main window: eight sheets and the main menu. The handlers of each sheet are implemented in
+// main_window_<sheet>.cpp; this file declares them all so the window stays one class.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/download.h"
+#include "app/state.h"
+#include "ui/prompts.h"
+
+namespace Ui {
+class MainWindow;
+}
+namespace taliven {
+struct FilterCriteria;
+}
+class QMenu;
+class QWidget;
+class RowListModel;
+class CatalogueProgressWindow;
+class AfoevMeasuresWindow;
+class ChartPictureWindow;
+class ZoomWindow;
+class ObservationRequestsWindow;
+class AboutBox;
+class StandardsWindow;
+class ConfigurationDialog;
+
+// The secondary windows, created after the main window (start-up order) and attached to it.
+struct SecondaryWindows {
+    AfoevMeasuresWindow* measuresWindow = nullptr;        // AFOEV measures
+    ChartPictureWindow* chartPictureWindow = nullptr;     // chart image
+    ZoomWindow* zoomWindow = nullptr;                     // zoom
+    ObservationRequestsWindow* requestsWindow = nullptr;  // observation requests
+    AboutBox* aboutBox = nullptr;                         // about box
+    StandardsWindow* standardsWindow = nullptr;           // photometric standards
+    ConfigurationDialog* configurationDialog = nullptr;   // configuration
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // Runs the start-up sequence (FormCreate).
+    MainWindow(taliven::AppState& state, Prompts& prompts, taliven::Downloader& download,
+               QWidget* parent = nullptr);
+    // Runs the shutdown sequence (FormDestroy).
+    ~MainWindow() override;
+
+    void attachWindows(const SecondaryWindows& w) { windows_ = w; }
+    Ui::MainWindow* ui() const { return ui_.get(); }
+    taliven::AppState& state() { return state_; }
+
+    // Shared methods of the window.
+    void showStar(int n);
+    bool downloadFile(const std::string& url, const std::string& file);
+    void saveSettings();
+    void applyLanguage();
+    // Index of the sheet shown now (0..7, page order).
+    int currentSheet() const;
+    void showSheet(int index);
+
+    // Runs a handler under the general error report: an exception that escapes it is shown in a
+    // message box naming the error, and the program keeps running.
+    void guard(const std::function<void()>& handler);
+
+    // Main window and menus.
+    void acceptTermsOfUse();
+    void quit();
+    void openConfiguration();
+    void saveConfiguration();
+    void showAbout();
+    void checkForUpdate();
+    void showListMeasures();
+
+    // Filters sheet.
+    // The criteria as the sheet's controls hold them (also read by the observation requests).
+    taliven::FilterCriteria filterCriteria() const;
+    void filterList();
+    void selectAllTypes();
+    void clearTypes();
+    void selectAllConstellations();
+    void clearConstellations();
+    void presetLongPeriod();
+    void presetShortPeriod();
+    void presetMiras();
+    void presetRRLyrae();
+    void readSelectedConstellations();
+    void narrowModeToggled();
+    void extendModeToggled();
+    void describeType();
+
+    // GCVS sheet.
+    void showListSheet();
+    void removeSelectedFromList();
+    void clearList();
+    void importListFile();
+    void openObservationRequests();
+    void exportList();
+    void fetchListMeasures();
+    void showSelectedStar();
+    void reportSelectedStar();
+
+    // Variable sheet.
+    void showVariableSheet();
+    void searchCatalogue();
+    void checkSearchText();
+    void showPreviousInCatalogue();
+    void showNextInCatalogue();
+    void showPreviousInList();
+    void showNextInList();
+    void addStarToList();
+    void removeStarFromList();
+    void rightAscensionChanged();
+    void declinationChanged();
+    void magnitudeLimitChanged();
+    void fieldSizeChanged();
+    void fetchChart();
+    void zoomChart();
+    void fetchStandards();
+    void fetchStarMeasures();
+    void reportStar();
+
+    // RR Lyrae sheet.
+    void showMaximaSheet();
+    void maximaWindowChanged();
+    void setSearchTimeToNow();
+    void showNextMaxima();
+    void importTarotList();
+    void removeSelectedFromMaxima();
+    void updateElementsFromGeos();
+    void exportMaxima();
+
+    // Supernovae sheet.
+    void fetchSupernovae();
+    void prepareSupernovaMenu();
+    void showReferenceImage();
+    void showSupernovaField();
+    void reportSupernova();
+    void exportSupernovaePrism();
+    void exportSupernovaeText();
+
+    // Extragalactic novae sheet.
+    void fetchNovae();
+    void reportNova();
+    void exportNovaePrism();
+    void exportNovaeText();
+
+    // Report sheet.
+    void showReportSheet();
+    void showAfoevLine();
+    void showVsnetLine();
+    void showJulianDate();
+    void appendAfoevLine();
+    void clearAfoevLine();
+    void clearVsnetLine();
+    void showObserverList();
+    void pickObserver();
+    void afoevObserverChanged();
+    void vsnetObserverChanged();
+    void fainterThanToggled();
+    void brighterThanToggled();
+    void uncertainToggled();
+    void reportModeChanged();
+    void dateTypeChanged();
+    void showNextObject();
+
+    // Popup menus of the lists (built from the window's actions).
+    QMenu* listMenu = nullptr;       // GCVS list
+    QMenu* typeMenu = nullptr;       // type list of the Filters sheet
+    QMenu* supernovaMenu = nullptr;  // supernova list
+    QMenu* maximaMenu = nullptr;     // RR Lyrae list
+    QMenu* novaeMenu = nullptr;      // novae list
+    QMenu* chartMenu = nullptr;      // chart picture
+
+    // List models (rows are fixed-pitch text lines).
+    RowListModel* listModel = nullptr;       // ListView1
+    RowListModel* supernovaModel = nullptr;  // ListView2
+    RowListModel* maximaModel = nullptr;     // ListView3
+    RowListModel* novaeModel = nullptr;      // ListView4 (two columns)
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp).
+    void setupMain();        // main_window.cpp
+    void setupFilters();     // main_window_filters_sheet.cpp
+    void setupGcvs();        // main_window_list_sheet.cpp
+    void setupVariable();    // main_window_variable_sheet.cpp
+    void setupCharts();      // main_window_charts.cpp
+    void setupRRLyrae();     // main_window_rrlyrae_sheet.cpp
+    void setupTransients();  // main_window_transients_sheets.cpp
+    void setupExports();     // main_window_exports.cpp
+    void setupReport();      // main_window_report_sheet.cpp (report sheet and publishing)
+    void setupArchives();    // main_window_afoev_measures.cpp
+    void setupConfig();      // main_window_menu.cpp (configuration, about, update check)
+    void startUpSheets();    // initial dates and times of the sheets (start-up steps 8 to 11)
+    void loadObserverList();
+    void settingsToControls();
+    void controlsToSettings();
+    void setWorkingSheetsEnabled(bool enabled);
+    void onSheetShown(int index);
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    taliven::AppState& state_;
+    Prompts& prompts_;
+    taliven::Downloader& download_;
+    SecondaryWindows windows_;
+    bool catalogueSheetsDisabled_ = false;
+};

@@ -1,0 +1,103 @@
+// The exports of the four lists (current list, RR Lyrae, supernovae, novae) as PRISM object
+// lists and text listings.
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+#include <optional>
+
+#include "transients/exports.h"
+#include "ui/main_window.h"
+#include "ui/row_list_model.h"
+#include "ui_main_window.h"
+
+using namespace taliven;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+
+// Yes: PRISM object list, No: text listing, Cancel: nothing.
+std::optional<bool> askPrism(Prompts& p) {
+    return askYesNo(p, QStringLiteral("Export PRISM ?"));
+}
+
+struct Target {
+    std::string path;
+    bool append = false;
+};
+
+// The save dialog, then for an existing file: Yes overwrites, No appends, Cancel drops it.
+std::optional<Target> askTarget(Prompts& p, const MessageTable& m) {
+    const QString file = p.saveFile(QString());
+    if (file.isEmpty()) return std::nullopt;
+    Target t{std::string(QFile::encodeName(file).constData()), false};
+    std::error_code ec;
+    if (std::filesystem::exists(t.path, ec)) {
+        const std::optional<bool> overwrite = askYesNo(p, q(m.fileExistsOverwrite));
+        if (!overwrite) return std::nullopt;
+        t.append = !*overwrite;
+    }
+    return t;
+}
+
+}  // namespace
+
+void MainWindow::setupExports() {
+    auto on = [this](QPushButton* b, void (MainWindow::*handler)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(ui_->BitBtnExportVariable, &MainWindow::exportList);
+    on(ui_->ButtonExportRR, &MainWindow::exportMaxima);
+    on(ui_->ButtonExportSN_Prism, &MainWindow::exportSupernovaePrism);
+    on(ui_->Button7, &MainWindow::exportSupernovaeText);
+    on(ui_->ButtonNovaePrism, &MainWindow::exportNovaePrism);
+    on(ui_->ButtonNovaeTxt, &MainWindow::exportNovaeText);
+}
+
+void MainWindow::exportList() {
+    const std::optional<bool> prism = askPrism(prompts_);
+    if (!prism) return;
+    const std::optional<Target> t = askTarget(prompts_, state_.messages);
+    if (!t) return;
+    writeExport(t->path,
+                *prism ? currentListPrism(state_.catalogue)
+                       : currentListText(state_.catalogue, state_.messages.exportListTitle),
+                t->append);
+}
+
+void MainWindow::exportMaxima() {
+    const std::optional<bool> prism = askPrism(prompts_);
+    if (!prism) return;
+    const std::optional<Target> t = askTarget(prompts_, state_.messages);
+    if (!t) return;
+    const std::vector<std::string>& rows = maximaModel->rows();
+    writeExport(t->path,
+                *prism ? rrLyraePrism(rows, state_.catalogue)
+                       : rrLyraeText(rows, ui_->Label15->text().toStdString(),
+                                     ui_->Label16->text().toStdString()),
+                t->append);
+}
+
+void MainWindow::exportSupernovaePrism() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, supernovaePrism(state_.supernovae), t->append);
+}
+
+void MainWindow::exportSupernovaeText() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, supernovaeText(state_.supernovae), t->append);
+}
+
+void MainWindow::exportNovaePrism() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, novaePrism(state_.novae), t->append);
+}
+
+void MainWindow::exportNovaeText() {
+    if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
+        writeExport(t->path, novaeText(state_.novae), t->append);
+}

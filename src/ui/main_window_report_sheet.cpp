@@ -1,0 +1,277 @@
+// The report sheet: observation entry, the AFOEV and VSNET lines, the report file, the observer
+// list; and the commands that carry an object from the lists to the sheet.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeView>
+#include <functional>
+#include <optional>
+
+#include "catalogue/textutil.h"
+#include "reports/afoev_line.h"
+#include "reports/next_object.h"
+#include "reports/vsnet_line.h"
+#include "ui/main_window.h"
+#include "ui/row_list_model.h"
+#include "ui_main_window.h"
+
+using namespace taliven;
+
+namespace {
+
+constexpr int kReportSheet = 6;
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+std::string bytes(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+
+// A line edit has no double-click signal; this filter turns the event into a call.
+class DoubleClickFilter : public QObject {
+  public:
+    DoubleClickFilter(QObject* parent, std::function<void()> onDoubleClick)
+        : QObject(parent), onDoubleClick_(std::move(onDoubleClick)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) onDoubleClick_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> onDoubleClick_;
+};
+
+// The radio buttons of a radio group are "<group>_Item0", "<group>_Item1"...; the index of the
+// checked one, -1 when none is.
+QList<QRadioButton*> radioItems(QGroupBox* group) {
+    QList<QRadioButton*> items;
+    const QString prefix = group->objectName() + QStringLiteral("_Item");
+    for (int i = 0;; ++i) {
+        auto* b = group->findChild<QRadioButton*>(prefix + QString::number(i));
+        if (!b) break;
+        items.push_back(b);
+    }
+    return items;
+}
+
+int radioIndex(QGroupBox* group) {
+    const QList<QRadioButton*> items = radioItems(group);
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->isChecked()) return i;
+    return -1;
+}
+
+}  // namespace
+
+void MainWindow::setupReport() {
+    auto on = [this](auto* sender, auto signal, void (MainWindow::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(ui_->SpeedButton1, &QPushButton::clicked, &MainWindow::showAfoevLine);
+    on(ui_->SpeedButton2, &QPushButton::clicked, &MainWindow::showVsnetLine);
+    on(ui_->SpeedButton3, &QPushButton::clicked, &MainWindow::showJulianDate);
+    on(ui_->BitBtnAjoutMesureAFOEV, &QPushButton::clicked, &MainWindow::appendAfoevLine);
+    on(ui_->BitBtnEffacerMesureAFOEV, &QPushButton::clicked, &MainWindow::clearAfoevLine);
+    on(ui_->BitBtnEffacerMesureVSNet, &QPushButton::clicked, &MainWindow::clearVsnetLine);
+    on(ui_->ListBoxAFOEVObs, &QListWidget::itemClicked, &MainWindow::pickObserver);
+    on(ui_->LabeledEditObservateur, &QLineEdit::textChanged, &MainWindow::afoevObserverChanged);
+    on(ui_->EditObsVSNet, &QLineEdit::textChanged, &MainWindow::vsnetObserverChanged);
+    on(ui_->CheckBoxInf, &QCheckBox::clicked, &MainWindow::fainterThanToggled);
+    on(ui_->CheckBoxSup, &QCheckBox::clicked, &MainWindow::brighterThanToggled);
+    on(ui_->CheckBoxInc, &QCheckBox::clicked, &MainWindow::uncertainToggled);
+    on(ui_->ButtonVarSuivante, &QPushButton::clicked, &MainWindow::showNextObject);
+    on(ui_->Publiermesures1, &QAction::triggered, &MainWindow::reportSelectedStar);
+    on(ui_->PubliermesureSN, &QAction::triggered, &MainWindow::reportSupernova);
+    on(ui_->PublierMesureNova, &QAction::triggered, &MainWindow::reportNova);
+    on(ui_->ButtonPublierMesures, &QPushButton::clicked, &MainWindow::reportStar);
+
+    // A radio group's click is a change of its checked item.
+    for (QRadioButton* b : radioItems(ui_->RadioGroup1))
+        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked) guard([this] { reportModeChanged(); });
+        });
+    for (QRadioButton* b : radioItems(ui_->RadioGroup3))
+        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked) guard([this] { dateTypeChanged(); });
+        });
+
+    ui_->ListBoxAFOEVObs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui_->LabeledEditObservateur->installEventFilter(new DoubleClickFilter(
+        ui_->LabeledEditObservateur, [this] { guard([this] { showObserverList(); }); }));
+
+    reportModeChanged();
+    dateTypeChanged();
+}
+
+namespace {
+
+ObservationEntry readEntry(Ui::MainWindow& ui) {
+    ObservationEntry e;
+    e.objectName = bytes(ui.LabeledEditVariablePublic->text());
+    e.dateType = radioIndex(ui.RadioGroup3);
+    e.year = ui.SpinEdit3->value();
+    e.month = ui.SpinEdit4->value();
+    e.day = ui.SpinEdit5->value();
+    // The displayed texts keep every position of the masks (a blank shows as the mask's blank
+    // character); the plain text drops blank positions and would shift the columns.
+    e.timeText = bytes(ui.MaskEditHeure->displayText());
+    e.magnitudeText = bytes(ui.MaskEditMagnitude->displayText());
+    // Unfilled optional decimals are simply left out of the Julian date.
+    e.julianText = bytes(ui.MaskEdit2->text());
+    e.fainter = ui.CheckBoxInf->isChecked();
+    e.brighter = ui.CheckBoxSup->isChecked();
+    e.uncertain = ui.CheckBoxInc->isChecked();
+    e.mode = radioIndex(ui.RadioGroup1);
+    e.filter = radioIndex(ui.RadioGroup2);
+    e.afoevObserver = bytes(ui.LabeledEditObservateur->text());
+    e.vsnetObserver = bytes(ui.EditObsVSNet->text());
+    return e;
+}
+
+}  // namespace
+
+void MainWindow::showReportSheet() {
+    dateTypeChanged();
+    ui_->LabeledEditObservateur->setText(q(state_.settings.RapportObsAFOEV));
+    ui_->EditObsVSNet->setText(q(state_.settings.RapportObsVSNET));
+}
+
+void MainWindow::showAfoevLine() {
+    const LineResult r = buildAfoevLine(readEntry(*ui_));
+    if (r.error != LineError::None) {
+        prompts_.inform(q(lineErrorText(r.error, isFrench(state_.settings.Langage), false)));
+        return;
+    }
+    ui_->LabeledEditPublicAFOEV->setText(q(r.line));
+}
+
+void MainWindow::showVsnetLine() {
+    const LineResult r = buildVsnetLine(readEntry(*ui_));
+    if (r.error != LineError::None) {
+        prompts_.inform(q(lineErrorText(r.error, isFrench(state_.settings.Langage), true)));
+        return;
+    }
+    ui_->LabeledEditPublicVSNET->setText(q(r.line));
+}
+
+void MainWindow::showJulianDate() {
+    ui_->MaskEdit2->setText(
+        q(civilToJulianText(ui_->SpinEdit3->value(), ui_->SpinEdit4->value(),
+                            ui_->SpinEdit5->value(), bytes(ui_->MaskEditHeure->displayText()))));
+}
+
+void MainWindow::appendAfoevLine() {
+    appendReportLine(state_.settings.RapportAFOEVFichier,
+                     bytes(ui_->LabeledEditPublicAFOEV->text()));
+}
+
+void MainWindow::clearAfoevLine() {
+    ui_->LabeledEditPublicAFOEV->clear();
+}
+
+void MainWindow::clearVsnetLine() {
+    ui_->LabeledEditPublicVSNET->clear();
+}
+
+void MainWindow::showObserverList() {
+    ui_->ListBoxAFOEVObs->setVisible(true);
+    ui_->ListBoxAFOEVObs->setEnabled(true);
+}
+
+void MainWindow::pickObserver() {
+    ui_->ListBoxAFOEVObs->setEnabled(false);
+    ui_->ListBoxAFOEVObs->setVisible(false);
+    const int row = ui_->ListBoxAFOEVObs->currentRow();
+    if (row < 0 || row >= static_cast<int>(state_.observers.size())) return;
+    // Each item holds the name in its first 30 characters and the code in 31-33.
+    ui_->LabeledEditObservateur->setText(
+        q(std::string(columns(state_.observers[static_cast<std::size_t>(row)], 31, 3))));
+}
+
+void MainWindow::afoevObserverChanged() {
+    state_.settings.RapportObsAFOEV = bytes(ui_->LabeledEditObservateur->text());
+}
+
+void MainWindow::vsnetObserverChanged() {
+    state_.settings.RapportObsVSNET = bytes(ui_->EditObsVSNet->text());
+}
+
+void MainWindow::fainterThanToggled() {
+    if (!ui_->CheckBoxInf->isChecked()) return;
+    ui_->CheckBoxSup->setChecked(false);
+    ui_->CheckBoxInc->setChecked(false);
+}
+
+void MainWindow::brighterThanToggled() {
+    if (!ui_->CheckBoxSup->isChecked()) return;
+    ui_->CheckBoxInf->setChecked(false);
+    ui_->CheckBoxInc->setChecked(false);
+}
+
+void MainWindow::uncertainToggled() {
+    if (!ui_->CheckBoxInc->isChecked()) return;
+    ui_->CheckBoxInf->setChecked(false);
+    ui_->CheckBoxSup->setChecked(false);
+}
+
+void MainWindow::reportModeChanged() {
+    ui_->RadioGroup2->setVisible(radioIndex(ui_->RadioGroup1) != 0);
+}
+
+void MainWindow::dateTypeChanged() {
+    ui_->SpeedButton2->setEnabled(radioIndex(ui_->RadioGroup3) <= 0);
+}
+
+void MainWindow::showNextObject() {
+    const std::optional<std::string> next =
+        nextObject(bytes(ui_->LabeledEditVariablePublic->text()), state_.catalogue,
+                   state_.supernovae, state_.novae);
+    if (next) ui_->LabeledEditVariablePublic->setText(q(*next));
+}
+
+namespace {
+
+void publish(MainWindow& form, Ui::MainWindow& ui, const std::optional<std::string>& name) {
+    if (!name) return;
+    ui.LabeledEditVariablePublic->setText(q(*name));
+    form.showSheet(kReportSheet);
+}
+
+}  // namespace
+
+void MainWindow::reportSelectedStar() {
+    const int row = selectedRow(ui_->ListView1);
+    if (row < 0 || !listModel || row >= listModel->rowCount()) return;
+    publish(*this, *ui_, publishedStar(listModel->row(row), state_.catalogue));
+}
+
+// The supernova and novae rows are entries of their tables in the same order, so the name is
+// taken whole from the entry rather than cut from the row's columns.
+void MainWindow::reportSupernova() {
+    const int row = selectedRow(ui_->ListView2);
+    if (row < 0) return;
+    publish(*this, *ui_, publishedSupernova(state_.supernovae, row));
+}
+
+void MainWindow::reportNova() {
+    const int row = selectedRow(ui_->ListView4);
+    if (row < 0) return;
+    publish(*this, *ui_, publishedNova(state_.novae, row));
+}
+
+void MainWindow::reportStar() {
+    publish(*this, *ui_, publishedCurrentStar(state_.catalogue, state_.catalogue.CurrentStar));
+}

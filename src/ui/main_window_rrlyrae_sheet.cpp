@@ -1,0 +1,161 @@
+// The RR Lyrae sheet: the maxima list, the Tarot list import, removal from the list and the
+// GEOS elements update.
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <stdexcept>
+
+#include "catalogue/clock.h"
+#include "catalogue/textutil.h"
+#include "rrlyrae/geos.h"
+#include "rrlyrae/maxima.h"
+#include "rrlyrae/tarot.h"
+#include "ui/disabled_while_running.h"
+#include "ui/main_window.h"
+#include "ui/row_list_model.h"
+#include "ui_main_window.h"
+
+using namespace taliven;
+
+void MainWindow::setupRRLyrae() {
+    maximaModel = new RowListModel(1, this);
+    ui_->ListView3->setModel(maximaModel);
+    ui_->ListView3->setUniformItemSizes(true);
+    ui_->ListView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    ui_->ListView3->setFont(fixedFont);
+    ui_->Label15->setFont(fixedFont);
+    ui_->Label16->setFont(fixedFont);
+    alignHeadersOverRows(ui_->ListView3, {ui_->Label15, ui_->Label16});
+
+    maximaMenu = new QMenu(this);
+    maximaMenu->setObjectName(QStringLiteral("PopupMenu4"));
+    maximaMenu->addAction(ui_->Effacer4);
+    ui_->ListView3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->ListView3, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        maximaMenu->exec(ui_->ListView3->viewport()->mapToGlobal(pos));
+    });
+
+    connect(ui_->Effacer4, &QAction::triggered, this,
+            [this] { guard([this] { removeSelectedFromMaxima(); }); });
+    connect(ui_->Button3, &QPushButton::clicked, this,
+            [this] { guard([this] { setSearchTimeToNow(); }); });
+    connect(ui_->Button4, &QPushButton::clicked, this,
+            [this] { guard([this] { showNextMaxima(); }); });
+    connect(ui_->Button5, &QPushButton::clicked, this,
+            [this] { guard([this] { importTarotList(); }); });
+    connect(ui_->ButtonRecupGEOS, &QPushButton::clicked, this,
+            [this] { guard([this] { updateElementsFromGeos(); }); });
+    connect(ui_->SpinEditMaxiAvant, &QSpinBox::valueChanged, this,
+            [this](int) { guard([this] { maximaWindowChanged(); }); });
+}
+
+void MainWindow::showMaximaSheet() {
+    RRSearchControls c;
+    const QDate d = ui_->DateTimePicker2->date();
+    c.dateValid = d.isValid();
+    if (c.dateValid) {
+        c.year = d.year();
+        c.month = d.month();
+        c.day = d.day();
+    }
+    c.hour = ui_->SpinEdit1->value();
+    c.minute = ui_->SpinEdit2->value();
+
+    RRListRequest r;
+    r.T = searchInstant(c, now());
+    r.windowHours = ui_->SpinEditMaxiAvant->value();
+    r.french = isFrench(state_.settings.Langage);
+    r.countSuffix = state_.messages.rrFoundSuffix;
+    maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
+}
+
+void MainWindow::maximaWindowChanged() {
+    // The list on screen follows the window; a sheet not shown is rebuilt when it is shown.
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet6) showMaximaSheet();
+}
+
+void MainWindow::setSearchTimeToNow() {
+    const RRSearchControls c = controlsForNow(now());
+    ui_->DateTimePicker2->setDate(QDate(c.year, c.month, c.day));
+    ui_->SpinEdit1->setValue(c.hour);
+    ui_->SpinEdit2->setValue(c.minute);
+}
+
+void MainWindow::showNextMaxima() {
+    showMaximaSheet();
+}
+
+void MainWindow::importTarotList() {
+    const QString file = prompts_.openFile(QString());
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+    const std::string path = file.toStdString();
+    auto text = readFile(path);
+    if (!text) throw std::runtime_error("Cannot read the file \"" + path + "\".");
+    taliven::importTarotList(*text, state_.catalogue);
+    showMaximaSheet();
+}
+
+void MainWindow::removeSelectedFromMaxima() {
+    const int row = selectedRow(ui_->ListView3);
+    if (row < 0) return;
+    const int n = findRowStar(state_.catalogue, maximaModel->row(row));
+    if (n == 0) return;
+    state_.catalogue[n].InList = false;
+    showMaximaSheet();
+}
+
+void MainWindow::updateElementsFromGeos() {
+    DisabledWhileRunning busy(ui_->ButtonRecupGEOS);
+
+    const std::vector<GeosTarget> targets = geosTargets(maximaModel->rows());
+    if (targets.empty()) {
+        showMaximaSheet();
+        return;
+    }
+    const bool fr = isFrench(state_.settings.Langage);
+    QProgressDialog progress(this);
+    progress.setWindowTitle(QString());
+    progress.setCancelButtonText(fr ? QStringLiteral("Annuler") : QStringLiteral("Cancel"));
+    progress.setRange(0, static_cast<int>(targets.size()));
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    GeosUpdateHooks hooks;
+    hooks.download = [this](const std::string& url, const std::string& file) {
+        return downloadFile(url, file);
+    };
+    hooks.progress = [&progress, fr](int k, int n, const GeosTarget& t) {
+        const QString star = QString::fromUtf8(t.name + " " + t.abbrev);
+        progress.setLabelText((fr ? QStringLiteral("Eléments GEOS : étoile %1 sur %2 (%3)")
+                                  : QStringLiteral("GEOS elements: star %1 of %2 (%3)"))
+                                  .arg(k)
+                                  .arg(n)
+                                  .arg(star));
+        progress.setValue(k - 1);
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+
+    try {
+        runGeosUpdate(targets, state_.settings.URLGEOS, state_.catalogue, hooks);
+    } catch (...) {
+        // What was updated before the failure stays, and the list shows it.
+        progress.close();
+        showMaximaSheet();
+        throw;
+    }
+    progress.close();
+    showMaximaSheet();
+}

@@ -1,0 +1,203 @@
+// The Supernovae and Novae Extrag. sheets: the TNS search, the novae page, and the reference
+// picture of a supernova's host galaxy.
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
+#include <filesystem>
+#include <stdexcept>
+
+#include "catalogue/clock.h"
+#include "catalogue/textutil.h"
+#include "transients/novae.h"
+#include "transients/supernovae.h"
+#include "ui/chart_picture_window.h"
+#include "ui/disabled_while_running.h"
+#include "ui/main_window.h"
+#include "ui/row_list_model.h"
+#include "ui_main_window.h"
+
+using namespace taliven;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+std::string text(const QLineEdit* e) {
+    return trim(e->text().toStdString());
+}
+
+QString leftOutMessage(int leftOut, bool french) {
+    const std::string n = intText(leftOut);
+    const std::string cap = intText(AppState::TransientCapacity);
+    return q(french
+                 ? n + " objets au-delà de la capacité de " + cap + " entrées n'ont pas été gardés."
+                 : n + " objects beyond the capacity of " + cap + " entries were left out.");
+}
+
+}  // namespace
+
+void MainWindow::setupTransients() {
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    supernovaModel = new RowListModel(1, this);
+    ui_->ListView2->setModel(supernovaModel);
+    ui_->ListView2->setUniformItemSizes(true);
+    ui_->ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_->ListView2->setFont(fixedFont);
+    ui_->Label5->setFont(fixedFont);
+    ui_->Label6->setFont(fixedFont);
+    alignHeadersOverRows(ui_->ListView2, {ui_->Label5, ui_->Label6});
+
+    novaeModel = new RowListModel(2, this);
+    ui_->ListView4->setModel(novaeModel);
+    ui_->ListView4->setHeaderHidden(true);
+    // The headers put the second column 15 characters in.
+    ui_->ListView4->setColumnWidth(0, QFontMetrics(fixedFont).horizontalAdvance(QString(15, ' ')));
+    ui_->ListView4->setColumnWidth(1, 737);
+    ui_->ListView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_->ListView4->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui_->ListView4->setFont(fixedFont);
+    ui_->Label21->setFont(fixedFont);
+    ui_->Label22->setFont(fixedFont);
+    alignHeadersOverRows(ui_->ListView4, {ui_->Label21, ui_->Label22});
+
+    supernovaMenu = new QMenu(this);
+    supernovaMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    supernovaMenu->addAction(ui_->Voirchamp2);
+    supernovaMenu->addAction(ui_->Voirchamp1);
+    supernovaMenu->addAction(ui_->PubliermesureSN);
+    ui_->Voirchamp1->setEnabled(false);
+    ui_->ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->ListView2, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        supernovaMenu->exec(ui_->ListView2->viewport()->mapToGlobal(pos));
+    });
+    connect(supernovaMenu, &QMenu::aboutToShow, this,
+            [this] { guard([this] { prepareSupernovaMenu(); }); });
+
+    novaeMenu = new QMenu(this);
+    novaeMenu->setObjectName(QStringLiteral("PopupMenu5"));
+    novaeMenu->addAction(ui_->PublierMesureNova);
+    ui_->ListView4->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->ListView4, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        novaeMenu->exec(ui_->ListView4->viewport()->mapToGlobal(pos));
+    });
+
+    connect(ui_->ButtonRecupSNHttp, &QPushButton::clicked, this,
+            [this] { guard([this] { fetchSupernovae(); }); });
+    connect(ui_->Voirchamp1, &QAction::triggered, this,
+            [this] { guard([this] { showReferenceImage(); }); });
+    connect(ui_->ButtonRecupNovae, &QPushButton::clicked, this,
+            [this] { guard([this] { fetchNovae(); }); });
+}
+
+namespace {
+
+// An existing local answer may be reused (Yes), fetched again (No), or the command dropped
+// (Cancel). True when the file is there to be read.
+bool fetchOrReuse(MainWindow& w, Prompts& prompts, const MessageTable& m, const std::string& url,
+                  const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        const std::optional<bool> reuse = askYesNo(prompts, q(m.reuseSnNovaeFile));
+        if (!reuse) return false;
+        if (*reuse) return true;
+    }
+    return w.downloadFile(url, file);
+}
+
+}  // namespace
+
+void MainWindow::fetchSupernovae() {
+    SupernovaCriteria c;
+    c.bounds = readSkyBounds(text(ui_->LabeledEdit5), text(ui_->LabeledEdit6),
+                             text(ui_->LabeledEdit4), text(ui_->LabeledEdit3));
+    TnsQuery query;
+    if (ui_->CheckBoxDateSN->isChecked()) {
+        const QDate since = ui_->DateTimePicker1->date();
+        const LocalDateTime today = now();
+        query.useSince = true;
+        query.sinceYear = since.year();
+        query.sinceMonth = since.month();
+        query.sinceDay = since.day();
+        query.todayYear = today.year;
+        query.todayMonth = today.month;
+        query.todayDay = today.day;
+    }
+    query.classifiedOnly = ui_->CheckBoxClassifiedSN->isChecked();
+    const std::string url = tnsSearchUrl(state_.settings.URLSN, query);
+
+    DisabledWhileRunning running(ui_->ButtonRecupSNHttp);
+    if (!fetchOrReuse(*this, prompts_, state_.messages, url, kTnsFile)) return;
+
+    c.useMagLimit = ui_->CheckBoxMagSN->isChecked();
+    c.magLimit = readNumber(text(ui_->LabeledEditMagSNLimite));
+    c.useAlpha = ui_->CheckBoxAlphaSN->isChecked();
+    c.useDelta = ui_->CheckBoxDeltaSN->isChecked();
+    const auto csv = readFile(kTnsFile);
+    if (!csv) throw std::runtime_error(std::string("Cannot read the file \"") + kTnsFile + "\".");
+    TransientList list = buildSupernovae(*csv, c, AppState::TransientCapacity);
+    state_.supernovae = std::move(list.table);
+    supernovaModel->setRows(std::move(list.rows));
+    if (list.leftOut > 0)
+        prompts_.inform(leftOutMessage(list.leftOut, isFrench(state_.settings.Langage)));
+}
+
+void MainWindow::prepareSupernovaMenu() {
+    const int row = selectedRow(ui_->ListView2);
+    if (row < 0 || row >= static_cast<int>(state_.supernovae.size())) return;
+    ui_->Voirchamp1->setEnabled(hasReferenceHost(state_.supernovae[static_cast<std::size_t>(row)]));
+}
+
+void MainWindow::showReferenceImage() {
+    const int row = selectedRow(ui_->ListView2);
+    if (row < 0 || row >= static_cast<int>(state_.supernovae.size())) return;
+    const std::string host = trim(state_.supernovae[static_cast<std::size_t>(row)].Host);
+    const std::string& indexUrl = state_.settings.URLRochester;
+    if (!downloadFile(indexUrl, kReferenceIndexFile)) return;
+    const auto page = readFile(kReferenceIndexFile);
+    if (!page) return;
+    const std::optional<std::string> address = findReferenceImage(*page, host);
+    if (!address) {
+        prompts_.inform(q(state_.messages.refImagePrefix + host + state_.messages.refImageSuffix));
+        return;
+    }
+    const std::string file = referenceImageFile(host, *address);
+    if (!downloadFile(addressFolder(indexUrl) + encodeAddress(*address), file)) return;
+    if (!windows_.chartPictureWindow) return;
+    if (!windows_.chartPictureWindow->showPicture(QFile::decodeName(file.c_str()), q(host)))
+        throw std::runtime_error("Cannot read the picture \"" + file + "\".");
+}
+
+void MainWindow::fetchNovae() {
+    NovaeCriteria c;
+    if (ui_->CheckBoxRechercheNovaDate->isChecked()) {
+        // The edit shows its minimum date as empty; that date keeps every nova.
+        const QDate d = ui_->DateTimePicker3->date();
+        c.useStartDate = true;
+        c.startText = novaeDateText(d.year(), d.month(), d.day());
+    }
+    DisabledWhileRunning running(ui_->ButtonRecupNovae);
+    if (!fetchOrReuse(*this, prompts_, state_.messages, state_.settings.URLNovae, kNovaeFile))
+        return;
+
+    c.useMagLimit = ui_->CheckBoxMagLimiteNovae->isChecked();
+    c.magLimit = readNumber(text(ui_->LabeledEditMagNovaeLimite));
+    const auto page = readFile(kNovaeFile);
+    if (!page) return;
+    TransientList list = scanNovae(*page, c, AppState::TransientCapacity);
+    state_.novae = std::move(list.table);
+    novaeModel->setRows(std::move(list.firstColumn), std::move(list.rows));
+    if (list.leftOut > 0)
+        prompts_.inform(leftOutMessage(list.leftOut, isFrench(state_.settings.Langage)));
+}

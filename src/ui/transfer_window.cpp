@@ -1,0 +1,82 @@
+#include "ui/transfer_window.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include "app/language.h"
+#include "catalogue/textutil.h"
+#include "ui_transfer_window.h"
+
+using namespace taliven;
+
+TransferWindow* TransferWindow::install(QWidget* owner, Downloader& download,
+                                        const Settings& settings) {
+    return new TransferWindow(download, settings, owner);
+}
+
+TransferWindow::TransferWindow(Downloader& download, const Settings& settings, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TransferWindow>()),
+      download_(download),
+      settings_(settings) {
+    ui_->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    connect(ui_->ButtonAnnuler, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+    download_.setObserver(this);
+}
+
+TransferWindow::~TransferWindow() {
+    download_.setObserver(nullptr);
+}
+
+void TransferWindow::started(std::string_view source, std::string_view target) {
+    const bool fr = isFrench(settings_.Langage);
+    setWindowTitle(QString::fromUtf8(fr ? "Téléchargement" : "Download"));
+    ui_->ButtonAnnuler->setText(QString::fromUtf8(fr ? "Annuler" : "Cancel"));
+    ui_->LabelSource->setText(QString::fromUtf8(std::string(source)) + QStringLiteral("\n→ ") +
+                              QString::fromUtf8(std::string(target)));
+    ui_->LabelBytes->setText(QString());
+    ui_->ProgressBar1->setRange(0, 0);
+    cancelled_ = false;
+    running_ = true;
+    lastRepaint_ = 0;
+    clock_.start();
+}
+
+bool TransferWindow::progress(std::int64_t bytes, std::int64_t total) {
+    if (!running_) return true;
+    const qint64 elapsed = clock_.elapsed();
+    // libcurl calls back many times a second; the labels need a few updates a second at most,
+    // but events are processed at every call so that the windows repaint and Cancel is seen.
+    if (elapsed - lastRepaint_ >= 100 || lastRepaint_ == 0) {
+        lastRepaint_ = elapsed;
+        const bool fr = isFrench(settings_.Langage);
+        std::string text = intText(bytes);
+        if (total > 0) text += " / " + intText(total);
+        text += fr ? " octets reçus" : " bytes received";
+        ui_->LabelBytes->setText(QString::fromUtf8(text));
+        if (total > 0 && total <= std::int64_t{1} << 40) {
+            // Scaled to kilobytes so that the bar's int range holds any file size.
+            ui_->ProgressBar1->setRange(0, static_cast<int>(total / 1024 + 1));
+            ui_->ProgressBar1->setValue(static_cast<int>(bytes / 1024));
+        }
+        if (!isVisible() && elapsed >= showDelayMs_) show();
+    }
+    // Until the window shows, user input waits: it would start other commands in the middle of
+    // this one. Once shown, the window is modal and only its Cancel button takes input.
+    QCoreApplication::processEvents(
+        isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 20);
+    return !cancelled_;
+}
+
+void TransferWindow::finished() {
+    running_ = false;
+    hide();
+}
+
+void TransferWindow::reject() {
+    if (running_)
+        cancelled_ = true;
+    else
+        QDialog::reject();
+}
