@@ -1,0 +1,625 @@
+#include "archives/measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "archives/afoev_archive.h"
+#include "catalogue/astro.h"
+#include "catalogue/textutil.h"
+
+namespace taliven {
+
+namespace {
+
+constexpr double kJulianOffset = 2400000.0;  // catalogue epochs are JD - 2400000
+
+// Calls f(line) for every line of text; accepts CR LF, LF and CR.
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        std::size_t e = i;
+        while (e < n && text[e] != '\n' && text[e] != '\r') ++e;
+        f(text.substr(i, e - i));
+        if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n') ++e;
+        i = e + 1;
+    }
+}
+
+struct MagnitudeText {
+    double value = 0;
+    bool fainterThan = false;
+    bool uncertain = false;
+};
+
+// "8.53", "<12.5", "12.5:" ; nullopt when no number is left.
+std::optional<MagnitudeText> readMagnitude(std::string_view s) {
+    MagnitudeText m;
+    s = trimView(s);
+    if (!s.empty() && (s.front() == '<' || s.front() == '[')) {
+        m.fainterThan = true;
+        s.remove_prefix(1);
+    }
+    if (!s.empty() && s.back() == ':') {
+        m.uncertain = true;
+        s.remove_suffix(1);
+    }
+    const std::optional<double> v = tryReadNumber(s);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    m.value = *v;
+    return m;
+}
+
+std::uint32_t intern(std::unordered_map<std::string, std::uint32_t>& ids,
+                     std::vector<std::string>& names, std::string_view name) {
+    std::string key(name);
+    auto [it, added] = ids.try_emplace(std::move(key), static_cast<std::uint32_t>(names.size()));
+    if (added) names.emplace_back(name);
+    return it->second;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && startsWithNoCase(a, lowerAscii(b));
+}
+
+// Splits a line at every delimiter; the views point into the line.
+void splitFields(std::string_view line, std::string_view delimiter,
+                 std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = line.find(delimiter, start);
+        if (at == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            return;
+        }
+        fields.push_back(line.substr(start, at - start));
+        start = at + delimiter.size();
+    }
+}
+
+bool isSafeNameByte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+std::string csvField(std::string_view s) {
+    if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+std::string_view sourceName(MeasureSource s) {
+    return s == MeasureSource::AFOEV ? "AFOEV" : "AAVSO";
+}
+
+std::uint32_t MeasureSet::bandIndex(std::string_view name) {
+    return intern(bandIds_, bands, name);
+}
+
+std::uint32_t MeasureSet::observerIndex(std::string_view name) {
+    return intern(observerIds_, observers, name);
+}
+
+void MeasureSet::append(const MeasureSet& other) {
+    std::vector<std::uint32_t> bandMap, observerMap;
+    bandMap.reserve(other.bands.size());
+    for (const std::string& b : other.bands) bandMap.push_back(bandIndex(b));
+    observerMap.reserve(other.observers.size());
+    for (const std::string& o : other.observers) observerMap.push_back(observerIndex(o));
+    measures.reserve(measures.size() + other.measures.size());
+    for (Measure m : other.measures) {
+        m.band = bandMap[m.band];
+        m.observer = observerMap[m.observer];
+        measures.push_back(m);
+    }
+    unreadable += other.unreadable;
+}
+
+void MeasureSet::keepRange(double fromJd, double toJd) {
+    std::erase_if(measures, [&](const Measure& m) { return !(m.jd >= fromJd && m.jd <= toJd); });
+}
+
+void MeasureSet::sortByDate() {
+    std::stable_sort(measures.begin(), measures.end(),
+                     [](const Measure& a, const Measure& b) { return a.jd < b.jd; });
+}
+
+std::string afoevBand(char code) {
+    switch (code) {
+        case ' ':
+            return "Vis.";
+        case 'H':
+        case 'N':
+        case 'S':
+            return "V";
+        case 'G':
+        case 'M':
+            return "B";
+        case 'J':
+        case 'O':
+            return "R";
+        case 'K':
+        case 'P':
+            return "I";
+        case 'F':
+        case 'L':
+            return "U";
+        case 'Q':
+            return "CV";
+        default:
+            break;
+    }
+    const std::string words = trim(methodDescription(code));
+    if (!words.empty()) return words;
+    std::string unknown = "?";
+    const auto b = static_cast<unsigned char>(code);
+    unknown += (b < 0x20 || b >= 0x7F) ? '?' : code;
+    return unknown;
+}
+
+MeasureSet readAfoevMeasures(std::string_view text, const std::vector<std::string>& observers) {
+    MeasureSet set;
+    // Code -> name once, the later item of a code winning, as the measures window shows them.
+    std::unordered_map<std::string, std::string> names;
+    for (const std::string& item : observers)
+        names[std::string(columns(item, 31, 3))] = trim(columns(item, 1, 30));
+    std::uint32_t methodBand[256];
+    bool methodSeen[256] = {};
+    forEachLine(text, [&](std::string_view line) {
+        if (trimView(line).empty()) return;
+        if (line.size() < 15) {
+            ++set.unreadable;
+            return;
+        }
+        const std::optional<double> date = tryReadNumber(columns(line, 4, 10));
+        const std::optional<MagnitudeText> mag = readMagnitude(columns(line, 15, 6));
+        double jd = date.value_or(0);
+        if (jd > 0 && jd < 100000) jd += kJulianOffset;
+        if (!mag || !(jd >= 2000000 && jd < 3000000)) {
+            ++set.unreadable;
+            return;
+        }
+        Measure m;
+        m.jd = jd;
+        m.magnitude = mag->value;
+        m.fainterThan = mag->fainterThan;
+        m.uncertain = mag->uncertain;
+        m.source = MeasureSource::AFOEV;
+        const auto code = static_cast<unsigned char>(line[13]);
+        if (!methodSeen[code]) {
+            methodBand[code] = set.bandIndex(afoevBand(line[13]));
+            methodSeen[code] = true;
+        }
+        m.band = methodBand[code];
+        const std::string codeText(columns(line, 1, 3));
+        auto it = names.find(codeText);
+        std::string observer = it != names.end() ? it->second : trim(codeText);
+        for (char& c : observer)
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        m.observer = set.observerIndex(observer);
+        set.measures.push_back(m);
+    });
+    return set;
+}
+
+AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
+    AidAnswer answer;
+    if (delimiter.empty()) delimiter = kAidDelimiter;
+    if (trimView(text).empty()) {
+        answer.empty = true;
+        return answer;
+    }
+    MeasureSet& set = answer.set;
+    bool haveHeader = false;
+    std::size_t colJd = 0, colMag = 0, needed = 0;
+    std::optional<std::size_t> colUncert, colBand, colFainter, colName, colCode;
+    std::vector<std::string_view> fields;
+    std::string_view lastObserverText;
+    std::uint32_t lastObserver = 0;
+    bool haveLastObserver = false;
+    forEachLine(text, [&](std::string_view line) {
+        if (answer.notATable || trimView(line).empty()) return;
+        splitFields(line, delimiter, fields);
+        if (!haveHeader) {
+            std::optional<std::size_t> jd, mag;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const std::string_view name = trimView(fields[i]);
+                if (sameNoCase(name, "JD")) jd = i;
+                if (sameNoCase(name, "mag")) mag = i;
+                if (sameNoCase(name, "uncert")) colUncert = i;
+                if (sameNoCase(name, "band")) colBand = i;
+                if (sameNoCase(name, "fainterThan")) colFainter = i;
+                if (sameNoCase(name, "obsName")) colName = i;
+                if (sameNoCase(name, "obsCode")) colCode = i;
+            }
+            if (!jd || !mag) {
+                answer.notATable = true;
+                return;
+            }
+            colJd = *jd;
+            colMag = *mag;
+            needed = std::max(colJd, colMag) + 1;
+            haveHeader = true;
+            return;
+        }
+        if (fields.size() < needed) {
+            ++set.unreadable;
+            return;
+        }
+        auto field = [&](const std::optional<std::size_t>& c) -> std::string_view {
+            return c && *c < fields.size() ? trimView(fields[*c]) : std::string_view{};
+        };
+        const std::optional<double> jd = tryReadNumber(fields[colJd]);
+        std::optional<MagnitudeText> mag = readMagnitude(fields[colMag]);
+        if (!jd || !std::isfinite(*jd) || !mag) {
+            ++set.unreadable;
+            return;
+        }
+        Measure m;
+        m.jd = *jd;
+        m.magnitude = mag->value;
+        m.fainterThan = mag->fainterThan || field(colFainter) == "1";
+        m.uncertain = mag->uncertain;
+        m.source = MeasureSource::AAVSO;
+        if (const std::optional<double> u = tryReadNumber(field(colUncert)))
+            if (std::isfinite(*u) && *u > 0) m.uncertainty = *u;
+        const std::string_view band = field(colBand);
+        m.band = set.bandIndex(band.empty() ? std::string_view("?") : band);
+        std::string_view observer = field(colName);
+        if (observer.empty()) observer = field(colCode);
+        // Consecutive lines often come from one observer: skip the hashing then.
+        if (!haveLastObserver || observer != lastObserverText) {
+            std::string clean(observer);
+            for (char& c : clean)
+                if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            lastObserver = set.observerIndex(clean);
+            lastObserverText = observer;
+            haveLastObserver = true;
+        }
+        m.observer = lastObserver;
+        set.measures.push_back(m);
+    });
+    if (!haveHeader) answer.notATable = true;
+    if (answer.notATable) {
+        answer.set = MeasureSet{};
+    }
+    return answer;
+}
+
+std::vector<double> foldPhases(const std::vector<Measure>& measures, double period,
+                               double epochJd) {
+    std::vector<double> phases;
+    if (!(period > 0) || !std::isfinite(period) || !std::isfinite(epochJd)) return phases;
+    phases.resize(measures.size());
+    const double inverse = 1.0 / period;
+    for (std::size_t i = 0; i < measures.size(); ++i) {
+        const double cycles = (measures[i].jd - epochJd) * inverse;
+        double phase = cycles - std::floor(cycles);
+        // A cycle count just below a whole number rounds the fraction up to 1.
+        if (!(phase < 1.0) || !(phase >= 0.0)) phase = 0.0;
+        phases[i] = phase;
+    }
+    return phases;
+}
+
+bool isEclipsingType(std::string_view varType) {
+    const std::string_view t = trimView(varType);
+    return !t.empty() && t.front() == 'E';
+}
+
+PredictedMarks predictedMarks(double period, double epoch, bool minima, double fromJd, double toJd,
+                              std::size_t cap) {
+    PredictedMarks marks;
+    marks.minima = minima;
+    if (!(period > 0) || epoch == 0 || !std::isfinite(period) || !std::isfinite(epoch) ||
+        !(fromJd <= toJd))
+        return marks;
+    const double P = period, E = epoch;
+    const double first = std::floor((fromJd - E - kJulianOffset) / P);
+    const double last = std::ceil((toJd - E - kJulianOffset) / P);
+    if (!(last - first <= static_cast<double>(cap) + 2)) {
+        marks.tooMany = true;
+        return marks;
+    }
+    for (double n = first; n <= last; n += 1.0) {
+        const double t = n * P + E + kJulianOffset;
+        if (t >= fromJd && t <= toJd) marks.times.push_back(t);
+    }
+    if (marks.times.size() > cap) {
+        marks.times.clear();
+        marks.tooMany = true;
+    }
+    return marks;
+}
+
+CivilTime civilTime(double jd) {
+    CivilTime c;
+    if (!std::isfinite(jd) || jd < 0 || jd > 1e8) return c;
+    // Meeus, Astronomical Algorithms, chapter 7, to the nearest minute.
+    const double shifted = jd + 0.5;
+    double Z = std::floor(shifted);
+    double minutes = std::round((shifted - Z) * 1440.0);
+    if (minutes >= 1440) {
+        Z += 1;
+        minutes -= 1440;
+    }
+    double A = Z;
+    if (Z >= 2299161) {
+        const double alpha = std::floor((Z - 1867216.25) / 36524.25);
+        A = Z + 1 + alpha - std::floor(alpha / 4);
+    }
+    const double B = A + 1524;
+    const double C = std::floor((B - 122.1) / 365.25);
+    const double D = std::floor(365.25 * C);
+    const double Ev = std::floor((B - D) / 30.6001);
+    c.day = static_cast<int>(B - D - std::floor(30.6001 * Ev));
+    c.month = static_cast<int>(Ev < 14 ? Ev - 1 : Ev - 13);
+    c.year = static_cast<int>(c.month > 2 ? C - 4716 : C - 4715);
+    c.hour = static_cast<int>(minutes) / 60;
+    c.minute = static_cast<int>(minutes) % 60;
+    return c;
+}
+
+std::string civilText(double jd) {
+    const CivilTime c = civilTime(jd);
+    return zeroPadded(c.year, 4) + "-" + zeroPadded(c.month, 2) + "-" + zeroPadded(c.day, 2) + " " +
+           zeroPadded(c.hour, 2) + ":" + zeroPadded(c.minute, 2);
+}
+
+std::vector<YearPiece> yearPieces(double fromJd, double toJd) {
+    std::vector<YearPiece> pieces;
+    if (!std::isfinite(fromJd) || !std::isfinite(toJd) || fromJd > toJd) return pieces;
+    const int first = civilTime(fromJd).year;
+    const int last = civilTime(toJd).year;
+    if (last - first > 500) return pieces;
+    for (int y = first; y <= last; ++y) {
+        YearPiece p;
+        p.year = y;
+        p.fromJd = JulianDay(1, 1, y);
+        p.toJd = JulianDay(1, 1, y + 1);
+        pieces.push_back(p);
+    }
+    return pieces;
+}
+
+std::string aidStarName(std::string_view name, std::string_view abbrev) {
+    std::string n = trim(name);
+    if (n.size() > 1 && (n[0] == 'V' || n[0] == 'v') && n[1] == '0') {
+        std::size_t digits = 1;
+        while (digits < n.size() && n[digits] >= '0' && n[digits] <= '9') ++digits;
+        if (digits == n.size()) {
+            std::size_t z = 1;
+            while (z + 1 < n.size() && n[z] == '0') ++z;
+            n = n.substr(0, 1) + n.substr(z);
+        }
+    }
+    return n + " " + trim(abbrev);
+}
+
+std::string aidRequestUrl(std::string_view base, std::string_view starName, const YearPiece& p) {
+    std::string url(withoutTrailingSlash(trimView(base)));
+    url += "?view=api.delim&ident=";
+    appendPercentEncoded(url, starName);
+    url += "&fromjd=";
+    url += trim(fixed(p.fromJd, 0, 1));
+    url += "&tojd=";
+    url += trim(fixed(p.toJd, 0, 1));
+    url += "&delimiter=";
+    url += kAidDelimiter;
+    return url;
+}
+
+std::string curveCacheDir(std::string_view name, std::string_view abbrev, MeasureSource source) {
+    std::string star = trim(name) + "_" + trim(abbrev);
+    for (char& c : star)
+        if (!isSafeNameByte(static_cast<unsigned char>(c))) c = '_';
+    return (std::filesystem::path(kCurveCacheDir) / star /
+            (source == MeasureSource::AFOEV ? "afoev" : "aavso"))
+        .string();
+}
+
+namespace {
+
+bool ensureDirectory(const std::string& dir, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = "cannot create " + dir + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& observers,
+                       const CurveFetch& fetch, MeasureSet& into) {
+    SourceReport rep;
+    rep.source = MeasureSource::AFOEV;
+    const std::string dir = curveCacheDir(r.name, r.abbrev, MeasureSource::AFOEV);
+    const std::string file = (std::filesystem::path(dir) / "archive.txt").string();
+    const std::string remote = afoevRemotePath(trim(r.abbrev), trim(r.name));
+    if (!r.refresh && fileExists(file)) {
+        rep.fromCache = true;
+    } else {
+        rep.address = remote;
+        if (!ensureDirectory(dir, rep.why)) {
+            rep.status = SourceStatus::Failed;
+            return rep;
+        }
+        const FetchResult got = fetch ? fetch(remote, file) : FetchResult{};
+        if (!got.ok) {
+            rep.status = got.cancelled ? SourceStatus::Cancelled : SourceStatus::Failed;
+            rep.why = got.why;
+            return rep;
+        }
+    }
+    const std::optional<std::string> text = readFile(file);
+    if (!text) {
+        rep.status = SourceStatus::Failed;
+        rep.address = remote;
+        rep.why = "cannot read " + file;
+        return rep;
+    }
+    MeasureSet set = readAfoevMeasures(*text, observers);
+    rep.unreadable = set.unreadable;
+    set.keepRange(r.fromJd, r.toJd);
+    rep.measures = static_cast<int>(set.measures.size());
+    rep.status = rep.measures > 0 ? SourceStatus::Read : SourceStatus::NoMeasures;
+    into.append(set);
+    return rep;
+}
+
+SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSet& into) {
+    SourceReport rep;
+    rep.source = MeasureSource::AAVSO;
+    const std::string dir = curveCacheDir(r.name, r.abbrev, MeasureSource::AAVSO);
+    const std::string star = aidStarName(r.name, r.abbrev);
+    bool allEmpty = true, anyFetched = false;
+    MeasureSet kept;
+    for (const YearPiece& piece : yearPieces(r.fromJd, r.toJd)) {
+        const std::string file =
+            (std::filesystem::path(dir) / (intText(piece.year) + ".txt")).string();
+        const std::string url = aidRequestUrl(r.aidBase, star, piece);
+        if (r.refresh || !fileExists(file)) {
+            if (!ensureDirectory(dir, rep.why)) {
+                rep.status = SourceStatus::Failed;
+                rep.address = url;
+                return rep;
+            }
+            const FetchResult got = fetch ? fetch(url, file) : FetchResult{};
+            if (!got.ok) {
+                rep.status = got.cancelled ? SourceStatus::Cancelled : SourceStatus::Failed;
+                rep.address = url;
+                rep.why = got.why;
+                return rep;
+            }
+            anyFetched = true;
+        }
+        const std::optional<std::string> text = readFile(file);
+        if (!text) {
+            rep.status = SourceStatus::Failed;
+            rep.address = url;
+            rep.why = "cannot read " + file;
+            return rep;
+        }
+        AidAnswer answer = readAidMeasures(*text);
+        if (answer.notATable) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+            rep.status = SourceStatus::NotATable;
+            rep.address = url;
+            return rep;
+        }
+        if (!answer.empty) allEmpty = false;
+        rep.unreadable += answer.set.unreadable;
+        // Each piece answers for its own year only, so a measure on a boundary is kept once.
+        answer.set.measures.erase(
+            std::remove_if(
+                answer.set.measures.begin(), answer.set.measures.end(),
+                [&](const Measure& m) { return !(m.jd >= piece.fromJd && m.jd < piece.toJd); }),
+            answer.set.measures.end());
+        kept.append(answer.set);
+    }
+    rep.fromCache = !anyFetched;
+    kept.keepRange(r.fromJd, r.toJd);
+    rep.measures = static_cast<int>(kept.measures.size());
+    if (rep.measures > 0)
+        rep.status = SourceStatus::Read;
+    else
+        rep.status = allEmpty ? SourceStatus::UnknownStar : SourceStatus::NoMeasures;
+    into.append(kept);
+    return rep;
+}
+
+}  // namespace
+
+LightCurveData loadLightCurve(const CurveRequest& request,
+                              const std::vector<std::string>& observers, const CurveFetch& ftpFetch,
+                              const CurveFetch& httpFetch) {
+    LightCurveData data;
+    if (request.afoev) data.reports.push_back(loadAfoev(request, observers, ftpFetch, data.set));
+    if (request.aavso) data.reports.push_back(loadAavso(request, httpFetch, data.set));
+    data.set.sortByDate();
+    return data;
+}
+
+std::string sourceReportText(const SourceReport& r, bool english) {
+    std::string out(sourceName(r.source));
+    out += english ? ": " : " : ";
+    switch (r.status) {
+        case SourceStatus::Read:
+            out += intText(r.measures);
+            out += english ? (r.measures == 1 ? " measure" : " measures")
+                           : (r.measures == 1 ? " mesure" : " mesures");
+            break;
+        case SourceStatus::NoMeasures:
+            out += english ? "no measures" : "aucune mesure";
+            break;
+        case SourceStatus::UnknownStar:
+            out += english ? "star unknown to the database" : "étoile inconnue de la base";
+            break;
+        case SourceStatus::Failed:
+            out += english ? "failed to fetch " : "échec de la récupération de ";
+            out += r.address;
+            if (!r.why.empty()) out += " (" + r.why + ")";
+            break;
+        case SourceStatus::Cancelled:
+            out += english ? "cancelled" : "annulé";
+            break;
+        case SourceStatus::NotATable:
+            out += english ? "the answer of " : "la réponse de ";
+            out += r.address;
+            out += english ? " is not a table of measures" : " n'est pas une table de mesures";
+            break;
+    }
+    if (r.unreadable > 0) {
+        out += ", ";
+        out += intText(r.unreadable);
+        out += english ? (r.unreadable == 1 ? " unreadable line" : " unreadable lines")
+                       : (r.unreadable == 1 ? " ligne illisible" : " lignes illisibles");
+    }
+    if (r.fromCache && (r.status == SourceStatus::Read || r.status == SourceStatus::NoMeasures ||
+                        r.status == SourceStatus::UnknownStar))
+        out += english ? " (cache)" : " (cache)";
+    return out;
+}
+
+std::string measuresCsv(const MeasureSet& set) {
+    std::string out = "JD,Date,Magnitude,FainterThan,Uncertain,Uncertainty,Band,Observer,Source";
+    out += CRLF;
+    for (const Measure& m : set.measures) {
+        out += trim(fixed(m.jd, 0, 5));
+        out += ',';
+        out += civilText(m.jd);
+        out += ',';
+        out += trim(fixed(m.magnitude, 0, 3));
+        out += m.fainterThan ? ",1" : ",0";
+        out += m.uncertain ? ",1," : ",0,";
+        if (m.uncertainty > 0) out += trim(fixed(m.uncertainty, 0, 3));
+        out += ',';
+        out += csvField(set.bandOf(m));
+        out += ',';
+        out += csvField(set.observerOf(m));
+        out += ',';
+        out += sourceName(m.source);
+        out += CRLF;
+    }
+    return out;
+}
+
+}  // namespace taliven
