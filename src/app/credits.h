@@ -23,6 +23,12 @@ when you publish results based on it. <a href="http://rr-lyr.irap.omp.eu/dbrr/">
 Observers. Terms: the AAVSO terms of use apply (<a href="https://www.aavso.org/terms-use">www.aavso.org/terms-use</a>);
 acknowledge: "We acknowledge with thanks the variable star observations from the AAVSO
 International Database contributed by observers worldwide and used in this research."</p>
+<h3>AAVSO International Database</h3>
+<p>The observations of variable stars shown in the light curves, contributed by observers
+worldwide to the American Association of Variable Star Observers. Terms: the AAVSO terms of use
+apply; credit the data: "We acknowledge with thanks the variable star observations from the AAVSO
+International Database contributed by observers worldwide and used in this research."
+<a href="https://www.aavso.org/aavso-international-database-aid">www.aavso.org</a></p>
 <h3>AFOEV</h3>
 <p>Association Française des Observateurs d'Etoiles Variables; the measure archive and the
 observer list are operated at the CDS, Strasbourg, France. Terms: acknowledge "This research has

@@ -100,6 +100,8 @@ SettingsReadResult applySettingsText(std::string_view text, Settings& s) {
             s.URLMPC = value;
         else if (key == "URL.Version")
             s.URLVersion = value;
+        else if (key == "URL.AID")
+            s.URLAID = value;
         else if (key == "Acknowledgment.Agree" && value == "OK")
             r.agreed = true;
     }
@@ -170,6 +172,8 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
     kv("FTP.CDS", s.FTPCDS);
     kv("URL.MPC", s.URLMPC);
     kv("URL.Version", s.URLVersion);
+    line("[Courbes]");
+    kv("URL.AID", s.URLAID);
     if (agreed) {
         line("[Acknowledgment]");
         kv("Acknowledgment.Agree", "OK");

@@ -51,6 +51,8 @@ struct Settings {
     std::string FTPCDS = "cdsarc.cds.unistra.fr:21";  // host:port
     std::string URLMPC = "https://www.minorplanetcenter.net";
     std::string URLVersion = "https://taliven.astrosurf.com/derniere_version.txt";
+    // [Courbes]: light curves
+    std::string URLAID = "https://vsx.aavso.org/index.php";  // AAVSO International Database
 };
 
 struct SettingsReadResult {

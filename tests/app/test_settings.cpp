@@ -89,6 +89,7 @@ TEST(SettingsWrite, ExactBytesAndRoundTrip) {
     s.FTPCDS = "h:2121";
     s.URLMPC = "http://h";
     s.URLVersion = "http://h/v.txt";
+    s.URLAID = "http://h/index.php";
     const std::string head =
         "# Fichier de configuration de taliven\r\n"
         "[Reglages]\r\n"
@@ -129,7 +130,9 @@ TEST(SettingsWrite, ExactBytesAndRoundTrip) {
         "URL.Rochester=http://h/snimages.html\r\n"
         "FTP.CDS=h:2121\r\n"
         "URL.MPC=http://h\r\n"
-        "URL.Version=http://h/v.txt\r\n";
+        "URL.Version=http://h/v.txt\r\n"
+        "[Courbes]\r\n"
+        "URL.AID=http://h/index.php\r\n";
     EXPECT_EQ(formatSettings(s, 2, false), head + "TabSheet.Init=2\r\n" + tail);
     const std::string agreed = formatSettings(s, 5, true);
     EXPECT_EQ(agreed, head + "TabSheet.Init=5\r\n" + tail +

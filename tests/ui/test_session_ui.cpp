@@ -577,6 +577,8 @@ TEST_P(Session, FromFirstStartToRestart) {
                                              "FTP.CDS=" + ftp.hostPort(),
                                              "URL.MPC=" + s.URLMPC,
                                              "URL.Version=" + s.URLVersion,
+                                             "[Courbes]",
+                                             "URL.AID=" + s.URLAID,
                                              "[Acknowledgment]",
                                              "Acknowledgment.Agree=OK"});
 
