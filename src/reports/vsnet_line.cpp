@@ -15,14 +15,17 @@ LineResult buildVsnetLine(const ObservationEntry& e) {
     if (e.vsnetObserver.empty()) return {LineError::NoObserver, {}};
     if (!tryReadNumber(trim(e.magnitudeText))) return {LineError::NoMagnitude, {}};
 
+    // An upper limit is marked before the magnitude, as the lists read it ("<148"); the
+    // brighter-than box has no VSNET mark.
+    const std::string limit = e.fainter ? "<" : "";
     const std::string flag = e.uncertain ? ":" : "";
     std::string band;
     if (e.mode > 0 && e.filter >= 0 && e.filter < static_cast<int>(kBandCodes.size()))
         band = kBandCodes[static_cast<std::size_t>(e.filter)];
 
     LineResult r;
-    r.line = e.objectName + " " + reportDate(e) + " " + magnitudeTenths(e.magnitudeText) + flag +
-             band + " " + e.vsnetObserver;
+    r.line = e.objectName + " " + reportDate(e) + " " + limit + magnitudeTenths(e.magnitudeText) +
+             flag + band + " " + e.vsnetObserver;
     return r;
 }
 

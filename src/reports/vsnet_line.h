@@ -17,7 +17,8 @@ inline constexpr std::array<std::string_view, 8> kBandCodes = {"CR", "U", "B", "
 // third (the point), trimmed. The hundredths are dropped, never rounded.
 std::string magnitudeTenths(std::string_view magnitudeText);
 
-// The VSNET line: name, date, tenths, ":" when uncertain, band code, VSNET observer code.
+// The VSNET line: name, date, "<" for a fainter-than, tenths, ":" when uncertain, band code,
+// VSNET observer code.
 LineResult buildVsnetLine(const ObservationEntry& e);
 
 }  // namespace taliven

@@ -136,12 +136,20 @@ TEST(VsnetLine, ExamplesOfEachModeFlagAndDateType) {
          "SN 2011fe 20100101.896 188CR XYZ"},
         {"CCD V uncertain", [](ObservationEntry& e) { e.uncertain = true; },
          "SN 2011fe 20100101.896 188:V XYZ"},
-        {"visual fainter-than puts no mark",
+        {"visual fainter-than is an upper limit",
          [](ObservationEntry& e) {
              e.mode = 0;
              e.fainter = true;
          },
-         "SN 2011fe 20100101.896 188 XYZ"},
+         "SN 2011fe 20100101.896 <188 XYZ"},
+        {"CCD fainter-than keeps its band", [](ObservationEntry& e) { e.fainter = true; },
+         "SN 2011fe 20100101.896 <188V XYZ"},
+        {"fainter-than with a blank first digit",
+         [](ObservationEntry& e) {
+             e.fainter = true;
+             e.magnitudeText = " 8.50";
+         },
+         "SN 2011fe 20100101.896 <85V XYZ"},
         {"brighter-than puts no mark", [](ObservationEntry& e) { e.brighter = true; },
          "SN 2011fe 20100101.896 188V XYZ"},
         {"BRT shares the U code", [](ObservationEntry& e) { e.filter = 6; },
