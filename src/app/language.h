@@ -8,6 +8,8 @@
 namespace taliven {
 
 inline constexpr const char* kVersionLine = "Taliven Version 1.6.1 - 08/02/2021";
+// The program's name and version as the AAVSO report files declare it (#SOFTWARE).
+inline constexpr const char* kSoftware = "Taliven 1.6.1";
 
 // One text per message role, in the current language. Empty until the language is applied.
 struct MessageTable {

@@ -86,6 +86,10 @@ SettingsReadResult applySettingsText(std::string_view text, Settings& s) {
             s.RapportObsAFOEV = value;
         else if (key == "Rapport.Obs.VSNET")
             s.RapportObsVSNET = value;
+        else if (key == "Rapport.Obs.AAVSO")
+            s.RapportObsAAVSO = value;
+        else if (key == "Rapport.AAVSO.Fichier")
+            s.RapportAAVSOFichier = value;
         else if (key == "URL.VSP")
             s.URLVSP = value;
         else if (key == "URL.AAVSO")
@@ -164,6 +168,10 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
     kv("Rapport.AFOEV.Fichier", s.RapportAFOEVFichier);
     kv("Rapport.Obs.AFOEV", s.RapportObsAFOEV);
     kv("Rapport.Obs.VSNET", s.RapportObsVSNET);
+    const Settings defaults;
+    if (s.RapportObsAAVSO != defaults.RapportObsAAVSO) kv("Rapport.Obs.AAVSO", s.RapportObsAAVSO);
+    if (s.RapportAAVSOFichier != defaults.RapportAAVSOFichier)
+        kv("Rapport.AAVSO.Fichier", s.RapportAAVSOFichier);
     line("[Services]");
     kv("URL.VSP", s.URLVSP);
     kv("URL.AAVSO", s.URLAAVSO);

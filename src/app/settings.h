@@ -43,6 +43,9 @@ struct Settings {
     std::string RapportAFOEVFichier = "RapportAFOEV.txt";
     std::string RapportObsAFOEV;
     std::string RapportObsVSNET;
+    // The AAVSO report: written only when set, so a file that never had them keeps its bytes.
+    std::string RapportObsAAVSO;                           // Rapport.Obs.AAVSO
+    std::string RapportAAVSOFichier = "RapportAAVSO.txt";  // Rapport.AAVSO.Fichier
     // [Services]: addresses of the outside services, so users and tests can point them elsewhere.
     std::string URLVSP = "https://app.aavso.org/vsp/api/chart/";
     std::string URLAAVSO = "http://www.aavso.org";

@@ -145,6 +145,34 @@ TEST(SettingsWrite, ExactBytesAndRoundTrip) {
     EXPECT_EQ(back.TabSheetInit, 5);
 }
 
+TEST(SettingsWrite, AavsoReportSettingsWrittenOnlyWhenSet) {
+    const std::string vsnet = "Rapport.Obs.VSNET=\r\n";
+    const std::string plain = formatSettings(Settings{}, 7, false);
+    ASSERT_NE(plain.find(vsnet + "[Services]\r\n"), std::string::npos);
+    EXPECT_EQ(plain.find("AAVSO.Fichier"), std::string::npos);
+    EXPECT_EQ(plain.find("Obs.AAVSO"), std::string::npos);
+
+    Settings s;
+    s.RapportObsAAVSO = "ABC";
+    s.RapportAAVSOFichier = "aavso/visual.txt";
+    const std::string text = formatSettings(s, 7, false);
+    EXPECT_NE(
+        text.find(vsnet + "Rapport.Obs.AAVSO=ABC\r\nRapport.AAVSO.Fichier=aavso/visual.txt\r\n"
+                          "[Services]\r\n"),
+        std::string::npos);
+    Settings back;
+    applySettingsText(text, back);
+    EXPECT_EQ(back.RapportObsAAVSO, "ABC");
+    EXPECT_EQ(back.RapportAAVSOFichier, "aavso/visual.txt");
+    EXPECT_EQ(formatSettings(back, 7, false), text);
+
+    // Only the code set: the file name keeps its default and is not written.
+    Settings code;
+    code.RapportObsAAVSO = "ABC";
+    const std::string codeOnly = formatSettings(code, 7, false);
+    EXPECT_NE(codeOnly.find(vsnet + "Rapport.Obs.AAVSO=ABC\r\n[Services]\r\n"), std::string::npos);
+}
+
 TEST(SettingsWrite, FailedSaveKeepsTheOldFile) {
     test::TempWorkDir dir;
     Settings s;
