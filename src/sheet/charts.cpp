@@ -1,5 +1,6 @@
 #include "sheet/charts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -103,6 +104,15 @@ ChartAnswer readChartAnswer(std::string_view firstLine) {
     if (!isPictureAddress(uri)) return a;
     a.kind = ChartAnswer::Kind::Picture;
     a.imageUri = uri;
+    const auto id = doc.find("chartid");
+    if (id != doc.end() && id->is_string()) {
+        const std::string& text = id->get_ref<const std::string&>();
+        const bool plain =
+            !text.empty() && text.size() <= 20 && std::all_of(text.begin(), text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            });
+        if (plain) a.chartId = text;
+    }
     return a;
 }
 

@@ -51,6 +51,9 @@ struct ChartAnswer {
     };
     Kind kind = Kind::Unreadable;
     std::string imageUri;
+    // The chart's id ("X28224JBK") for a picture, empty when the answer gives none that is made
+    // of letters and digits only (at most 20), as the report files carry it.
+    std::string chartId;
 };
 ChartAnswer readChartAnswer(std::string_view firstLine);
 

@@ -120,6 +120,24 @@ TEST(ChartAnswer, TakesThePictureAddressOnlyFromAWellFormedAnswer) {
     EXPECT_EQ(readChartAnswer(cases[0].line).imageUri,
               "https://app.aavso.org/vsp/chart/X28224JBK.png");
     EXPECT_EQ(readChartAnswer(R"({"image_uri":"HTTP://a.test/x.png"})").kind, K::Picture);
+
+    // The chart id goes to the AAVSO report: kept only when plain letters and digits.
+    struct Id {
+        const char* member;
+        const char* id;
+    };
+    const Id ids[] = {{R"("chartid":"X28224JBK",)", "X28224JBK"},
+                      {"", ""},
+                      {R"("chartid":null,)", ""},
+                      {R"("chartid":"X1,X2",)", ""},
+                      {R"("chartid":"X1\r\n#TYPE=Visual",)", ""},
+                      {R"("chartid":"X123456789012345678901",)", ""}};
+    for (const Id& i : ids)
+        EXPECT_EQ(
+            readChartAnswer(std::string("{") + i.member + R"("image_uri":"https://a.test/x.png"})")
+                .chartId,
+            i.id)
+            << i.member;
 }
 
 TEST(OlderForm, BuildsTheRequestOfASupernovaField) {
