@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -76,16 +77,74 @@ class PartFile {
     std::FILE* file_ = nullptr;
 };
 
+// The start of a refusal's body kept for the caller (an API's error document is short).
+constexpr std::size_t kRefusalBodyCap = 64 * 1024;
+
 struct Transfer {
-    PartFile* out;
-    TransferObserver* observer;
+    PartFile* out = nullptr;
+    TransferObserver* observer = nullptr;
+    bool http = true;
     bool cancelled = false;
+    bool writeFailed = false;  // the local file refused the bytes
+    bool refusalBody = false;  // the body belongs to an answer with a status other than 2xx
+    bool refusalBodyFull = false;
+    int status = 0;      // status of the last HTTP status line or FTP reply seen
+    std::string reason;  // its text
+    int retryAfter = -1;
+    std::string body;  // the refusal's body, up to kRefusalBodyCap
+    std::int64_t received = 0;
 };
 
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    return t->out->write(data, n) ? n : 0;
+    t->received += static_cast<std::int64_t>(n);
+    if (t->http && (t->status < 200 || t->status > 299)) t->refusalBody = true;
+    if (t->refusalBody) {
+        const std::size_t room = kRefusalBodyCap - t->body.size();
+        t->body.append(data, std::min(n, room));
+        if (n <= room) return n;
+        // Enough to say what the server meant; the rest is not worth the wait.
+        t->refusalBodyFull = true;
+        return 0;
+    }
+    if (t->out->write(data, n)) return n;
+    t->writeFailed = true;
+    return 0;
+}
+
+// Status lines ("HTTP/1.1 429 Too Many Requests"), Retry-After, and FTP replies ("550 No such
+// file"). A redirect's status line starts a new answer, whose own lines replace the old ones.
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    const std::string_view line = trimView(std::string_view(data, n));
+    auto codeAt = [&](std::size_t pos) {
+        if (line.size() < pos + 3) return -1;
+        const auto code = tryReadInt(line.substr(pos, 3));
+        if (!code || line.substr(pos, 3).find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        return static_cast<int>(*code);
+    };
+    if (t->http) {
+        if (startsWithNoCase(line, "http/")) {
+            const std::size_t sp = line.find(' ');
+            const int code = sp == std::string_view::npos ? -1 : codeAt(sp + 1);
+            if (code >= 0) {
+                t->status = code;
+                t->reason = std::string(trimView(line.substr(std::min(line.size(), sp + 4))));
+                t->retryAfter = -1;
+            }
+        } else if (startsWithNoCase(line, "retry-after:")) {
+            const auto seconds = tryReadInt(line.substr(12));
+            if (seconds && *seconds >= 0)
+                t->retryAfter = static_cast<int>(std::min<std::int64_t>(*seconds, 7 * 24 * 3600));
+        }
+    } else if (const int code = codeAt(0); code >= 0) {
+        t->status = code;
+        t->reason = std::string(trimView(line.substr(3)));
+    }
+    return n;
 }
 
 int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
@@ -191,6 +250,8 @@ std::string ftpUrl(std::string_view hostPort, std::string_view remotePath) {
 struct CurlDownloader::Request {
     std::string url;
     std::string file;
+    std::string agent;
+    std::string host;  // for the outcome
     bool ftp = false;
     std::string user;
     std::string password;
@@ -202,38 +263,103 @@ CurlDownloader::CurlDownloader(std::string agentName) : agent_(std::move(agentNa
 
 CurlDownloader::~CurlDownloader() = default;
 
-bool CurlDownloader::DownloadFileHttp(const std::string& url, const std::string& file) {
+TransferOutcome CurlDownloader::doFetchHttp(const std::string& url, const std::string& file,
+                                            const HttpOptions& options) {
     Request r;
     r.url = cleanHttpUrl(url);
     r.file = file;
-    if (r.url.empty()) return false;
+    r.agent = options.userAgent.empty() ? agent_ : options.userAgent;
+    r.host = addressHost(trimView(url));
+    if (r.url.empty()) return TransferOutcome::noAnswer(TransferOutcome::Why::BadAddress, r.host);
+    // A user agent is one header line: a line break in it would start another header.
+    for (unsigned char c : r.agent)
+        if (c < 0x20 || c == 0x7f)
+            return TransferOutcome::noAnswer(TransferOutcome::Why::BadAddress, r.host);
     return fetch(r);
 }
 
-bool CurlDownloader::ftpGet(const std::string& hostPort, const std::string& remotePath,
-                            const std::string& localFile, const std::string& user,
-                            const std::string& password) {
+TransferOutcome CurlDownloader::doFetchFtp(const std::string& hostPort,
+                                           const std::string& remotePath,
+                                           const std::string& localFile, const std::string& user,
+                                           const std::string& password) {
     Request r;
     r.url = ftpUrl(hostPort, remotePath);
     r.file = localFile;
     r.ftp = true;
     r.user = user;
     r.password = password;
-    if (r.url.empty()) return false;
+    r.agent = agent_;
+    r.host = addressHost("ftp://" + std::string(trimView(hostPort)));
+    if (r.url.empty()) {
+        TransferOutcome o = TransferOutcome::noAnswer(TransferOutcome::Why::BadAddress, r.host);
+        o.ftp = true;
+        return o;
+    }
     return fetch(r);
 }
 
-bool CurlDownloader::fetch(const Request& r) {
+namespace {
+
+TransferOutcome::Why whyOf(CURLcode rc, const char* error, std::int64_t received) {
+    using Why = TransferOutcome::Why;
+    switch (rc) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            return Why::BadAddress;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return Why::HostNotFound;
+        case CURLE_COULDNT_CONNECT:
+            return Why::ConnectionRefused;
+        case CURLE_OPERATION_TIMEDOUT:
+            // The speed floor and the time limits end with the same code; only the text differs.
+            return received > 0 && std::string_view(error).find("too slow") != std::string::npos
+                       ? Why::TooSlow
+                       : Why::TimedOut;
+        case CURLE_FILESIZE_EXCEEDED:
+            return Why::TooLarge;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+        case CURLE_BAD_CONTENT_ENCODING:
+            return Why::CutShort;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return Why::SecureChannel;
+        default:
+            return Why::Other;
+    }
+}
+
+}  // namespace
+
+TransferOutcome CurlDownloader::fetch(const Request& r) {
     PartFile out(r.file);
-    if (!out.ok()) return false;
+    if (!out.ok()) return TransferOutcome::notStored(r.file);
     CURL* h = curl_easy_init();
-    if (!h) return false;
-    Transfer t{&out, observer_};
+    if (!h) return TransferOutcome::noAnswer(TransferOutcome::Why::Other, r.host);
+    Transfer t;
+    t.out = &out;
+    t.observer = observer_;
+    t.http = !r.ftp;
+    char error[CURL_ERROR_SIZE] = {};
     const std::string noProxy = noProxyList();
 
     curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, agent_.c_str());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, r.agent.c_str());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
@@ -262,12 +388,58 @@ bool CurlDownloader::fetch(const Request& r) {
         observer_->started(r.url, r.file);
     }
     const CURLcode rc = curl_easy_perform(h);
+    if (!r.ftp && t.retryAfter < 0) {
+        // Retry-After given as a date: curl turns it into seconds from now.
+        curl_off_t after = 0;
+        if (curl_easy_getinfo(h, CURLINFO_RETRY_AFTER, &after) == CURLE_OK && after > 0)
+            t.retryAfter = static_cast<int>(std::min<curl_off_t>(after, 7 * 24 * 3600));
+    }
     curl_easy_cleanup(h);
     if (observer_) observer_->finished();
-    // Any answer of the server, error pages included, is a made fetch; only a transfer that
-    // could not be made or did not end (refused, cut short, timed out, cancelled) fails.
-    if (rc != CURLE_OK || t.cancelled) return false;
-    return out.commit();
+
+    using Result = TransferOutcome::Result;
+    TransferOutcome o;
+    o.ftp = r.ftp;
+    o.host = r.host;
+    o.status = t.status;
+    if (t.cancelled) {
+        o.result = Result::Cancelled;
+    } else if (!r.ftp &&
+               (t.status >= 400 || (rc == CURLE_OK && (t.status < 200 || t.status > 299)) ||
+                t.refusalBodyFull)) {
+        // The server answered, with something other than the answer asked for.
+        o.result = Result::Refused;
+        o.reason = t.reason;
+        o.retryAfter = t.retryAfter;
+        o.body = std::move(t.body);
+    } else if (r.ftp && rc != CURLE_OK && t.status >= 400) {
+        o.result = Result::Refused;
+        o.reason = t.reason;
+    } else if (t.writeFailed) {
+        o.result = Result::NotStored;
+        o.file = r.file;
+    } else if (rc != CURLE_OK) {
+        o.result = Result::NoAnswer;
+        o.why = whyOf(rc, error, t.received);
+    } else if (out.commit()) {
+        o.result = Result::Made;
+    } else {
+        o.result = Result::NotStored;
+        o.file = r.file;
+    }
+    return o;
+}
+
+std::string addressHost(std::string_view url) {
+    std::size_t start = url.find("://");
+    start = start == std::string_view::npos ? 0 : start + 3;
+    std::string_view rest = url.substr(start);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos)
+        rest.remove_prefix(at + 1);
+    if (!rest.empty() && rest.front() == '[')
+        return std::string(rest.substr(0, rest.find(']') + 1));
+    return std::string(rest.substr(0, rest.find(':')));
 }
 
 }  // namespace taliven

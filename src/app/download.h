@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/outcome.h"
+
 namespace taliven {
 
 // How long a transfer may wait. Seconds; 0 for totalSeconds means no overall limit.
@@ -30,18 +32,35 @@ class TransferObserver {
     virtual void finished() = 0;
 };
 
+// What one HTTP request carries beyond its address.
+struct HttpOptions {
+    std::string userAgent;  // empty: the downloader's own (the program's name and version)
+};
+
 class Downloader {
   public:
     virtual ~Downloader() = default;
-    // Copies the body of `url` into `file`. False when the address could not be opened (host
-    // unknown or unreachable, malformed address, cancelled, transfer cut short); true otherwise,
-    // also when the server answered with an error page (whose body is then stored). The body goes
-    // to a temporary file beside `file` that replaces it only when the transfer has ended, so a
+
+    // Copies the body of a 2xx answer of `url` into `file` and says what happened. An answer
+    // with another status (a refusal, an error page) is a failed fetch: its body is not stored
+    // (its start is kept in the outcome), and `file` stays as it was. The body goes to a
+    // temporary file beside `file` that replaces it only when the transfer has ended well, so a
     // failed transfer never destroys an existing file of that name (and creates none).
-    virtual bool DownloadFileHttp(const std::string& url, const std::string& file) = 0;
+    TransferOutcome fetchHttp(const std::string& url, const std::string& file,
+                              const HttpOptions& options = {}) {
+        return doFetchHttp(url, file, options);
+    }
     // Retrieves one remote file by FTP in binary form, with the same replacement rule.
     // `hostPort` is "host" or "host:port" (port 21 by default); `remotePath` is the full path on
     // the server ("/pub/afoev/observer").
+    TransferOutcome fetchFtp(const std::string& hostPort, const std::string& remotePath,
+                             const std::string& localFile, const std::string& user,
+                             const std::string& password) {
+        return doFetchFtp(hostPort, remotePath, localFile, user, password);
+    }
+
+    // The same transfers reduced to made or not.
+    virtual bool DownloadFileHttp(const std::string& url, const std::string& file) = 0;
     virtual bool ftpGet(const std::string& hostPort, const std::string& remotePath,
                         const std::string& localFile, const std::string& user,
                         const std::string& password) = 0;
@@ -50,6 +69,21 @@ class Downloader {
     virtual void setObserver(TransferObserver*) {}
     virtual TransferLimits limits() const { return {}; }
     virtual void setLimits(const TransferLimits&) {}
+
+  protected:
+    // Downloaders that only know made or not give an outcome without a reason.
+    virtual TransferOutcome doFetchHttp(const std::string& url, const std::string& file,
+                                        const HttpOptions&) {
+        return DownloadFileHttp(url, file) ? TransferOutcome::madeWith(200)
+                                           : TransferOutcome::noAnswer(TransferOutcome::Why::Other);
+    }
+    virtual TransferOutcome doFetchFtp(const std::string& hostPort, const std::string& remotePath,
+                                       const std::string& localFile, const std::string& user,
+                                       const std::string& password) {
+        return ftpGet(hostPort, remotePath, localFile, user, password)
+                   ? TransferOutcome::madeWith(226)
+                   : TransferOutcome::noAnswer(TransferOutcome::Why::Other);
+    }
 };
 
 // Other limits for the transfers of one scope, the previous ones restored at its end.
@@ -71,14 +105,18 @@ class ScopedTransferLimits {
 // only), the system's proxy settings honoured except for the loopback address.
 class CurlDownloader : public Downloader {
   public:
-    // agentName: the executable's file name, sent as the user agent.
+    // agentName: sent as the user agent of every request that names none of its own.
     explicit CurlDownloader(std::string agentName);
     ~CurlDownloader() override;
 
-    bool DownloadFileHttp(const std::string& url, const std::string& file) override;
+    bool DownloadFileHttp(const std::string& url, const std::string& file) override {
+        return fetchHttp(url, file).made();
+    }
     bool ftpGet(const std::string& hostPort, const std::string& remotePath,
                 const std::string& localFile, const std::string& user,
-                const std::string& password) override;
+                const std::string& password) override {
+        return fetchFtp(hostPort, remotePath, localFile, user, password).made();
+    }
 
     void setObserver(TransferObserver* o) override { observer_ = o; }
     TransferLimits limits() const override { return limits_; }
@@ -88,9 +126,16 @@ class CurlDownloader : public Downloader {
     // Extra certificate authority file (tests); empty uses the system's.
     void setCaFile(std::string path) { caFile_ = std::move(path); }
 
+  protected:
+    TransferOutcome doFetchHttp(const std::string& url, const std::string& file,
+                                const HttpOptions& options) override;
+    TransferOutcome doFetchFtp(const std::string& hostPort, const std::string& remotePath,
+                               const std::string& localFile, const std::string& user,
+                               const std::string& password) override;
+
   private:
     struct Request;
-    bool fetch(const Request& r);
+    TransferOutcome fetch(const Request& r);
 
     std::string agent_;
     TransferObserver* observer_ = nullptr;
@@ -104,5 +149,8 @@ class CurlDownloader : public Downloader {
 std::string cleanHttpUrl(std::string_view url);
 // "ftp://host:port/%2Fpath" for a full remote path; empty when the host, port or path is unusable.
 std::string ftpUrl(std::string_view hostPort, std::string_view remotePath);
+// The host of an address ("app.aavso.org" of "https://app.aavso.org/vsp/..."), for the messages;
+// the port and any user part left out.
+std::string addressHost(std::string_view url);
 
 }  // namespace taliven

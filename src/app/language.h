@@ -1,15 +1,39 @@
 // Interface languages: the shared message table and the English captions of the main window.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/outcome.h"
 
 namespace taliven {
 
 inline constexpr const char* kVersionLine = "Taliven Version 1.6.1 - 08/02/2021";
 // The program's name and version as the AAVSO report files declare it (#SOFTWARE).
 inline constexpr const char* kSoftware = "Taliven 1.6.1";
+
+// The pieces of the messages that say which service failed and why.
+struct TransferTexts {
+    std::array<std::string, kServiceCount> services;  // indexed by Service
+    std::string separator;                            // between the service and the reason
+    std::string hintSeparator;                        // before advice on what to do
+    // No answer (followed by the host in brackets).
+    std::string badAddress, hostNotFound, connectionRefused, timedOut, tooSlow, tooLarge, cutShort,
+        secureChannel, noAnswer;
+    std::string cancelled;
+    std::string notStored;  // followed by the file name
+    // Refusals (followed by the status in brackets).
+    std::string accessRefused, pageNotFound, requestRefused, serverError, unavailable, notFollowed,
+        tooManyRequests, retryInPrefix, retryInSuffix, fileNotFound, loginRefused, ftpRefused;
+    // Answers that came but are not what the command reads.
+    std::string notJson, htmlNotJson, notCsv, refusedByService;
+    // Advice and notes.
+    std::string tnsIdRequired;       // after a TNS refusal
+    std::string tnsIdentityMissing;  // no request sent: what to set
+    std::string heliocentric;        // the GEOS elements' time frame
+};
 
 // One text per message role, in the current language. Empty until the language is applied.
 struct MessageTable {
@@ -36,10 +60,22 @@ struct MessageTable {
     std::string listMeasuresTitle;
     std::string measuresForPrefix;
     std::string noMeasure;
+    TransferTexts transfer;
 };
 
 // The French table for "FR", the English one for "EN"; an empty table otherwise.
 MessageTable messageTable(std::string_view langage);
+// "Carte AAVSO : serveur introuvable (app.aavso.org)": the service, then why its transfer failed,
+// then the hint when one is given ("TNS : accès refusé (HTTP 403) — identifiant TNS requis, voir
+// Configuration"). Empty for a made transfer.
+std::string transferFailure(Service service, const TransferOutcome& o, const MessageTable& m,
+                            std::string_view hint = {});
+// Why a transfer failed, without the service ("accès refusé (HTTP 403)").
+std::string outcomeReason(const TransferOutcome& o, const MessageTable& m);
+// The service, then a reason given by the caller ("Carte AAVSO : réponse inattendue ...").
+std::string serviceMessage(Service service, std::string_view reason, const MessageTable& m,
+                           std::string_view hint = {});
+
 // True for the language codes whose texts are French ("FR"); everything else is English where a
 // handler chooses between two local texts.
 inline bool isFrench(std::string_view langage) {

@@ -14,8 +14,10 @@ std::string updateMessage(std::string_view versionFileText, const MessageTable& 
 }
 
 std::optional<std::string> checkForUpdate(Downloader& d, const std::string& url,
-                                          const MessageTable& m) {
-    if (!d.DownloadFileHttp(url, kVersionFile)) return std::nullopt;
+                                          const MessageTable& m, TransferOutcome* outcome) {
+    const TransferOutcome o = d.fetchHttp(url, kVersionFile);
+    if (outcome) *outcome = o;
+    if (!o.made()) return std::nullopt;
     const std::optional<std::string> text = readFile(kVersionFile);
     if (!text)
         throw std::runtime_error(std::string("Unable to read the file ") + kVersionFile + ".");

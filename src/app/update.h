@@ -19,9 +19,11 @@ inline constexpr const char* kVersionFile = "derniere_version.txt";
 std::string updateMessage(std::string_view versionFileText, const MessageTable& m);
 
 // Fetches `url` into derniere_version.txt (left there) and gives the message to show; nullopt
-// when the download failed. Throws std::runtime_error naming the file when the file of a made
-// fetch cannot be read.
+// when the download failed (an error status included: a missing version file is no news of a
+// version), with what became of it in `outcome` when given. Throws std::runtime_error naming
+// the file when the file of a made fetch cannot be read.
 std::optional<std::string> checkForUpdate(Downloader& d, const std::string& url,
-                                          const MessageTable& m);
+                                          const MessageTable& m,
+                                          TransferOutcome* outcome = nullptr);
 
 }  // namespace taliven

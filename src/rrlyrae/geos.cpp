@@ -79,9 +79,14 @@ GeosUpdateReport runGeosUpdate(const std::vector<GeosTarget>& targets, const std
             break;
         }
         ++report.queried;
-        if (!hooks.download ||
-            !hooks.download(geosQueryUrl(page, t.name, t.abbrev), kGeosAnswerFile)) {
-            ++report.failedDownloads;
+        const std::string url = geosQueryUrl(page, t.name, t.abbrev);
+        TransferOutcome o;
+        if (hooks.fetch)
+            o = hooks.fetch(url, kGeosAnswerFile);
+        else if (hooks.download && hooks.download(url, kGeosAnswerFile))
+            o = TransferOutcome::madeWith(200);
+        if (!o.made()) {
+            if (report.failedDownloads++ == 0) report.firstFailure = o;
             continue;
         }
         auto answer = readFile(kGeosAnswerFile);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/outcome.h"
 #include "catalogue/catalogue.h"
 
 namespace taliven {
@@ -42,6 +43,8 @@ std::vector<GeosTarget> geosTargets(const std::vector<std::string>& rows);
 bool applyGeosElements(const GeosElements& e, const GeosTarget& target, Catalogue& cat);
 
 struct GeosUpdateHooks {
+    // Fetches url into file and says what happened; used in place of `download` when set.
+    std::function<TransferOutcome(const std::string& url, const std::string& file)> fetch;
     // Fetches url into file; false when the download service reports a failure.
     std::function<bool(const std::string& url, const std::string& file)> download;
     // Called before star k (1-based) of n; returning false stops before that star.
@@ -52,6 +55,7 @@ struct GeosUpdateReport {
     int queried = 0;
     int updated = 0;
     int failedDownloads = 0;
+    TransferOutcome firstFailure;  // what became of the first failed query, for the message
     int withoutElements = 0;
     int notInCatalogue = 0;
     bool cancelled = false;

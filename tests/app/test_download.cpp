@@ -148,10 +148,6 @@ class HttpDownload : public ::testing::Test {
 };
 
 TEST_F(HttpDownload, StoresTheBodyOfEveryAnswerAndReportsItMade) {
-    http.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 404;
-        res.set_content("<html>Not Found</html>", "text/html");
-    });
     struct Case {
         const char* name;
         std::string path;
@@ -161,17 +157,106 @@ TEST_F(HttpDownload, StoresTheBodyOfEveryAnswerAndReportsItMade) {
         {"body over 1024 bytes, whole and in order", "/big", patternBody(70000)},
         {"shorter body replaces a longer file", "/short", "new"},
         {"empty body gives an empty file", "/empty", ""},
-        {"error page is stored and counts as made", "/missing", "<html>Not Found</html>"},
         {"redirect is followed", "/moved", patternBody(70000)},
         {"agent name and query sent", "/agent?a=1&b=x%20y", "taliven|/agent?a=1&b=x%20y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write("out.txt", std::string(100000, 'o'));
-        EXPECT_TRUE(dl.DownloadFileHttp(http.url(c.path), "out.txt"));
+        const TransferOutcome o = dl.fetchHttp(http.url(c.path), "out.txt");
+        EXPECT_TRUE(o.made());
+        EXPECT_EQ(o.status, 200);
         EXPECT_EQ(dir.read("out.txt"), c.expected);
         EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"out.txt"});
     }
+}
+
+// Error statuses are failed fetches: the error page never takes the place of the stored file,
+// and the outcome says what the server answered.
+TEST_F(HttpDownload, ErrorStatusesAreRefusalsThatKeepTheOldFile) {
+    auto& s = http.server();
+    s.Get("/forbidden", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 403;
+        res.set_content("<html>Forbidden</html>", "text/html");
+    });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("<html>Not Found</html>", "text/html");
+    });
+    s.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 429;
+        res.set_header("Retry-After", "37");
+        res.set_content("slow down", "text/plain");
+    });
+    s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("", "text/plain");
+    });
+    s.Get("/api-error", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 400;
+        res.set_content(R"({"errors":{"fov":["too wide"]}})", "application/json");
+    });
+    s.Get("/moved-to-missing",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/missing"); });
+    s.Get("/huge-error", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 503;
+        res.set_content(std::string(300000, 'e'), "text/html");
+    });
+    RawServer notModified("HTTP/1.1 304 Not Modified\r\nContent-Length: 0\r\n\r\n");
+    struct Case {
+        const char* name;
+        std::string url;
+        int status;
+        std::string reason;
+        int retryAfter;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"403", http.url("/forbidden"), 403, "Forbidden", -1, "<html>Forbidden</html>"},
+        {"404", http.url("/missing"), 404, "Not Found", -1, "<html>Not Found</html>"},
+        {"429 with Retry-After", http.url("/busy"), 429, "Too Many Requests", 37, "slow down"},
+        {"500 without a body", http.url("/broken"), 500, "Internal Server Error", -1, ""},
+        {"the error document of an API", http.url("/api-error"), 400, "Bad Request", -1,
+         R"({"errors":{"fov":["too wide"]}})"},
+        {"redirect to a missing page", http.url("/moved-to-missing"), 404, "Not Found", -1,
+         "<html>Not Found</html>"},
+        {"3xx that is no redirect", notModified.url("/x"), 304, "Not Modified", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("kept.txt", "old contents");
+        const TransferOutcome o = dl.fetchHttp(c.url, "kept.txt");
+        EXPECT_EQ(o.result, TransferOutcome::Result::Refused);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.reason, c.reason);
+        EXPECT_EQ(o.retryAfter, c.retryAfter);
+        EXPECT_EQ(o.body, c.body);
+        EXPECT_EQ(o.host, "127.0.0.1");
+        EXPECT_FALSE(dl.DownloadFileHttp(c.url, "kept.txt"));
+        EXPECT_EQ(dir.read("kept.txt"), "old contents");
+        EXPECT_FALSE(dl.DownloadFileHttp(c.url, "absent.txt"));
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"kept.txt"});
+    }
+    // A long error page is cut: its start is all the caller needs.
+    const TransferOutcome huge = dl.fetchHttp(http.url("/huge-error"), "kept.txt");
+    EXPECT_EQ(huge.result, TransferOutcome::Result::Refused);
+    EXPECT_EQ(huge.status, 503);
+    EXPECT_EQ(huge.body.size(), 64u * 1024u);
+    EXPECT_EQ(dir.read("kept.txt"), "old contents");
+}
+
+TEST_F(HttpDownload, EachRequestMayCarryItsOwnUserAgent) {
+    HttpOptions marker;
+    marker.userAgent = R"(tns_marker{"tns_id":1234,"type":"bot","name":"my_bot"})";
+    ASSERT_TRUE(dl.fetchHttp(http.url("/agent"), "a.txt", marker).made());
+    EXPECT_EQ(dir.read("a.txt"), marker.userAgent + "|/agent");
+    ASSERT_TRUE(dl.fetchHttp(http.url("/agent"), "a.txt").made());
+    EXPECT_EQ(dir.read("a.txt"), "taliven|/agent");
+    HttpOptions injected;
+    injected.userAgent = "bot\r\nX-Injected: 1";
+    const TransferOutcome o = dl.fetchHttp(http.url("/agent"), "a.txt", injected);
+    EXPECT_EQ(o.why, TransferOutcome::Why::BadAddress);
+    EXPECT_EQ(dir.read("a.txt"), "taliven|/agent");
 }
 
 TEST_F(HttpDownload, FailedTransferKeepsTheOldFileAndCreatesNone) {
@@ -179,31 +264,37 @@ TEST_F(HttpDownload, FailedTransferKeepsTheOldFileAndCreatesNone) {
     RawServer silent;
     RawServer cutChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" +
                          std::string(1024, 'k') + "\r\n");
+    using Why = TransferOutcome::Why;
     struct Case {
         const char* name;
         std::string url;
+        Why why;
     };
     const std::vector<Case> cases = {
-        {"unreachable port", "http://127.0.0.1:" + std::to_string(unusedPort()) + "/x"},
-        {"server closes in the middle of the body", cutShort.url("/x")},
-        {"chunked body never ended", cutChunked.url("/x")},
-        {"server never answers", silent.url("/x")},
-        {"empty address", ""},
-        {"no scheme", "127.0.0.1/x"},
-        {"not http", "file:///etc/hostname"},
-        {"scheme only", "http://"},
-        {"port out of range", "http://127.0.0.1:99999/x"},
-        {"line break inside", http.url("/short") + "\r\nX: y"},
+        {"unreachable port", "http://127.0.0.1:" + std::to_string(unusedPort()) + "/x",
+         Why::ConnectionRefused},
+        {"server closes in the middle of the body", cutShort.url("/x"), Why::CutShort},
+        {"chunked body never ended", cutChunked.url("/x"), Why::CutShort},
+        {"server never answers", silent.url("/x"), Why::TimedOut},
+        {"empty address", "", Why::BadAddress},
+        {"no scheme", "127.0.0.1/x", Why::BadAddress},
+        {"not http", "file:///etc/hostname", Why::BadAddress},
+        {"scheme only", "http://", Why::BadAddress},
+        {"port out of range", "http://127.0.0.1:99999/x", Why::BadAddress},
+        {"line break inside", http.url("/short") + "\r\nX: y", Why::BadAddress},
     };
     dl.setStallTimeoutSeconds(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write("kept.txt", "old contents");
-        EXPECT_FALSE(dl.DownloadFileHttp(c.url, "kept.txt"));
+        const TransferOutcome o = dl.fetchHttp(c.url, "kept.txt");
+        EXPECT_EQ(o.result, TransferOutcome::Result::NoAnswer);
+        EXPECT_EQ(o.why, c.why);
         EXPECT_EQ(dir.read("kept.txt"), "old contents");
         EXPECT_FALSE(dl.DownloadFileHttp(c.url, "absent.txt"));
         EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"kept.txt"});
     }
+    EXPECT_EQ(dl.fetchHttp(silent.url("/x"), "kept.txt").host, "127.0.0.1");
 }
 
 TEST_F(HttpDownload, UnusableLocalNamesFailWithoutLosingAFile) {
@@ -218,7 +309,9 @@ TEST_F(HttpDownload, UnusableLocalNamesFailWithoutLosingAFile) {
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(dl.DownloadFileHttp(http.url("/short"), file));
+        const TransferOutcome o = dl.fetchHttp(http.url("/short"), file);
+        EXPECT_EQ(o.result, TransferOutcome::Result::NotStored);
+        EXPECT_EQ(o.file, file);
         EXPECT_EQ(dir.read("plain"), "a file, not a directory");
         EXPECT_EQ(dir.read("adir/inside"), "x");
         EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"plain", "adir"}));
@@ -240,7 +333,8 @@ TEST_F(HttpDownload, ObserverSeesTheTransferAndCanCancelIt) {
     cancel.cancelAfterBytes = true;
     dl.setObserver(&cancel);
     dir.write("out.txt", "previous");
-    EXPECT_FALSE(dl.DownloadFileHttp(http.url("/slow"), "out.txt"));
+    EXPECT_EQ(dl.fetchHttp(http.url("/slow"), "out.txt").result,
+              TransferOutcome::Result::Cancelled);
     EXPECT_EQ(dir.read("out.txt"), "previous");
     EXPECT_EQ(cancel.finishedCount, 1);
     EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"out.txt"});
@@ -316,29 +410,44 @@ class FtpDownload : public ::testing::Test {
 
 TEST_F(FtpDownload, FetchesAFileWholeAndReplacesTheOldOne) {
     work.write("observer.txt", "old list");
-    ASSERT_TRUE(dl.ftpGet(ftp.hostPort(), "/pub/afoev/observer", "observer.txt", "anonymous",
-                          "observer@example.org"));
+    const TransferOutcome o = dl.fetchFtp(ftp.hostPort(), "/pub/afoev/observer", "observer.txt",
+                                          "anonymous", "observer@example.org");
+    ASSERT_TRUE(o.made());
+    EXPECT_EQ(o.host, "127.0.0.1");
     EXPECT_EQ(work.read("observer.txt"), observers);
     EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"observer.txt"});
 }
 
 TEST_F(FtpDownload, FailuresKeepTheOldFileAndCreateNone) {
+    using Result = TransferOutcome::Result;
+    using Why = TransferOutcome::Why;
     struct Case {
         const char* name;
         std::string hostPort;
         std::string remote;
+        Result result;
+        Why why;
+        int status;
     };
     const std::vector<Case> cases = {
-        {"missing remote file", ftp.hostPort(), "/pub/afoev/nothing"},
-        {"missing remote directory", ftp.hostPort(), "/pub/none/observer"},
-        {"unreachable port", "127.0.0.1:" + std::to_string(unusedPort()), "/pub/afoev/observer"},
-        {"malformed host", "127.0.0.1:port", "/pub/afoev/observer"},
-        {"empty host", "", "/pub/afoev/observer"},
+        {"missing remote file", ftp.hostPort(), "/pub/afoev/nothing", Result::Refused, Why::None,
+         550},
+        {"missing remote directory", ftp.hostPort(), "/pub/none/observer", Result::Refused,
+         Why::None, 550},
+        {"unreachable port", "127.0.0.1:" + std::to_string(unusedPort()), "/pub/afoev/observer",
+         Result::NoAnswer, Why::ConnectionRefused, 0},
+        {"malformed host", "127.0.0.1:port", "/pub/afoev/observer", Result::NoAnswer,
+         Why::BadAddress, 0},
+        {"empty host", "", "/pub/afoev/observer", Result::NoAnswer, Why::BadAddress, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         work.write("kept.txt", "old");
-        EXPECT_FALSE(dl.ftpGet(c.hostPort, c.remote, "kept.txt", "anonymous", ""));
+        const TransferOutcome o = dl.fetchFtp(c.hostPort, c.remote, "kept.txt", "anonymous", "");
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.why, c.why);
+        EXPECT_EQ(o.status, c.status);
+        if (c.result == Result::Refused) EXPECT_FALSE(o.reason.empty());
         EXPECT_EQ(work.read("kept.txt"), "old");
         EXPECT_FALSE(dl.ftpGet(c.hostPort, c.remote, "observer.txt", "anonymous", ""));
         EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"kept.txt"});

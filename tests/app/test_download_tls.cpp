@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/download.h"
+#include "support/servers.h"
 #include "support/tempdir.h"
 
 using namespace taliven;
@@ -72,13 +73,26 @@ TEST(HttpsDownload, SelfSignedCertificateIsRefusedUnlessTrusted) {
     CurlDownloader dl("taliven");
     dl.setConnectTimeoutSeconds(5);
     dir.write("page.txt", "old");
-    EXPECT_FALSE(dl.DownloadFileHttp(url, "page.txt"));
+    EXPECT_EQ(dl.fetchHttp(url, "page.txt").why, TransferOutcome::Why::SecureChannel);
     EXPECT_EQ(dir.read("page.txt"), "old");
 
     // The same server is accepted once its certificate is trusted: the refusal above came from
     // the certificate check, not from a broken server.
     dl.setCaFile(cert);
     EXPECT_TRUE(dl.DownloadFileHttp(url, "page.txt"));
+    EXPECT_EQ(dir.read("page.txt"), std::string(3000, 's'));
+
+    // A service that moved to https answers its old http address with 301: followed.
+    LocalHttpServer old;
+    old.server().Get("/page", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 301;
+        res.set_header("Location", url);
+    });
+    old.start();
+    dir.write("page.txt", "old");
+    const TransferOutcome moved = dl.fetchHttp(old.url("/page"), "page.txt");
+    EXPECT_TRUE(moved.made());
+    EXPECT_EQ(moved.status, 200);
     EXPECT_EQ(dir.read("page.txt"), std::string(3000, 's'));
 
     server.stop();

@@ -59,9 +59,14 @@ TEST(UpdateCheck, FetchesTheVersionFileAndLeavesIt) {
     EXPECT_EQ(*msg, "Taliven Version 1.6.2 - 01/03/2022 est disponible. Merci.");
     EXPECT_EQ(dir.read("derniere_version.txt"), "Taliven Version 1.6.2 - 01/03/2022\r\n");
 
-    // No answer: nothing to say, and the file of the last check stays.
+    // No answer, or a missing version file (its error page is no version line): no news of a
+    // version, the file of the last check stays, and the outcome says why.
     const std::string dead = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/v.txt";
-    EXPECT_FALSE(checkForUpdate(dl, dead, messageTable("FR")).has_value());
+    TransferOutcome o;
+    EXPECT_FALSE(checkForUpdate(dl, dead, messageTable("FR"), &o).has_value());
+    EXPECT_EQ(o.why, TransferOutcome::Why::ConnectionRefused);
+    EXPECT_FALSE(checkForUpdate(dl, http.url("/moved/version.txt"), messageTable("FR"), &o));
+    EXPECT_EQ(o.status, 404);
     EXPECT_EQ(dir.read("derniere_version.txt"), "Taliven Version 1.6.2 - 01/03/2022\r\n");
 }
 

@@ -98,8 +98,12 @@ class GeosUpdateTest : public ::testing::Test {
                                   queries.push_back(req.target);
                               }
                               if (req.target.find("XX%20And") != std::string::npos) {
-                                  res.status = 404;
                                   res.set_content("<html>Unknown star</html>\n", "text/html");
+                                  return;
+                              }
+                              if (req.target.find("YY%20Boo") != std::string::npos) {
+                                  res.status = 500;
+                                  res.set_content("<html>Server error</html>\n", "text/html");
                                   return;
                               }
                               res.set_content(
@@ -112,8 +116,8 @@ class GeosUpdateTest : public ::testing::Test {
 
     GeosUpdateHooks hooks() {
         GeosUpdateHooks h;
-        h.download = [this](const std::string& url, const std::string& file) {
-            return curl.DownloadFileHttp(url, file);
+        h.fetch = [this](const std::string& url, const std::string& file) {
+            return curl.fetchHttp(url, file);
         };
         return h;
     }
@@ -139,11 +143,25 @@ TEST_F(GeosUpdateTest, OneQueryPerStarInListOrder) {
     EXPECT_TRUE(dir.exists(kGeosAnswerFile));
 }
 
+TEST_F(GeosUpdateTest, AnErrorStatusIsAFailedQueryThatKeepsTheStarsElements) {
+    dir.write(kGeosAnswerFile, "previous answer");
+    const std::string page = http.url("/dbrr/rrdb-V2.0_08.3.php");
+    runGeosUpdate({{"YY", "Boo"}}, page, cat, hooks());
+    EXPECT_EQ(dir.read(kGeosAnswerFile), "previous answer");
+    const GeosUpdateReport r = runGeosUpdate({{"YY", "Boo"}, {"RR", "Lyr"}}, page, cat, hooks());
+    EXPECT_EQ(r.failedDownloads, 1);
+    EXPECT_EQ(r.firstFailure.result, TransferOutcome::Result::Refused);
+    EXPECT_EQ(r.firstFailure.status, 500);
+    EXPECT_EQ(r.updated, 1);
+    EXPECT_EQ(r.withoutElements, 0);
+}
+
 TEST_F(GeosUpdateTest, UnreachableServiceChangesNothing) {
     const std::string dead =
         "http://127.0.0.1:" + std::to_string(unusedPort()) + "/dbrr/rrdb-V2.0_08.3.php";
     const GeosUpdateReport r = runGeosUpdate(targets, dead, cat, hooks());
     EXPECT_EQ(r.failedDownloads, 3);
+    EXPECT_EQ(r.firstFailure.why, TransferOutcome::Why::ConnectionRefused);
     EXPECT_EQ(r.updated, 0);
     EXPECT_FALSE(cat[1].Updated);
     EXPECT_DOUBLE_EQ(cat[1].Epoch, 45000.517);
