@@ -65,17 +65,63 @@ bool isGcvsHeader(std::string_view firstLine) {
     return columns(firstLine, 76, 6) == "Min II";
 }
 
-bool looksLikeGcvsFile(std::string_view data) {
-    std::size_t pos = 0;
-    std::string_view first;
-    return nextLine(data, pos, first) && isGcvsHeader(first);
+namespace {
+
+// The 5.1 separators (1-based columns) that close the fields before the spectral type and the
+// spectral type itself; the reader takes nothing beyond column 155.
+constexpr std::size_t kSeparators51[] = {8, 20, 41, 52, 62, 75, 88, 91, 104, 110, 131, 137, 155};
+constexpr std::size_t kLastSeparator51 = 155;
+// A 5.1 file's header (one line, maybe a rule under it): its first star line comes within these.
+constexpr int kHeaderLines51 = 4;
+
+}  // namespace
+
+bool isGcvs51StarLine(std::string_view line) {
+    if (line.size() < kLastSeparator51) return false;
+    for (std::size_t c : kSeparators51)
+        if (line[c - 1] != '|') return false;
+    return true;
 }
 
 namespace {
 
-// Every field of a star line lies within its first 150 columns. A shorter line is read from a
-// copy padded with blanks, which trimming removes again: a missing column reads as blank.
+// A line that starts as a star does, with its constellation number; header lines do not.
+bool startsWithNumber(std::string_view line) {
+    const auto digit = [&](std::size_t i) { return line[i] >= '0' && line[i] <= '9'; };
+    return line.size() >= 2 && digit(0) && digit(1);
+}
+
+// The first star line of a 5.1 file: its separators and a constellation number, which a header
+// whose column titles stand between separators at the same columns does not have.
+bool isFirst51StarLine(std::string_view line) {
+    return isGcvs51StarLine(line) && startsWithNumber(line);
+}
+
+}  // namespace
+
+// The star lines decide first: a 5.1 header whose column titles stand over the 5.1 fields may
+// well hold "Min II" at columns 76-81 too, while no 2013 line has the 5.1 separators.
+GcvsEdition gcvsEdition(std::string_view data) {
+    std::size_t pos = 0;
+    std::string_view line, first;
+    for (int i = 0; i < kHeaderLines51 && nextLine(data, pos, line); ++i) {
+        if (i == 0) first = line;
+        if (isFirst51StarLine(line)) return GcvsEdition::Gcvs51;
+    }
+    return pos > 0 && isGcvsHeader(first) ? GcvsEdition::Gcvs2013 : GcvsEdition::Unknown;
+}
+
+bool looksLikeGcvsFile(std::string_view data) {
+    return gcvsEdition(data) != GcvsEdition::Unknown;
+}
+
+namespace {
+
+// Every field of a 2013 star line lies within its first 150 columns. A shorter line is read from
+// a copy padded with blanks, which trimming removes again: a missing column reads as blank.
 constexpr std::size_t kReadable = 150;
+// A 5.1 star line is read only when it reaches column 155; its windows end before column 160.
+constexpr std::size_t kReadable51 = 160;
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -233,12 +279,61 @@ void parseInto(std::string_view line, variable& v) {
     v.Epoch = number<0, 11>(at(88));
     v.Year = number<0, 4>(at(101));
     v.Period = number<0, 16>(at(108));
+    v.RiseOrEclipse = number<0, 3>(at(128));
     // Spectral type 134-150: one window and its 17th column.
     text(p + 133, at(134).nonBlank | (isBlank(static_cast<unsigned char>(p[149])) ? 0 : 1u << 16),
          v.SpType);
     v.RA = raToHours(v.RAh, v.RAm, v.RAs);
     v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
 }
+
+// A 5.1 star line (isGcvs51StarLine); the limit and uncertainty marks stand in their own columns
+// beside the values, as in the 2013 layout, and are not read, except the amplitude mark "(".
+void parse51Into(std::string_view line, variable& v) {
+    char padded[kReadable51];
+    const char* p = line.data();
+    if (line.size() < kReadable51) {
+        std::memset(padded, ' ', sizeof padded);
+        std::memcpy(padded, line.data(), line.size());
+        p = padded;
+    }
+    const auto at = [p](std::size_t column) { return window(p + column - 1); };
+
+    const Window id = at(1);  // constellation 1-2, name 9-14, abbreviation 15-17
+    v.Constel = static_cast<std::int32_t>(std::clamp<double>(number<0, 2>(id), -1, 1000));
+    text(p + 8, (id.nonBlank >> 8) & 0x3F, v.Name);
+
+    const Window ra = at(21);  // "hhmmss.ss" 21-29, declination sign 31
+    v.RAh = number<0, 2>(ra);
+    v.RAm = number<2, 2>(ra);
+    v.RAs = number<4, 5>(ra);
+    const Window dec = at(32);  // "ddmmss.s" 32-39
+    v.DecD = number<0, 2>(dec);
+    v.DecM = number<2, 2>(dec);
+    v.DecS = number<4, 4>(dec);
+    if (p[30] == '-') {
+        v.DecD = -v.DecD;  // 0 becomes a negative zero, keeping the sign
+        v.DecM = -v.DecM;
+        v.DecS = -v.DecS;
+    }
+    text(p + 41, at(42).nonBlank & 0x3FF, v.VarType);
+
+    v.MagMax = number<0, 6>(at(54));  // 54-59
+    v.MagMin = number<0, 6>(at(65));  // marks 63-64, first minimum 65-70
+    if (p[62] == '(' || p[63] == '(') v.MagMin = v.MagMax + v.MagMin;
+    v.MagMin2 = number<0, 6>(at(78));  // marks 76-77, second minimum 78-83
+    if (p[75] == '(' || p[76] == '(') v.MagMin2 = v.MagMax + v.MagMin2;
+    v.Epoch = number<0, 11>(at(92));
+    v.Year = number<0, 4>(at(105));
+    v.Period = number<0, 16>(at(112));
+    v.RiseOrEclipse = number<0, 3>(at(132));
+    // Spectral type 138-154: one window and its 17th column.
+    text(p + 137, at(138).nonBlank | (isBlank(static_cast<unsigned char>(p[153])) ? 0 : 1u << 16),
+         v.SpType);
+    v.RA = raToHours(v.RAh, v.RAm, v.RAs);
+    v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
+}
+
 }  // namespace
 
 variable parseStarLine(std::string_view line) {
@@ -247,15 +342,18 @@ variable parseStarLine(std::string_view line) {
     return v;
 }
 
-LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& progress) {
-    LoadReport rep;
-    cat.clear();
-    std::size_t pos = 0;
+variable parseStarLine51(std::string_view line) {
+    variable v;
+    parse51Into(line, v);
+    return v;
+}
+
+namespace {
+
+// The 2013 layout: line 1 is the header, line 2 a second one, then one star a line.
+void read2013(std::string_view data, std::size_t pos, Catalogue& cat, LoadReport& rep,
+              const ProgressFn& progress) {
     std::string_view line;
-    if (!nextLine(data, pos, line) || !isGcvsHeader(line)) {
-        rep.status = LoadStatus::TooOld;
-        return rep;
-    }
     nextLine(data, pos, line);  // second header line
     // About 168 bytes a line; reserving avoids regrowth of the records.
     cat.reserve(data.size() / 160 + 16);
@@ -279,6 +377,66 @@ LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& pr
             }
         }
     }
+}
+
+// The 5.1 layout: header lines up to the first star line, then one star a line. A line without
+// its separators (cut short, a field shifted, a "|" missing) cannot be read and is left out. The
+// bar follows the bytes read: the edition holds more stars than the 2013 bar's 41000.
+void read51(std::string_view data, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
+    std::size_t pos = 0;
+    std::string_view line;
+    // Header lines come before the first star line; a damaged star line among them is counted.
+    for (int i = 0; i < kHeaderLines51; ++i) {
+        const std::size_t start = pos;
+        if (!nextLine(data, pos, line)) return;
+        if (isFirst51StarLine(line)) {
+            pos = start;
+            break;
+        }
+        if (startsWithNumber(line)) ++rep.unreadable;
+    }
+    // 236 columns and the line end.
+    cat.reserve(data.size() / 236 + 16);
+    int lastPercent = -1;
+    while (nextLine(data, pos, line)) {
+        if (trimView(line).empty()) continue;
+        if (!isGcvs51StarLine(line)) {
+            ++rep.unreadable;
+        } else if (cat.CatalogueCount() >= Catalogue::Capacity) {
+            ++rep.overCapacity;
+        } else {
+            parse51Into(line, cat.beginRecord());
+            if (!cat.commitRecord()) ++rep.badConstellation;
+        }
+        if (progress) {
+            const int percent = static_cast<int>(static_cast<double>(pos) * 100.0 /
+                                                 static_cast<double>(data.size()));
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                progress(percent);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& progress) {
+    LoadReport rep;
+    cat.clear();
+    rep.edition = gcvsEdition(data);
+    if (rep.edition == GcvsEdition::Unknown) {
+        rep.status = LoadStatus::TooOld;
+        return rep;
+    }
+    if (rep.edition == GcvsEdition::Gcvs2013) {
+        std::size_t pos = 0;
+        std::string_view header;
+        nextLine(data, pos, header);
+        read2013(data, pos, cat, rep, progress);
+    } else {
+        read51(data, cat, rep, progress);
+    }
     cat.sortIndex();
     cat.CurrentStar = 1;
     rep.status = LoadStatus::Loaded;
@@ -287,7 +445,7 @@ LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& pr
 }
 
 std::string leftOutMessage(const LoadReport& rep, bool french) {
-    const int left = rep.badConstellation + rep.overCapacity;
+    const int left = rep.badConstellation + rep.overCapacity + rep.unreadable;
     if (left == 0) return {};
     const bool one = left == 1;
     std::string text = std::to_string(left);
@@ -295,8 +453,12 @@ std::string leftOutMessage(const LoadReport& rep, bool french) {
         text += one ? " ligne du catalogue a été ignorée" : " lignes du catalogue ont été ignorées";
     else
         text += one ? " catalogue line was left out" : " catalogue lines were left out";
-    text += french ? " (numéro de constellation hors de 1..88 ou plus de 100000 étoiles)."
-                   : " (constellation number outside 1..88 or more than 100000 stars).";
+    if (rep.unreadable > 0)
+        text += french ? " (ligne incomplète ou illisible, " : " (line cut short or unreadable, ";
+    else
+        text += " (";
+    text += french ? "numéro de constellation hors de 1..88 ou plus de 100000 étoiles)."
+                   : "constellation number outside 1..88 or more than 100000 stars).";
     return text;
 }
 

@@ -1,4 +1,7 @@
-// Reader of the GCVS catalogue file (fixed columns, 2013 edition).
+// Reader of the GCVS catalogue file, in either of its fixed-column layouts: the 2013 edition
+// ("Min II" at columns 76-81 of the header) and the current edition, GCVS 5.1 (a header, then
+// star lines of 236 columns whose fields are separated by "|" at fixed columns). Both give the
+// same records.
 #pragma once
 
 #include <functional>
@@ -11,11 +14,15 @@ namespace taliven {
 
 enum class LoadStatus { Loaded, Missing, TooOld };
 
+enum class GcvsEdition { Unknown, Gcvs2013, Gcvs51 };
+
 struct LoadReport {
     LoadStatus status = LoadStatus::Missing;
+    GcvsEdition edition = GcvsEdition::Unknown;
     int count = 0;             // stars stored
     int badConstellation = 0;  // lines left out: constellation number outside 1..88
     int overCapacity = 0;      // lines left out: beyond the store's capacity
+    int unreadable = 0;        // lines left out: a 5.1 line without its separators (cut, shifted)
 };
 
 // What to tell the user about the lines left out ("" when none), in French or English.
@@ -24,13 +31,21 @@ std::string leftOutMessage(const LoadReport& rep, bool french);
 // Called with the progress bar value 0..100 each time it changes.
 using ProgressFn = std::function<void(int)>;
 
-// True when columns 76-81 of the first line read "Min II".
+// True when columns 76-81 of the first line read "Min II" (the 2013 layout).
 bool isGcvsHeader(std::string_view firstLine);
-// The header check on a whole file's bytes (used before replacing the catalogue file).
+// True when a line holds the "|" separators of the 5.1 layout around every field the reader
+// takes (columns 8 to 155).
+bool isGcvs51StarLine(std::string_view line);
+// The layout of a file, from its first lines: 2013 by its header; 5.1 when one of the first
+// lines is a 5.1 star line. Unknown otherwise (an older edition, an empty file).
+GcvsEdition gcvsEdition(std::string_view data);
+// The edition check on a file's first bytes (used before replacing the catalogue file).
 bool looksLikeGcvsFile(std::string_view data);
 
-// Converts one star line. Unreadable numeric fields give 0.
+// Converts one star line of the 2013 layout. Unreadable numeric fields give 0.
 variable parseStarLine(std::string_view line);
+// Converts one star line of the 5.1 layout, with the same rules.
+variable parseStarLine51(std::string_view line);
 
 // Fills `cat` (emptied first) from the file's bytes, sorts the index and sets CurrentStar = 1.
 LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& progress = {});

@@ -12,7 +12,7 @@ namespace taliven {
 struct variable {
     bool InList = false;       // member of the current list
     std::int32_t Constel = 0;  // 1..88, index into the constellation table
-    std::string Name;          // designation without constellation, at most 5 characters as read
+    std::string Name;  // designation without constellation: 5 characters at most (2013), 6 (5.1)
     double RAh = 0, RAm = 0, RAs = 0;
     double DecD = 0, DecM = 0, DecS = 0;  // signed parts
     double RA = 0;                        // decimal hours
@@ -22,6 +22,9 @@ struct variable {
     double Epoch = 0;                            // Julian day - 2400000
     double Period = 0;                           // days
     double Year = 0;  // outburst year of novae, shown when there is no epoch
+    // Rising time (M-m) of a pulsating star or eclipse duration (D) of an eclipsing one, in
+    // percent of the period.
+    double RiseOrEclipse = 0;
     std::string SpType;
     bool Updated = false;  // elements replaced from an outside source; saved at shutdown
 };

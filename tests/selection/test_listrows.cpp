@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "catalogue/gcvs_reader.h"
+#include "catalogue/textutil.h"
 
 #include "selection/listrows.h"
 #include "stars.h"
@@ -151,4 +152,32 @@ TEST(ListRowsReferenceCatalogue, EveryRowNamesItsStarAgain) {
     }
     EXPECT_EQ(unmatched, 0);
     EXPECT_EQ(wrongPosition, 0);
+}
+
+// A star given alike by both catalogue layouts has the same row, byte for byte; the rows of the
+// current edition's real lines name their stars again.
+TEST(ListRowsBothLayouts, SameStarsSameRows) {
+    const auto load = [](const char* name, Catalogue& cat) {
+        const auto text = readFile(test::sourcePath(std::string("tests/catalogue/data/") + name));
+        return parseGcvs(text.value(), cat);
+    };
+    Catalogue c51, c2013;
+    ASSERT_EQ(load("gcvs51-edges.txt", c51).edition, GcvsEdition::Gcvs51);
+    ASSERT_EQ(load("gcvs2013-edges.dat", c2013).edition, GcvsEdition::Gcvs2013);
+    ASSERT_EQ(c2013.CatalogueCount(), 6);
+    for (int n = 1; n <= c2013.CatalogueCount(); ++n)
+        EXPECT_EQ(listRow(c51, n), listRow(c2013, n)) << c2013.designation(n);
+    EXPECT_EQ(listRow(c2013, 4),
+              "V1500  Cyg     NA          1.70   21.50               (1975)       21 11 36.6   48  "
+              "9  2   pec(NOVA)       ");
+
+    Catalogue real;
+    ASSERT_EQ(load("gcvs51-five-stars.txt", real).count, 5);
+    EXPECT_EQ(listRow(real, 1),
+              "R      And     M           5.80   15.20  409.2000000  53820.0000   0 24  2.0   38 "
+              "34 37   S3,5e-S8,8e(M7e)");
+    for (int n = 1; n <= real.CatalogueCount(); ++n) {
+        real[n].InList = true;
+        EXPECT_EQ(findListedByRow(real, listRow(real, n)), n) << real.designation(n);
+    }
 }
