@@ -17,7 +17,7 @@ struct Settings {
     std::string FicConstel;      // kept and written back
     std::string FicGCVS = "iii.csv";
     std::string URLSN = "https://www.wis-tns.org/search?&isTNS_AT=yes&format=csv";
-    std::string URLGCVS = "http://www.sai.msu.su/gcvs/gcvs/iii/iii.dat";
+    std::string URLGCVS = "http://www.sai.msu.su/gcvs/gcvs/gcvs5/gcvs5.txt";
     std::string Langage = "FR";  // "FR" or "EN"
     bool ForceGEOS = true;       // overlay the saved elements at start-up
     bool KeepGEOS = true;        // write the saved elements at shutdown
