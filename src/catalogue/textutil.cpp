@@ -264,8 +264,9 @@ void appendFixed(std::string& out, double value, int width, int decimals) {
         nd = std::min(d.size(), sizeof digits);
         std::copy(d.begin(), d.begin() + static_cast<long>(nd), digits);
     }
-    const bool zero = nd == 1 && digits[0] == '0';
-    if (neg && !zero) out.push_back('-');
+    // A negative value keeps its sign also when it rounds to zero: -0.02 with one decimal is
+    // "-0.0", not the "0.0" that reads as an unknown value.
+    if (neg) out.push_back('-');
     const std::size_t dec = static_cast<std::size_t>(decimals);
     if (nd <= dec) {
         out.push_back('0');

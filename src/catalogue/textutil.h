@@ -57,7 +57,8 @@ std::int64_t readInt(std::string_view s);  // 0 when unreadable
 
 // Fixed-point writer: `decimals` digits after ".", right-aligned in `width` (a wider number takes
 // the room it needs). Rounds as a person does with the decimal value: the shortest decimal text
-// of the double, rounded half away from zero (7.065 -> 7.07, 0.125 -> 0.13).
+// of the double, rounded half away from zero (7.065 -> 7.07, 0.125 -> 0.13). A negative value
+// keeps its "-" when it rounds to zero (-0.02 -> "-0.0"); a negative zero is written unsigned.
 std::string fixed(double value, int width, int decimals);
 void appendFixed(std::string& out, double value, int width, int decimals);
 

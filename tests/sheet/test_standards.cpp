@@ -130,7 +130,8 @@ TEST(StandardsAnswer, MembersOfTheWrongKindLeaveTheirFieldEmpty) {
     EXPECT_EQ(standardsFileText(a),
               "RR Lyr,1h2m30s,4d5m600s,7\r\n"
               ",50s,,line break,-,-,-,-,-,-,-,-\r\n"
-              "B,,1d2m300s,85,-,-,-,-,-,0.000," +
+              // A negative magnitude keeps its sign when it rounds to zero.
+              "B,,1d2m300s,85,-,-,-,-,-,-0.000," +
                   huge + ",-\r\n");
 }
 

@@ -165,3 +165,23 @@ TEST(Exports, ShortServiceTextsNeverReadPastTheirEnd) {
          {supernovaePrism(odd), supernovaeText(odd), novaePrism(odd), novaeText(odd)})
         EXPECT_EQ(splitLines(f.body).size(), 2u);
 }
+
+// alf Lyr's maximum -0.02 written with one decimal: "-0.0", never the " 0.0" of an unknown value.
+TEST(Exports, NegativeMagnitudeRoundingToZeroKeepsItsSign) {
+    Catalogue cat;
+    cat.add(star("alf", "Lyr", 18, 36, 56.3, 38, 47, 1, "DSCTC", -0.02, 0.07, 0.19, 0));
+    cat.sortIndex();
+    cat[1].InList = true;
+    struct Case {
+        const char* name;
+        ExportFile file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"current list, PRISM", currentListPrism(cat),
+         "\"alf Lyr\"  18h36m56.300s  +38°47'001.00''  -0.0  FALSE  \"DSCTC\"\r\n"},
+        {"current list, text", currentListText(cat, "T"),
+         "\"alf Lyr\"  18h36m56.300s  38°47'01.000''  -0.0  0.1 \"DSCTC\" 0.190      0.00000\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.file.body, c.expected) << c.name;
+}
