@@ -18,6 +18,7 @@ const std::vector<ConfigField>& configFields() {
         {"LabeledEdit9", &Settings::RepReqAFOEV},
         {"LabeledEdit10", &Settings::RepReqAAVSO},
         {"LabeledEditRapportAFOEV", &Settings::RapportAFOEVFichier},
+        {"LabeledEditRapportAAVSO", &Settings::RapportAAVSOFichier},
     };
     return fields;
 }
@@ -33,6 +34,8 @@ const std::vector<BrowseButton>& browseButtons() {
          "AAVSO Request For Observation storing directory"},
         {"BitBtn4", "LabeledEditRapportAFOEV", false, "Fichier de rapport de mesures pour l'AFOEV",
          "AFOEV Report of Measures file"},
+        {"BitBtnRapportAAVSO", "LabeledEditRapportAAVSO", false,
+         "Fichier de rapport de mesures pour l'AAVSO", "AAVSO Report of Measures file"},
     };
     return buttons;
 }
@@ -50,6 +53,7 @@ const std::vector<CaptionText>& configEnglishCaptions() {
         {"LabeledEdit4", K::Label, 0, "URL of file for recent supernovae"},
         {"LabeledEdit8", K::Label, 0, "URL of file for recent extragalactic novae"},
         {"LabeledEditRapportAFOEV", K::Label, 0, "AFOEV Report of Measures file :"},
+        {"LabeledEditRapportAAVSO", K::Label, 0, "AAVSO Report of Measures file :"},
         {"CheckBoxForceGEOS", K::Caption, 0,
          "At Start, update GCVS with previously saved AFOEV and GEOS data"},
         {"CheckBoxKeepGEOSData", K::Caption, 0, "At Stop, rewrite AFOEV and GEOS data"},

@@ -141,8 +141,9 @@ void ConfigurationDialog::browse(const char* buttonName) {
         QString chosen;
         if (b.directory)
             chosen = prompts_.directory(title, field->text());
-        else if (std::string_view(b.field) == "LabeledEditRapportAFOEV")
-            chosen = prompts_.saveFile(title);  // the report file is created by its first line
+        else if (std::string_view(b.field) == "LabeledEditRapportAFOEV" ||
+                 std::string_view(b.field) == "LabeledEditRapportAAVSO")
+            chosen = prompts_.saveFile(title);  // a report file is created by its first line
         else
             chosen = prompts_.openFile(title);
         if (!chosen.isEmpty()) field->setText(chosen);  // the field's change handler stores it

@@ -126,6 +126,7 @@ TEST_F(ConfigUi, FieldsShowTheirSettingsAndWriteThemAtEveryChange) {
     Settings after;
     readSettingsFile(kSettingsFile, after);
     EXPECT_EQ(after.RapportAFOEVFichier, "typed in LabeledEditRapportAFOEV");
+    EXPECT_EQ(after.RapportAAVSOFichier, "typed in LabeledEditRapportAAVSO");
     EXPECT_EQ(after.Langage, "EN");
     EXPECT_FALSE(after.KeepGEOS);
 }
@@ -153,6 +154,7 @@ TEST_F(ConfigUi, EnglishIsAppliedAtTheNextStartOnlyWhenSaved) {
         {ui().LabeledEdit1_Label->text(), "GCVS Base Location :"},
         {ui().LabeledEdit3_Label->text(), "Directory for AAVSO charts :"},
         {ui().LabeledEditRapportAFOEV_Label->text(), "AFOEV Report of Measures file :"},
+        {ui().LabeledEditRapportAAVSO_Label->text(), "AAVSO Report of Measures file :"},
         {ui().CheckBoxKeepGEOSData->text(), "At Stop, rewrite AFOEV and GEOS data"},
         {ui().RadioGroup1->title(), "Language"},
         {ui().Button2->text(), "Download"},
@@ -179,6 +181,8 @@ TEST_F(ConfigUi, BrowseButtonsFillOnlyTheirOwnField) {
          "Répertoire de stockage des requêtes d'observation AAVSO"},
         {"BitBtn4", "LabeledEditRapportAFOEV", &Settings::RapportAFOEVFichier,
          "Fichier de rapport de mesures pour l'AFOEV"},
+        {"BitBtnRapportAAVSO", "LabeledEditRapportAAVSO", &Settings::RapportAAVSOFichier,
+         "Fichier de rapport de mesures pour l'AAVSO"},
     };
     startWith(test::loopbackSettings());
     openDialog();
