@@ -152,6 +152,9 @@ const std::vector<CaptionText>& englishCaptions() {
         {"LabeledEditPublicVSNET", K::Label, 0, "Edit zone : "},
         {"BitBtnAjoutMesureVSNet", K::Caption, 0, "Add mesure to VSNET report"},
         {"BitBtnEffacerMesureVSNet", K::Caption, 0, "Clear"},
+        {"LabeledEditCommentCodes", K::Label, 0, "Comment codes : "},
+        {"LabeledEditCommentCodes", K::Hint, 0,
+         "B D I K L S U V W Y Z (Z is added for an uncertain estimate)"},
 
         // Acknowledgments
         {"TabSheet8", K::Caption, 0, "Acknowledgments"},

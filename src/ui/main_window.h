@@ -167,6 +167,12 @@ class MainWindow : public QMainWindow {
     void reportModeChanged();
     void dateTypeChanged();
     void showNextObject();
+    // The AAVSO block: the line of the mode's format, and its report file.
+    void showAavsoLine();
+    void appendAavsoLine();
+    void clearAavsoLine();
+    void aavsoObserverChanged();
+    void showAavsoFieldsOfMode();
 
     // Popup menus of the lists (built from the window's actions).
     QMenu* listMenu = nullptr;       // GCVS list

@@ -109,6 +109,8 @@ void MainWindow::fetchChart() {
         return;
     }
     if (!downloadFile(answer.imageUri, picture)) return;
+    // The AAVSO report names the chart the estimate was made with: the one just retrieved.
+    ui_->LabeledEditChartID->setText(q(answer.chartId));
 
     if (r.forStar()) {
         showStar(cat.CurrentStar);

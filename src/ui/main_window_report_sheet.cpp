@@ -1,5 +1,5 @@
-// The report sheet: observation entry, the AFOEV and VSNET lines, the report file, the observer
-// list; and the commands that carry an object from the lists to the sheet.
+// The report sheet: observation entry, the AFOEV, VSNET and AAVSO lines, the report files, the
+// observer list; and the commands that carry an object from the lists to the sheet.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -16,7 +17,9 @@
 #include <functional>
 #include <optional>
 
+#include "app/language.h"
 #include "catalogue/textutil.h"
+#include "reports/aavso_report.h"
 #include "reports/afoev_line.h"
 #include "reports/next_object.h"
 #include "reports/vsnet_line.h"
@@ -97,6 +100,10 @@ void MainWindow::setupReport() {
     on(ui_->PubliermesureSN, &QAction::triggered, &MainWindow::reportSupernova);
     on(ui_->PublierMesureNova, &QAction::triggered, &MainWindow::reportNova);
     on(ui_->ButtonPublierMesures, &QPushButton::clicked, &MainWindow::reportStar);
+    on(ui_->SpeedButtonAAVSO, &QPushButton::clicked, &MainWindow::showAavsoLine);
+    on(ui_->BitBtnAjoutMesureAAVSO, &QPushButton::clicked, &MainWindow::appendAavsoLine);
+    on(ui_->BitBtnEffacerMesureAAVSO, &QPushButton::clicked, &MainWindow::clearAavsoLine);
+    on(ui_->EditObsAAVSO, &QLineEdit::textChanged, &MainWindow::aavsoObserverChanged);
 
     // A radio group's click is a change of its checked item.
     for (QRadioButton* b : radioItems(ui_->RadioGroup1))
@@ -147,6 +154,7 @@ void MainWindow::showReportSheet() {
     dateTypeChanged();
     ui_->LabeledEditObservateur->setText(q(state_.settings.RapportObsAFOEV));
     ui_->EditObsVSNet->setText(q(state_.settings.RapportObsVSNET));
+    ui_->EditObsAAVSO->setText(q(state_.settings.RapportObsAAVSO));
 }
 
 void MainWindow::showAfoevLine() {
@@ -229,6 +237,68 @@ void MainWindow::uncertainToggled() {
 
 void MainWindow::reportModeChanged() {
     ui_->RadioGroup2->setVisible(radioIndex(ui_->RadioGroup1) != 0);
+    showAavsoFieldsOfMode();
+}
+
+namespace {
+
+AavsoFields readAavsoFields(Ui::MainWindow& ui) {
+    AavsoFields f;
+    f.observerCode = bytes(ui.EditObsAAVSO->text());
+    f.compStar = bytes(ui.LabeledEditCompStarID->text());
+    f.compMag = bytes(ui.LabeledEditCompStarMag->text());
+    f.checkStar = bytes(ui.LabeledEditCheckStarID->text());
+    f.checkMag = bytes(ui.LabeledEditCheckStarMag->text());
+    f.magError = bytes(ui.LabeledEditErrorMag->text());
+    f.airmass = bytes(ui.LabeledEditAirmass->text());
+    f.group = bytes(ui.LabeledEditGroupID->text());
+    f.chart = bytes(ui.LabeledEditChartID->text());
+    f.commentCodes = bytes(ui.LabeledEditCommentCodes->text());
+    f.notes = bytes(ui.LabeledEditNote->text());
+    return f;
+}
+
+}  // namespace
+
+void MainWindow::showAavsoLine() {
+    const AavsoResult r = buildAavsoLine(readEntry(*ui_), readAavsoFields(*ui_));
+    if (r.error != AavsoError::None) {
+        prompts_.inform(q(aavsoErrorText(r, isFrench(state_.settings.Langage),
+                                         state_.settings.RapportAAVSOFichier)));
+        return;
+    }
+    ui_->MemoAAVSO->setPlainText(q(r.line));
+}
+
+void MainWindow::appendAavsoLine() {
+    const AavsoResult r = addAavsoObservation(state_.settings.RapportAAVSOFichier, readEntry(*ui_),
+                                              readAavsoFields(*ui_), kSoftware);
+    if (r.error != AavsoError::None) {
+        prompts_.inform(q(aavsoErrorText(r, isFrench(state_.settings.Langage),
+                                         state_.settings.RapportAAVSOFichier)));
+        return;
+    }
+    ui_->MemoAAVSO->setPlainText(q(r.line));
+}
+
+void MainWindow::clearAavsoLine() {
+    ui_->MemoAAVSO->clear();
+}
+
+void MainWindow::aavsoObserverChanged() {
+    state_.settings.RapportObsAAVSO = bytes(ui_->EditObsAAVSO->text());
+}
+
+// The Visual format has comment codes, COMP1 and COMP2; the Extended format the magnitudes of
+// the comparison and check stars, the error, the airmass and the group. The fields the mode's
+// format does not carry are disabled.
+void MainWindow::showAavsoFieldsOfMode() {
+    const bool ccd = radioIndex(ui_->RadioGroup1) > 0;
+    for (QLineEdit* e :
+         {ui_->LabeledEditErrorMag, ui_->LabeledEditCompStarMag, ui_->LabeledEditCheckStarMag,
+          ui_->LabeledEditAirmass, ui_->LabeledEditGroupID})
+        e->setEnabled(ccd);
+    ui_->LabeledEditCommentCodes->setEnabled(!ccd);
 }
 
 void MainWindow::dateTypeChanged() {

@@ -196,6 +196,8 @@ TEST(ChartsUi, StarChartIsFetchedStoredShownAndZoomed) {
     EXPECT_FALSE(t.find<QLabel>("Panel1")->isVisible());
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(t.messages().empty());
+    // The report sheet's AAVSO block names the chart just retrieved.
+    EXPECT_EQ(t.find<QLineEdit>("LabeledEditChartID")->text().toStdString(), "X28224JBK");
 
     auto* zoom = t.find<QAction>("Zoom1");
     ASSERT_TRUE(zoom->isEnabled());

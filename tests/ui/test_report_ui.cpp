@@ -1,14 +1,17 @@
-// The report sheet through its real controls: entering an observation, building the AFOEV and
-// VSNET lines, appending to the report file, the observer list, and publishing from the lists.
+// The report sheet through its real controls: entering an observation, building the AFOEV,
+// VSNET and AAVSO lines, appending to the report files, the observer list, and publishing from
+// the lists.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -342,4 +345,159 @@ TEST(ReportSheet, PublishingFromTheListsAndNextObject) {
 
     // Only the name changes.
     EXPECT_EQ(text(env.find<QLineEdit>("MaskEditMagnitude")), "11.11");
+}
+
+namespace {
+
+// The AAVSO block of the report sheet.
+struct AavsoBlock {
+    UiEnv& env;
+    QLineEdit* observer = env.find<QLineEdit>("EditObsAAVSO");
+    QLineEdit* comp = env.find<QLineEdit>("LabeledEditCompStarID");
+    QLineEdit* compMag = env.find<QLineEdit>("LabeledEditCompStarMag");
+    QLineEdit* check = env.find<QLineEdit>("LabeledEditCheckStarID");
+    QLineEdit* checkMag = env.find<QLineEdit>("LabeledEditCheckStarMag");
+    QLineEdit* error = env.find<QLineEdit>("LabeledEditErrorMag");
+    QLineEdit* airmass = env.find<QLineEdit>("LabeledEditAirmass");
+    QLineEdit* group = env.find<QLineEdit>("LabeledEditGroupID");
+    QLineEdit* chart = env.find<QLineEdit>("LabeledEditChartID");
+    QLineEdit* codes = env.find<QLineEdit>("LabeledEditCommentCodes");
+    QLineEdit* notes = env.find<QLineEdit>("LabeledEditNote");
+    QPushButton* build = env.find<QPushButton>("SpeedButtonAAVSO");
+    QPushButton* add = env.find<QPushButton>("BitBtnAjoutMesureAAVSO");
+    QPlainTextEdit* memo = env.find<QPlainTextEdit>("MemoAAVSO");
+
+    std::string shown() const { return memo->toPlainText().toStdString(); }
+};
+
+const char* kVisualParameters =
+    "#TYPE=Visual\r\n#OBSCODE=XYZ\r\n#SOFTWARE=Taliven 1.6.1\r\n#DELIM=comma\r\n#DATE=JD\r\n"
+    "#OBSTYPE=Visual\r\n";
+const char* kExtendedParameters =
+    "#TYPE=Extended\r\n#OBSCODE=XYZ\r\n#SOFTWARE=Taliven 1.6.1\r\n#DELIM=comma\r\n#DATE=JD\r\n"
+    "#OBSTYPE=CCD\r\n";
+
+}  // namespace
+
+TEST(ReportSheet, AavsoVisualAndCcdObservationsThroughTheControls) {
+    UiEnv env;
+    env.start();
+    ReportSheet s(env);
+    AavsoBlock a{env};
+    ASSERT_TRUE(env.find<QGroupBox>("GroupBoxAAVSO")->isEnabled());
+    typeInto(s.name, "SS Cyg");
+    typeInto(a.observer, "XYZ");
+    EXPECT_EQ(env.state().settings.RapportObsAAVSO, "XYZ");
+
+    // Visual: fainter-than, comment code, comparison stars and the chart; the CCD-only fields
+    // are disabled.
+    env.state().settings.RapportAAVSOFichier = "visual.txt";
+    s.radio("RadioGroup1_Item0");
+    EXPECT_FALSE(a.compMag->isEnabled());
+    EXPECT_FALSE(a.error->isEnabled());
+    EXPECT_TRUE(a.codes->isEnabled());
+    typeInto(s.magnitude, "11.10");
+    s.check("CheckBoxInf");
+    typeInto(a.codes, "b");
+    typeInto(a.comp, "110");
+    typeInto(a.check, "113");
+    typeInto(a.chart, "X28224JBK");
+    a.build->click();
+    EXPECT_EQ(a.shown(), "SS Cyg,2455198.39635,<11.10,B,110,113,X28224JBK,na");
+    EXPECT_FALSE(env.dir().exists("visual.txt"));  // building writes nothing
+    a.add->click();
+    s.check("CheckBoxInc");  // uncertain: the Z code
+    typeInto(s.magnitude, "10.80");
+    a.add->click();
+    EXPECT_EQ(env.dir().read("visual.txt"),
+              std::string(kVisualParameters) +
+                  "SS Cyg,2455198.39635,<11.10,B,110,113,X28224JBK,na\r\n"
+                  "SS Cyg,2455198.39635,10.80,BZ,110,113,X28224JBK,na\r\n");
+    EXPECT_EQ(a.shown(), "SS Cyg,2455198.39635,10.80,BZ,110,113,X28224JBK,na");
+
+    // CCD with Johnson V and a Julian date: the Extended format in its own file.
+    env.state().settings.RapportAAVSOFichier = "ccd.txt";
+    s.radio("RadioGroup1_Item1");
+    EXPECT_TRUE(a.compMag->isEnabled());
+    EXPECT_FALSE(a.codes->isEnabled());
+    s.radio("RadioGroup3_Item1");
+    typeInto(s.julian, "60425.309");
+    s.check("CheckBoxInc");  // unchecked again
+    typeInto(a.error, "0.010");
+    typeInto(a.comp, "000-BBP-713");
+    typeInto(a.compMag, "19.277");
+    typeInto(a.check, "5170047438");
+    typeInto(a.checkMag, "19.450");
+    typeInto(a.airmass, "1.236");
+    typeInto(a.group, "4");
+    typeInto(a.notes, "thin clouds");
+    a.add->click();
+    EXPECT_EQ(env.dir().read("ccd.txt"),
+              std::string(kExtendedParameters) +
+                  "SS Cyg,2460425.309,10.80,0.010,V,NO,STD,000-BBP-713,19.277,5170047438,19.450,"
+                  "1.236,4,X28224JBK,thin clouds\r\n");
+    EXPECT_TRUE(env.prompts().messages.empty());
+
+    // Refusals leave both files as they are and say why.
+    const std::string visualBytes = env.dir().read("visual.txt");
+    const std::string ccdBytes = env.dir().read("ccd.txt");
+    env.state().settings.RapportAAVSOFichier = "visual.txt";
+    a.add->click();  // a CCD line into the Visual file
+    env.state().settings.RapportAAVSOFichier = "ccd.txt";
+    s.radio("RadioGroup2_Item6");  // BRT has no AAVSO code
+    a.add->click();
+    s.radio("RadioGroup2_Item3");
+    typeInto(a.notes, "clouds, moon");
+    a.add->click();
+    typeInto(a.notes, "");
+    typeInto(a.comp, std::string(21, 'C').c_str());
+    a.add->click();
+    const std::vector<QString> expected = {
+        QString::fromUtf8("Le fichier visual.txt est au format Visual : une mesure d'un autre "
+                          "format n'y est pas ajoutée."),
+        QString::fromUtf8("Le filtre « BRT » n'a pas de code AAVSO."),
+        QString::fromUtf8("Le champ NOTES contient le délimiteur « , »."),
+        QString::fromUtf8("Le champ CNAME dépasse 20 caractères.")};
+    EXPECT_EQ(env.prompts().messages, expected);
+    EXPECT_EQ(env.dir().read("visual.txt"), visualBytes);
+    EXPECT_EQ(env.dir().read("ccd.txt"), ccdBytes);
+
+    // The AFOEV report file was never touched; the clear button empties the shown line.
+    EXPECT_FALSE(env.dir().exists("RapportAFOEV.txt"));
+    env.find<QPushButton>("BitBtnEffacerMesureAAVSO")->click();
+    EXPECT_EQ(a.shown(), "");
+}
+
+TEST(ReportSheet, AavsoObserverCodeAndMessagesInEnglish) {
+    UiEnv env;
+    Settings settings = test::loopbackSettings();
+    settings.Langage = "EN";
+    settings.RapportObsAAVSO = "ABC";
+    env.writeSettings(settings);
+    env.start();
+    ReportSheet s(env);
+    AavsoBlock a{env};
+    EXPECT_EQ(text(a.observer), "ABC");  // loaded when the sheet is shown
+    EXPECT_EQ(env.find<QLabel>("LabeledEditCommentCodes_Label")->text().toStdString(),
+              "Comment codes : ");
+    a.observer->clear();
+    EXPECT_EQ(env.state().settings.RapportObsAAVSO, "");
+    typeInto(s.name, "RR Lyr");
+    a.add->click();
+    typeInto(a.observer, "ABC");
+    s.check("CheckBoxSup");
+    a.build->click();
+    const std::vector<QString> expected = {
+        "Undefined AAVSO observer code",
+        "The AAVSO formats have no brighter-than (>) observation."};
+    EXPECT_EQ(env.prompts().messages, expected);
+    EXPECT_FALSE(env.dir().exists("RapportAAVSO.txt"));
+
+    // The default report file, created by the first line.
+    s.check("CheckBoxSup");
+    a.add->click();
+    EXPECT_EQ(env.dir().read("RapportAAVSO.txt"),
+              "#TYPE=Extended\r\n#OBSCODE=ABC\r\n#SOFTWARE=Taliven 1.6.1\r\n#DELIM=comma\r\n"
+              "#DATE=JD\r\n#OBSTYPE=CCD\r\n"
+              "RR Lyr,2455198.39635,18.88,na,V,NO,STD,na,na,na,na,na,na,na,na\r\n");
 }
