@@ -21,6 +21,22 @@ int intOr(std::string_view v, int fallback) {
     return static_cast<int>(*r);
 }
 
+bool applySiteKey(std::string_view key, const std::string& value, Settings& s) {
+    if (key == "Site.Latitude")
+        s.SiteLatitude = value;
+    else if (key == "Site.Longitude")
+        s.SiteLongitude = value;
+    else if (key == "Site.Altitude")
+        s.SiteAltitude = value;
+    else if (key == "Site.HauteurMin")
+        s.SiteHauteurMin = value;
+    else if (key == "Site.SoleilNuit")
+        s.SiteSoleilNuit = value;
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 SettingsReadResult applySettingsText(std::string_view text, Settings& s) {
@@ -106,6 +122,8 @@ SettingsReadResult applySettingsText(std::string_view text, Settings& s) {
             s.URLVersion = value;
         else if (key == "URL.AID")
             s.URLAID = value;
+        else if (key.starts_with("Site.") && applySiteKey(key, value, s))
+            s.SiteSection = true;
         else if (key == "Acknowledgment.Agree" && value == "OK")
             r.agreed = true;
     }
@@ -182,6 +200,14 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
     kv("URL.Version", s.URLVersion);
     line("[Courbes]");
     kv("URL.AID", s.URLAID);
+    if (s.SiteSection) {
+        line("[Site]");
+        kv("Site.Latitude", s.SiteLatitude);
+        kv("Site.Longitude", s.SiteLongitude);
+        kv("Site.Altitude", s.SiteAltitude);
+        kv("Site.HauteurMin", s.SiteHauteurMin);
+        kv("Site.SoleilNuit", s.SiteSoleilNuit);
+    }
     if (agreed) {
         line("[Acknowledgment]");
         kv("Acknowledgment.Agree", "OK");

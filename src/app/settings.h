@@ -56,6 +56,14 @@ struct Settings {
     std::string URLVersion = "https://taliven.astrosurf.com/derniere_version.txt";
     // [Courbes]: light curves
     std::string URLAID = "https://vsx.aavso.org/index.php";  // AAVSO International Database
+    // [Site]: the observer's site, as typed. The section is written once it has been read or
+    // edited (SiteSection), so a file without it is written back byte for byte.
+    bool SiteSection = false;
+    std::string SiteLatitude;            // degrees, north positive; empty: no site given
+    std::string SiteLongitude;           // degrees, east positive
+    std::string SiteAltitude = "0";      // metres
+    std::string SiteHauteurMin = "20";   // lowest useful altitude of a star, degrees
+    std::string SiteSoleilNuit = "-12";  // the Sun's altitude that counts as dark, degrees
 };
 
 struct SettingsReadResult {

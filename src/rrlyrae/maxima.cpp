@@ -135,8 +135,13 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
         if (!takesPartInRRList(v)) continue;
         const PredictedMaximum m = predictMaximum(v, request.T);
         if (!((m.tmax - request.T) * 24.0 <= window)) continue;
+        if (request.site && request.observableOnly &&
+            !(m.hasElements && sky::observableAt(*request.site, v, m.tmax)))
+            continue;
         row.clear();
         appendRRRow(row, v, cat.abbrev(v), m, request.french);
+        if (request.site && m.hasElements)
+            sky::appendAltitudes(row, request.site->site, v, m.tmax, request.french);
         list.rows.push_back(row);
         ++list.starCount;
     }

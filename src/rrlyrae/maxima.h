@@ -2,12 +2,14 @@
 // after a search instant, and the fixed-pitch rows that show it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/clock.h"
+#include "sky/tonight.h"
 
 namespace taliven {
 
@@ -41,6 +43,11 @@ struct RRListRequest {
     int windowHours = 6;  // W: rows whose maximum is more than W hours away are dropped
     bool french = true;   // "(dans " or "(within "
     std::string countSuffix = " variables de type RR Lyr trouvée(s).";
+    // With a site, each maximum's row ends with the star's and the Sun's altitude at it; with
+    // observableOnly too, only the maxima with the star above its limit in the dark are kept
+    // (stars without elements have none and are left out).
+    std::optional<sky::ObservingSite> site;
+    bool observableOnly = false;
 };
 
 struct RRList {

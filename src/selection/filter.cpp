@@ -56,7 +56,11 @@ bool passesCriteria(const variable& v, const FilterCriteria& c, const TypeMatche
     if (c.raAbove.on && !(v.RA > c.raAbove.value)) return false;
     if (c.decBelow.on && !(v.Dec < c.decBelow.value)) return false;
     if (c.decAbove.on && !(v.Dec > c.decAbove.value)) return false;
-    return types.matches(v.VarType);
+    if (!types.matches(v.VarType)) return false;
+    if (!c.observable.on) return true;
+    const auto& o = c.observable;
+    if (!o.night) return false;
+    return o.night->star(o.night->place(v.RA, v.Dec), o.limit).minutes() >= o.minutes;
 }
 
 bool passesFilter(const Catalogue& cat, const variable& v, const FilterCriteria& c,

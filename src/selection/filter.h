@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/variable.h"
+#include "sky/sky.h"
 
 namespace taliven {
 
@@ -31,6 +33,14 @@ struct FilterCriteria {
     // Ticked type keys; a star passes when one of them occurs inside its VarType (case-sensitive).
     // None ticked: no star passes.
     std::vector<std::string> types;
+    // Above `limit` degrees during at least `minutes` of the night's darkness. Without a night
+    // (no site given) no star passes.
+    struct Observable {
+        bool on = false;
+        double minutes = 60;
+        double limit = 20;
+        std::shared_ptr<const sky::Night> night;
+    } observable;
 };
 
 enum class FilterMode {

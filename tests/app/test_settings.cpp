@@ -173,6 +173,41 @@ TEST(SettingsWrite, AavsoReportSettingsWrittenOnlyWhenSet) {
     EXPECT_NE(codeOnly.find(vsnet + "Rapport.Obs.AAVSO=ABC\r\n[Services]\r\n"), std::string::npos);
 }
 
+TEST(SettingsWrite, SiteSectionOnlyOnceGiven) {
+    // Without site keys the file reads and writes back unchanged, with no [Site] section.
+    Settings plain;
+    const std::string without = formatSettings(plain, 3, true);
+    EXPECT_EQ(without.find("[Site]"), std::string::npos);
+    Settings readBack;
+    applySettingsText(without, readBack);
+    EXPECT_FALSE(readBack.SiteSection);
+    EXPECT_EQ(formatSettings(readBack, 3, true), without);
+
+    // One site key read brings the whole section, after the services, before the acknowledgment.
+    Settings s;
+    applySettingsText("[Site]\r\nSite.Latitude=48.8566\r\nSite.Inconnu=1\r\n", s);
+    ASSERT_TRUE(s.SiteSection);
+    s.SiteLongitude = "2.3522";
+    const std::string with = formatSettings(s, 3, true);
+    const std::string section =
+        "URL.AID=https://vsx.aavso.org/index.php\r\n"
+        "[Site]\r\n"
+        "Site.Latitude=48.8566\r\n"
+        "Site.Longitude=2.3522\r\n"
+        "Site.Altitude=0\r\n"
+        "Site.HauteurMin=20\r\n"
+        "Site.SoleilNuit=-12\r\n"
+        "[Acknowledgment]\r\n";
+    EXPECT_NE(with.find(section), std::string::npos);
+    Settings again;
+    applySettingsText(with, again);
+    EXPECT_EQ(formatSettings(again, 3, true), with);
+    // An unknown Site key alone does not make a section.
+    Settings unknown;
+    applySettingsText("Site.Inconnu=1\r\n", unknown);
+    EXPECT_FALSE(unknown.SiteSection);
+}
+
 TEST(SettingsWrite, FailedSaveKeepsTheOldFile) {
     test::TempWorkDir dir;
     Settings s;

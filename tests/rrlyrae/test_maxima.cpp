@@ -195,4 +195,51 @@ TEST_F(RRListTest, RowStarComparesExactly) {
     for (const auto& c : cases) EXPECT_EQ(findRowStar(cat, c.row), c.star) << c.name;
 }
 
+TEST(RRListSite, AltitudesAppendedAndObservableOnly) {
+    // Paris; search at 2024-08-15 18:00 UT. RR Lyr peaks at 21:00 UT (geocentric) high in the
+    // dark, SW And at noon the next day in daylight; V1333 Aql has no epoch.
+    const double T = sky::julianDate(2024, 8, 15, 18, 0);
+    auto placed = [](variable v, double ra, double dec, double jdEvent) {
+        v.RA = ra;
+        v.Dec = dec;
+        if (jdEvent > 0)
+            v.Epoch =
+                jdEvent + sky::heliocentricCorrection(jdEvent, ra, dec) - 2400000.0 - 10 * v.Period;
+        v.InList = true;
+        return v;
+    };
+    Catalogue cat = catalogueOf({
+        placed(rrStar(kLyr, "RR", "RRAB", 0, 0.5668378), 19.4244, 42.7844,
+               sky::julianDate(2024, 8, 15, 21, 0)),
+        placed(rrStar(kAnd, "SW", "RRAB", 0, 0.9), 0.3953, 29.4011,
+               sky::julianDate(2024, 8, 16, 12, 0)),
+        placed(rrStar(kAql, "V1333", "RRC", 0, 0.3125), 17.67, -0.5, 0),
+    });
+    for (variable& v : cat.records()) v.InList = true;
+    RRListRequest r;
+    r.T = T;
+    r.windowHours = 24;
+    const RRList plain = buildRRList(cat, r);
+    r.site = sky::ObservingSite{{48.8566, 2.3522, 35}, 20, -12};
+    const RRList withSite = buildRRList(cat, r);
+    ASSERT_EQ(withSite.rows.size(), plain.rows.size());
+    // Every specified row byte stays; the altitudes follow the time left.
+    for (std::size_t i = 0; i < plain.rows.size(); ++i)
+        EXPECT_EQ(withSite.rows[i].substr(0, plain.rows[i].size()), plain.rows[i]) << i;
+    EXPECT_EQ(withSite.rows[0].substr(plain.rows[0].size()), "   Haut. 81.1  Soleil -16.5");
+    EXPECT_NE(withSite.rows[1].find("   Haut."), std::string::npos);
+    EXPECT_EQ(withSite.rows[2], plain.rows[2]);  // no maximum, nothing appended
+
+    r.observableOnly = true;
+    r.french = false;
+    const RRList observable = buildRRList(cat, r);
+    ASSERT_EQ(observable.rows.size(), 2u);
+    EXPECT_EQ(findRowStar(cat, observable.rows[0]), 1);
+    EXPECT_NE(observable.rows[0].find("   Alt. 81.1  Sun -16.5"), std::string::npos);
+    EXPECT_EQ(observable.starCount, 1);
+    // Without a site the option changes nothing.
+    r.site.reset();
+    EXPECT_EQ(buildRRList(cat, r).rows.size(), plain.rows.size());
+}
+
 }  // namespace

@@ -169,6 +169,41 @@ TEST_F(FilterTest, ModesReplaceAddOrNarrowTheList) {
     }
 }
 
+TEST_F(FilterTest, ObservableTonightFromParisInDecember) {
+    // Dark (-18) from 17:52 to 05:46 UT; minutes above 20 degrees: RR Lyr 163, X Cyg 201,
+    // o Cet 353, V0001 Tau 623, BW Vul 177, the southern stars and V0002 Sco (near the Sun) none.
+    const auto night = std::make_shared<const sky::Night>(
+        sky::Site{48.8566, 2.3522, 35}, sky::julianDate(2024, 12, 21, 15, 0), -18);
+    struct Case {
+        const char* name;
+        double minutes;
+        std::set<int> expected;
+    };
+    const Case cases[] = {
+        {"an hour", 60, {1, 2, 3, 6, 7}},
+        {"three hours", 180, {2, 3, 6}},
+        {"most of the night", 400, {6}},
+    };
+    FilterCriteria c;
+    c.types = allTypes();
+    c.observable.on = true;
+    c.observable.night = night;
+    for (const Case& k : cases) {
+        c.observable.minutes = k.minutes;
+        runFilter(cat, c, FilterMode::Replace);
+        EXPECT_EQ(listed(), k.expected) << k.name;
+    }
+    // With the other criteria and the modes like any criterion.
+    c.observable.minutes = 60;
+    c.types = {"M"};
+    runFilter(cat, c, FilterMode::Replace);
+    EXPECT_EQ(listed(), (std::set<int>{3}));
+    // No site, no night: nothing is observable.
+    c.observable.night.reset();
+    EXPECT_EQ(runFilter(cat, c, FilterMode::Add), 1);
+    EXPECT_EQ(runFilter(cat, c, FilterMode::Replace), 0);
+}
+
 TEST(TypePresets, TickOnlyKeysOfTheTypeList) {
     const std::set<std::string> keys(kTypeKeys.begin(), kTypeKeys.end());
     EXPECT_EQ(keys.size(), kTypeKeys.size());
