@@ -37,8 +37,9 @@ void appendBothClocks(std::string& out, double jd, int offsetSeconds) {
 }
 
 void appendDesignation(std::string& out, const Catalogue& cat, const variable& v) {
-    out += padCut(v.Name, 5);
-    out += "  ";
+    // Six characters: names of the GCVS 5.1 edition may have six.
+    out += padCut(v.Name, 6);
+    out += " ";
     out += padCut(cat.abbrev(v), 3);
     out += "  ";
     out += padCut(v.VarType, 10);
@@ -101,6 +102,8 @@ Tonight buildTonight(const Catalogue& cat, const Night& night, double limit) {
                 e.star = number;
                 e.kind = kind;
                 e.jd = jd;
+                if (kind == EventKind::Minimum && v.RiseOrEclipse > 0)
+                    e.durationHours = v.RiseOrEclipse / 100.0 * v.Period * 24.0;
                 e.position = night.starAt(p, jd);
                 e.sunAltitude = night.sunAt(jd).altitude;
                 e.moonDistance = night.moonDistance(p, jd);

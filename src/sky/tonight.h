@@ -27,7 +27,7 @@ struct TonightEvent {
     int star = 0;  // catalogue number
     EventKind kind = EventKind::Maximum;
     double jd = 0;             // geocentric Julian date UT of the event
-    double durationHours = 0;  // the eclipse's length from the catalogue, 0 when not given
+    double durationHours = 0;  // the eclipse's length from the catalogue (D), 0 when not given
     Horizontal position;       // the star's
     double sunAltitude = 0;
     double moonDistance = 0;  // degrees

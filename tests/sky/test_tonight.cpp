@@ -88,13 +88,16 @@ TEST(Tonight, EventsInTheDarkAboveTheLimitByTime) {
         star(kCet, "Z", "RRAB", 2.3, -3.0, 0.5, 60000),
     });
     cat[5].InList = false;
+    cat[2].RiseOrEclipse = 8;  // percent of the period
     const Tonight t = buildTonight(cat, night, 20);
     ASSERT_EQ(t.stars.size(), 4u);
     ASSERT_EQ(t.events.size(), 2u);
     EXPECT_EQ(t.events[0].star, 2);
     EXPECT_EQ(t.events[0].kind, EventKind::Minimum);
     EXPECT_LT(std::fabs(t.events[0].jd - early) * 86400, 1.0);
+    EXPECT_NEAR(t.events[0].durationHours, 0.08 * 2.867328 * 24, 1e-9);
     EXPECT_EQ(t.events[1].star, 1);
+    EXPECT_EQ(t.events[1].durationHours, 0);
     EXPECT_EQ(t.events[1].kind, EventKind::Maximum);
     for (const TonightEvent& e : t.events) {
         EXPECT_GT(e.position.altitude, 20);
@@ -105,6 +108,7 @@ TEST(Tonight, EventsInTheDarkAboveTheLimitByTime) {
     const TonightTexts x = tonightTexts(cat, night, t, true, 3600);
     ASSERT_EQ(x.events.size(), 2u);
     EXPECT_EQ(x.events[0].substr(0, 45), "20:00  21:00  Minimum   bet    Per  EA/SD    ");
+    EXPECT_EQ(x.events[0].substr(x.events[0].size() - 9), "    5.5 h");
     EXPECT_EQ(x.events[1].substr(0, 24), "01:00  02:00  Maximum   ");
     EXPECT_EQ(x.stars[3].substr(0, 22), "Y      Lyr  RRAB      ");
     EXPECT_EQ(x.night.substr(0, 14), "Nuit noire de ");
