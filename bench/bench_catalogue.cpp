@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <malloc.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/textutil.h"
+#include "paired.h"
 #include "reference_catalogue.h"
+#include "selection/listrows.h"
 
 namespace {
 
@@ -46,6 +49,31 @@ void FullLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(FullLoad)->Unit(benchmark::kMillisecond);
+
+// The floor of any load: the whole file into an uninitialised buffer with one fread.
+void freadWholeFile() {
+    std::FILE* f = std::fopen(kPath.c_str(), "rb");
+    if (!f) return;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    char* buffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(size > 0 ? size : 1)));
+    benchmark::DoNotOptimize(std::fread(buffer, 1, static_cast<std::size_t>(size), f));
+    benchmark::ClobberMemory();
+    std::free(buffer);
+    std::fclose(f);
+}
+
+void LoadVsFread(benchmark::State& state) {
+    measurePaired(
+        state,
+        [] {
+            taliven::Catalogue cat;
+            benchmark::DoNotOptimize(taliven::loadGcvs(kPath, cat));
+        },
+        freadWholeFile, 15);
+}
+BENCHMARK(LoadVsFread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void Lookup100k(benchmark::State& state) {
     taliven::Catalogue cat;
@@ -159,6 +187,34 @@ void CatalogueMemory(benchmark::State& state) {
     state.counters["MB"] = mb;
 }
 BENCHMARK(CatalogueMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Heap bytes in use, the blocks the allocator maps on their own included.
+std::size_t heapInUse() {
+    const auto m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// What the program holds with every star listed (the catalogue and the rows of the list), against
+// the catalogue file's size.
+void CatalogueAndRowsMemoryVsFile(benchmark::State& state) {
+    constexpr double MiB = 1024.0 * 1024.0;
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto* cat = new taliven::Catalogue;
+        taliven::loadGcvs(kPath, *cat);
+        for (taliven::variable& v : cat->records()) v.InList = true;
+        auto* rows = new taliven::ListRows(taliven::buildListRows(*cat));
+        held = static_cast<double>(heapInUse() - before) / MiB;
+        delete rows;
+        delete cat;
+    }
+    const double file = static_cast<double>(std::filesystem::file_size(kPath)) / MiB;
+    state.counters["MiB"] = held;
+    state.counters["file_MiB"] = file;
+    state.counters["ratio"] = held / file;
+}
+BENCHMARK(CatalogueAndRowsMemoryVsFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
