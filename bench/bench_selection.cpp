@@ -63,7 +63,7 @@ void BM_RowsOfEveryStar(benchmark::State& state) {
     for (variable& v : cat.records()) v.InList = true;
     for (auto _ : state) {
         ListRows r = buildListRows(cat);
-        benchmark::DoNotOptimize(r.rows.data());
+        benchmark::DoNotOptimize(r.rows.bytes());
     }
     state.counters["rows"] = cat.CatalogueCount();
 }

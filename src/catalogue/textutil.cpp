@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -283,6 +284,55 @@ void appendFixed(std::string& out, double value, int width, int decimals) {
         }
     }
     padTo(out, start, width);
+}
+
+char* writeFixed(char* p, double value, int width, int decimals) {
+    const bool neg = value < 0;
+    const double a = std::fabs(value);
+    // The digits of the rounded value (at most 17: 1e9 - 1 rounded up, 7 decimals), as appendFixed
+    // finds them.
+    char digits[24];
+    std::size_t nd = 0;
+    const double scaled = a * kPow10[decimals];
+    const double fl = std::floor(scaled);
+    const double fr = scaled - fl;
+    if (a < 1e15 / kPow10[decimals] &&
+        std::fabs(fr - 0.5) > 1e-15 * (scaled + 1.0) * 8.0 + 1e-300) {
+        const std::uint64_t n = static_cast<std::uint64_t>(fl) + (fr > 0.5 ? 1u : 0u);
+        nd =
+            static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    } else {
+        const std::string d = roundedDigitsSlow(a, decimals);
+        nd = std::min(d.size(), sizeof digits);
+        std::memcpy(digits, d.data(), nd);
+    }
+    const auto dec = static_cast<std::size_t>(decimals);
+    const bool sign = neg;  // kept when rounding to zero, as appendFixed does
+    const std::size_t len = (sign ? 1 : 0) + std::max(nd, dec + 1) + (dec > 0 ? 1 : 0);
+    if (width > 0 && len < static_cast<std::size_t>(width)) {
+        std::memset(p, ' ', static_cast<std::size_t>(width) - len);
+        p += static_cast<std::size_t>(width) - len;
+    }
+    if (sign) *p++ = '-';
+    if (nd <= dec) {
+        *p++ = '0';
+        if (dec > 0) {
+            *p++ = '.';
+            std::memset(p, '0', dec - nd);
+            p += dec - nd;
+            std::memcpy(p, digits, nd);
+            p += nd;
+        }
+    } else {
+        std::memcpy(p, digits, nd - dec);
+        p += nd - dec;
+        if (dec > 0) {
+            *p++ = '.';
+            std::memcpy(p, digits + (nd - dec), dec);
+            p += dec;
+        }
+    }
+    return p;
 }
 
 std::string fixed(double value, int width, int decimals) {

@@ -61,6 +61,9 @@ std::int64_t readInt(std::string_view s);  // 0 when unreadable
 // keeps its "-" when it rounds to zero (-0.02 -> "-0.0"); a negative zero is written unsigned.
 std::string fixed(double value, int width, int decimals);
 void appendFixed(std::string& out, double value, int width, int decimals);
+// The same text written at p, for the values rows hold: |value| below 1e9 and 0..7 decimals.
+// Writes at most max(width, 20) bytes; returns the end.
+char* writeFixed(char* p, double value, int width, int decimals);
 
 // Whole number right-aligned in width (never cut).
 std::string rightAligned(std::string_view s, std::size_t width);

@@ -1,6 +1,7 @@
 #include "selection/listrows.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "catalogue/astro.h"
 #include "catalogue/textutil.h"
@@ -14,8 +15,6 @@ void appendPadCut(std::string& out, std::string_view s, std::size_t width) {
     out.append(s);
     out.append(width - s.size(), ' ');
 }
-
-constexpr std::size_t kRowReserve = 128;
 
 // The catalogue's hours, minutes, degrees and arcseconds are exact whole numbers, which need no
 // rounding: writing them directly gives the fixed-point writer's text at a fraction of its cost
@@ -71,6 +70,107 @@ void appendMagnitude(std::string& out, double mag) {
         out.append(" --- ");
 }
 
+// The same row written straight into a buffer, for the stars whose every number has a size a
+// catalogue gives (below 1e9, positions in whole hours, minutes, degrees and arcseconds): at
+// most kRowRoom bytes.
+constexpr std::size_t kRowRoom = 256;
+constexpr std::size_t kUsualRow = 107;  // every piece at its width, the year form of the epoch
+
+bool isSensible(double v) {
+    return v > -1e9 && v < 1e9;
+}
+
+bool isOrdinary(const variable& v, std::string_view abbrev) {
+    return isSensible(v.MagMax) && isSensible(v.MagMin) && isSensible(v.Period) &&
+           isSensible(v.Epoch) && isSensible(v.Year) && isSensible(v.RAs) && isSmallWhole(v.RAh) &&
+           isSmallWhole(v.RAm) && isSmallWhole(std::fabs(v.DecD)) &&
+           isSmallWhole(std::fabs(v.DecM)) && isSmallWhole(std::fabs(v.DecS)) &&
+           abbrev.size() <= 16;
+}
+
+char* writeSpaces(char* p, std::size_t n) {
+    std::memset(p, ' ', n);
+    return p + n;
+}
+
+char* writeText(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+char* writePadCut(char* p, std::string_view s, std::size_t width) {
+    s = s.substr(0, width);
+    return writeSpaces(writeText(p, s), width - s.size());
+}
+
+char* writeTwo(char* p, double v) {
+    const int i = static_cast<int>(v);
+    *p++ = i >= 10 ? static_cast<char>('0' + i / 10) : ' ';
+    *p++ = static_cast<char>('0' + i % 10);
+    return p;
+}
+
+char* writeMagnitude(char* p, double mag) {
+    return mag > 0 ? writeFixed(p, mag, 5, 2) : writeText(p, " --- ");
+}
+
+char* writeOrdinaryRow(char* p, const variable& v, std::string_view abbrev) {
+    p = writePadCut(p, v.Name, 5);
+    p = writeSpaces(p, 2);
+    p = writeText(p, abbrev);
+    p = writeSpaces(p, 5);
+    p = writePadCut(p, v.VarType, 7);
+    p = writeSpaces(p, 4);
+    p = writeMagnitude(p, v.MagMax);
+    p = writeSpaces(p, 3);
+    p = writeMagnitude(p, v.MagMin);
+    *p++ = ' ';
+    p = v.Period > 0 ? writeFixed(p, v.Period, 12, 7) : writeSpaces(p, 12);
+    p = writeSpaces(p, 2);
+    if (v.Epoch > 0) {
+        p = writeFixed(p, v.Epoch, 10, 4);
+    } else if (v.Year > 0) {
+        *p++ = '(';
+        p = writeFixed(p, v.Year, 4, 0);
+        p = writeText(p, ")     ");
+    } else {
+        p = writeSpaces(p, 10);
+    }
+    p = writeSpaces(p, 2);
+    p = writeTwo(p, v.RAh);
+    *p++ = ' ';
+    p = writeTwo(p, v.RAm);
+    *p++ = ' ';
+    p = writeFixed(p, v.RAs, 4, 1);
+    p = writeSpaces(p, 2);
+    const double d = std::fabs(v.DecD);
+    const bool south = isSouthern(v.DecD, v.DecM, v.DecS);
+    if (d >= 10) {
+        *p++ = south ? '-' : ' ';
+        p = writeTwo(p, d);
+    } else {
+        *p++ = ' ';
+        *p++ = south ? '-' : ' ';
+        *p++ = static_cast<char>('0' + static_cast<int>(d));
+    }
+    *p++ = ' ';
+    p = writeTwo(p, std::fabs(v.DecM));
+    *p++ = ' ';
+    p = writeTwo(p, std::fabs(v.DecS));
+    p = writeSpaces(p, 3);
+    return writePadCut(p, v.SpType, 16);
+}
+
+void addRow(RowTexts& rows, const variable& v, std::string_view abbrev) {
+    if (isOrdinary(v, abbrev)) {
+        rows.endRow(writeOrdinaryRow(rows.room(kRowRoom), v, abbrev));
+    } else {
+        std::string row;
+        appendListRow(row, v, abbrev);
+        rows.push_back(row);
+    }
+}
+
 }  // namespace
 
 void appendListRow(std::string& out, const variable& v, std::string_view abbrev) {
@@ -105,10 +205,10 @@ void appendListRow(std::string& out, const variable& v, std::string_view abbrev)
 }
 
 std::string listRow(const Catalogue& cat, int n) {
-    std::string s;
+    RowTexts rows;
     const variable& v = cat[n];
-    appendListRow(s, v, cat.abbrev(v));
-    return s;
+    addRow(rows, v, cat.abbrev(v));
+    return std::string(rows[0]);
 }
 
 std::string countLine(int count) {
@@ -119,18 +219,19 @@ ListRows buildListRows(const Catalogue& cat) {
     ListRows r;
     const int total = cat.CatalogueCount();
     for (int n = 1; n <= total; ++n) r.count += cat[n].InList ? 1 : 0;
-    r.rows.reserve(static_cast<std::size_t>(r.count) + 1);
-    r.numbers.reserve(static_cast<std::size_t>(r.count));
+    const auto count = static_cast<std::size_t>(r.count);
+    // Room for every usual row, so that the rows are written without a move of the buffer; the
+    // rest is given back at the end.
+    r.rows.reserve(count + 1, count * kUsualRow + kRowRoom + 32);
+    r.numbers.reserve(count);
     for (int n = 1; n <= total; ++n) {
         const variable& v = cat[n];
         if (!v.InList) continue;
-        // A row is about 110 characters; one reservation per row, no copy.
-        std::string& row = r.rows.emplace_back();
-        row.reserve(kRowReserve);
-        appendListRow(row, v, cat.abbrev(v));
+        addRow(r.rows, v, cat.abbrev(v));
         r.numbers.push_back(n);
     }
     r.rows.push_back(countLine(r.count));
+    r.rows.shrinkToFit();
     return r;
 }
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/row_texts.h"
 
 namespace taliven {
 
 // Column layout of a row (widths in characters; a number wider than its field pushes the rest):
 //   name 5 | 2 | constellation 3 | 5 | type 7 | 4 | max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 |
 //   epoch 10.4 or "(yyyy)     " | 2 | RA "hh mm ss.s " | 1 | Dec "sdd mm ss" | 3 | spectrum 16
+// appendListRow is the general writer; listRow and buildListRows write the rows of ordinary
+// stars (every number of a sensible size) straight into their buffer, with the same bytes.
 void appendListRow(std::string& out, const variable& v, std::string_view abbrev);
 std::string listRow(const Catalogue& cat, int n);
 
@@ -22,9 +25,9 @@ std::string listRow(const Catalogue& cat, int n);
 std::string countLine(int count);
 
 struct ListRows {
-    std::vector<std::string> rows;  // the listed stars' rows, then the count line
-    std::vector<int> numbers;       // catalogue number of each star row
-    int count = 0;                  // listed stars
+    RowTexts rows;             // the listed stars' rows, then the count line
+    std::vector<int> numbers;  // catalogue number of each star row
+    int count = 0;             // listed stars
 };
 ListRows buildListRows(const Catalogue& cat);
 

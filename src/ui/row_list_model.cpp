@@ -11,16 +11,20 @@
 RowListModel::RowListModel(int columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns) {}
 
-void RowListModel::setRows(std::vector<std::string> rows) {
+void RowListModel::setRows(taliven::RowTexts rows) {
     beginResetModel();
     rows_ = std::move(rows);
     second_.clear();
     endResetModel();
 }
 
-void RowListModel::setRows(std::vector<std::string> first, std::vector<std::string> second) {
+void RowListModel::setRows(const std::vector<std::string>& rows) {
+    setRows(taliven::RowTexts(rows));
+}
+
+void RowListModel::setRows(const std::vector<std::string>& first, std::vector<std::string> second) {
     beginResetModel();
-    rows_ = std::move(first);
+    rows_ = taliven::RowTexts(first);
     second_ = std::move(second);
     second_.resize(rows_.size());
     endResetModel();
@@ -28,7 +32,7 @@ void RowListModel::setRows(std::vector<std::string> first, std::vector<std::stri
 
 std::string RowListModel::row(int i) const {
     if (i < 0 || i >= static_cast<int>(rows_.size())) return {};
-    return rows_[static_cast<std::size_t>(i)];
+    return std::string(rows_[static_cast<std::size_t>(i)]);
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const {

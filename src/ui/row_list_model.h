@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/row_texts.h"
+
 class QAbstractItemView;
 class QLabel;
 
@@ -16,11 +18,12 @@ class RowListModel : public QAbstractTableModel {
   public:
     explicit RowListModel(int columns = 1, QObject* parent = nullptr);
 
-    // Replaces every row (one reset of the views).
-    void setRows(std::vector<std::string> rows);
+    // Replaces every row (one reset of the views); the views read the rows in place.
+    void setRows(taliven::RowTexts rows);
+    void setRows(const std::vector<std::string>& rows);
     // Two-column form: column 0 and column 1 of each row.
-    void setRows(std::vector<std::string> first, std::vector<std::string> second);
-    const std::vector<std::string>& rows() const { return rows_; }
+    void setRows(const std::vector<std::string>& first, std::vector<std::string> second);
+    std::vector<std::string> rows() const { return rows_.strings(); }
     const std::vector<std::string>& secondColumn() const { return second_; }
     std::string row(int i) const;
 
@@ -30,7 +33,7 @@ class RowListModel : public QAbstractTableModel {
 
   private:
     int columns_;
-    std::vector<std::string> rows_;
+    taliven::RowTexts rows_;
     std::vector<std::string> second_;
 };
 

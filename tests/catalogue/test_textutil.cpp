@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "catalogue/textutil.h"
 
@@ -94,4 +96,28 @@ TEST(Columns, NeverReadsPastTheEnd) {
     EXPECT_EQ(columns("abc", 10, 2), "");
     EXPECT_EQ(trim("\t x \r"), "x");
     EXPECT_EQ(upperAscii("rr lyr é"), "RR LYR é");
+}
+
+// The in-place writer of the list rows gives the appending writer's bytes: on its ties, near
+// ties, signs and widths, and on a sweep of catalogue-like values.
+TEST(WriteFixed, SameBytesAsTheAppendingWriter) {
+    std::vector<double> values = {0.0,      -0.0,       7.065,      0.125,       -0.125,
+                                  12.345,   0.5668,     59.95,      59.94,       -0.001,
+                                  0.00005,  45000.5170, 12345.6,    99999.99995, 999999999.9999999,
+                                  -98765.4, 2451544.5,  0.99999995, 1e-12,       123456.5};
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(i / 1000.0);          // magnitudes with three decimals
+        values.push_back(-i * 0.0005);         // ties at every second decimal
+        values.push_back(40000 + i * 0.3157);  // epochs
+        values.push_back(i * 0.00123456789);   // periods
+    }
+    for (double v : values)
+        for (int decimals = 0; decimals <= 7; ++decimals)
+            for (int width : {0, 4, 12}) {
+                char text[64];
+                char* end = writeFixed(text, v, width, decimals);
+                ASSERT_EQ(std::string(text, static_cast<std::size_t>(end - text)),
+                          fixed(v, width, decimals))
+                    << fixed(v, 0, 12) << " with " << decimals << " decimals in " << width;
+            }
 }

@@ -181,3 +181,44 @@ TEST(ListRowsBothLayouts, SameStarsSameRows) {
         EXPECT_EQ(findListedByRow(real, listRow(real, n)), n) << real.designation(n);
     }
 }
+
+// The rows written straight into the list's buffer are the general writer's, byte for byte: for
+// every star of the real catalogue, and for stars whose numbers only the general writer takes
+// (the list mixes both).
+TEST(ListRowsReferenceCatalogue, BufferRowsAreTheGeneralWritersBytes) {
+    const std::string path = test::sharedData("gcvs2013.dat");
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "reference catalogue not present";
+    Catalogue cat;
+    ASSERT_EQ(loadGcvs(path, cat).status, LoadStatus::Loaded);
+    for (variable& v : cat.records()) v.InList = true;
+    const ListRows r = buildListRows(cat);
+    int different = 0;
+    for (std::size_t i = 0; i < r.numbers.size(); ++i) {
+        std::string general;
+        const variable& v = cat[r.numbers[i]];
+        appendListRow(general, v, cat.abbrev(v));
+        if (r.rows[i] != general) ++different;
+    }
+    EXPECT_EQ(different, 0);
+}
+
+TEST(ListRow, UnusualNumbersTakeTheGeneralWriter) {
+    Catalogue cat;
+    test::fill(cat, {
+                        Star("A", "And", "M").mags(12, 13).elements(45000, 1e12),
+                        Star("B", "And", "M").mags(1e10, -2e9).elements(2e9, 0, 0),
+                        Star("C", "And", "M").elements(0, 0, 3e9).at(1.5, 2, 3, true, 4.25, 5, 6),
+                        Star("D", "And", "M").at(100, 60, 1e9, false, 120, 0, 0),
+                        Star("E", "And", "SR").mags(7.065, 8.125).elements(45000.12345, 0.5668),
+                    });
+    for (variable& v : cat.records()) v.InList = true;
+    const ListRows r = buildListRows(cat);
+    ASSERT_EQ(r.rows.size(), 6u);
+    for (int n = 1; n <= 5; ++n) {
+        std::string general;
+        appendListRow(general, cat[n], cat.abbrev(cat[n]));
+        EXPECT_EQ(r.rows[static_cast<std::size_t>(n - 1)], general) << n;
+        EXPECT_EQ(listRow(cat, n), general) << n;
+    }
+    EXPECT_EQ(r.rows.back(), countLine(5));
+}
