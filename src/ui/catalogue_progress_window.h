@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <memory>
 
 namespace Ui {
@@ -16,9 +17,14 @@ class CatalogueProgressWindow : public QDialog {
     ~CatalogueProgressWindow() override;
     Ui::CatalogueProgressWindow* ui() const { return ui_.get(); }
     void setProgressText(const QString& text);
-    // Sets the bar (0..100) and lets the window repaint.
+    // Sets the bar (0..100) and lets the window repaint, when the bar moves visibly and at most
+    // about 30 times a second; the full bar always shows. A value held back shows at the next
+    // repaint.
     void setProgress(int value);
 
   private:
+    bool movesVisibly(int from, int to) const;
+
     std::unique_ptr<Ui::CatalogueProgressWindow> ui_;
+    QElapsedTimer sinceRepaint_;
 };

@@ -4,18 +4,23 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 #include <stdexcept>
 
 #include "app/language.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
+#include "ui/catalogue_progress_window.h"
 #include "ui/main_window.h"
 
 using namespace taliven;
@@ -215,4 +220,42 @@ TEST(StartUp, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(env.prompts().messages[0].toStdString(), "Cannot open \"x\" for writing.");
     env.main().showSheet(1);
     EXPECT_EQ(env.main().currentSheet(), 1);
+}
+
+namespace {
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+}  // namespace
+
+// The load window repaints when its bar moves, at most about 30 times a second, and always shows
+// the full bar; a step after a pause shows at once.
+TEST(CatalogueProgress, RepaintsAtMostThirtyTimesASecondAndShowsTheFullBar) {
+    CatalogueProgressWindow w;
+    auto* bar = w.findChild<QProgressBar*>("ProgressBar1");
+    w.show();
+    QApplication::processEvents();
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    for (int v = 0; v <= 100; ++v) w.setProgress(v);
+    const qint64 ms = clock.elapsed();
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, 2 + ms / 33) << ms << " ms";
+
+    CatalogueProgressWindow later;
+    auto* laterBar = later.findChild<QProgressBar*>("ProgressBar1");
+    later.show();
+    later.setProgress(10);
+    EXPECT_EQ(laterBar->value(), 10);
+    QTest::qWait(40);
+    later.setProgress(20);
+    EXPECT_EQ(laterBar->value(), 20);
 }
