@@ -29,6 +29,7 @@ class RowTexts {
     std::string_view back() const { return (*this)[size() - 1]; }
     // Bytes of every row together.
     std::size_t bytes() const { return size_; }
+    const char* data() const { return data_; }
 
     // Room for `rows` more rows of `bytes` bytes in all.
     void reserve(std::size_t rows, std::size_t bytes);
