@@ -1,7 +1,8 @@
 #include "app/configuration.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
-#include <fstream>
 
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/textutil.h"
@@ -64,27 +65,65 @@ const std::vector<CaptionText>& configEnglishCaptions() {
     return captions;
 }
 
-namespace {
-
-// The header check needs the first line only; a catalogue line is about 250 bytes.
-bool fileLooksLikeCatalogue(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string head(64 * 1024, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return looksLikeGcvsFile(head);
+CatalogueFetch fetchCatalogue(Downloader& d, const std::string& url, const std::string& file,
+                              int starsInUse) {
+    CatalogueFetch f;
+    if (file.empty()) {
+        f.transfer = TransferOutcome::notStored(file);
+        return f;
+    }
+    const std::string fetched = file + ".download";
+    f.transfer = d.fetchHttp(url, fetched);
+    if (f.transfer.result == TransferOutcome::Result::NotStored) f.transfer.file = file;
+    if (!f.transfer.made()) return f;
+    if (const auto data = readFile(fetched)) f.check = checkCatalogueFile(*data, starsInUse);
+    f.replaced = f.check.whole() && std::rename(fetched.c_str(), file.c_str()) == 0;
+    if (!f.replaced) std::remove(fetched.c_str());
+    if (f.check.whole() && !f.replaced) f.transfer = TransferOutcome::notStored(file);
+    return f;
 }
 
-}  // namespace
+std::string catalogueFetchMessage(const CatalogueFetch& f, const MessageTable& m,
+                                  std::string_view langage) {
+    if (f.replaced) return catalogueFetchMessage(true, langage);
+    const bool fr = isFrench(langage);
+    if (!f.transfer.made())
+        return catalogueFetchMessage(false, langage) + "\n" +
+               transferFailure(Service::Gcvs, f.transfer, m);
+    std::string why;
+    switch (f.check.verdict) {
+        case CatalogueFileVerdict::UnknownLayout:
+            why = fr ? "le fichier reçu n'est pas un catalogue GCVS (ni l'édition 5.1, ni celle "
+                       "de 2013)"
+                     : "the file received is not a GCVS catalogue (neither the 5.1 edition nor "
+                       "the 2013 one)";
+            break;
+        case CatalogueFileVerdict::Incomplete:
+            why = fr ? "le fichier reçu est incomplet ou a des lignes illisibles"
+                     : "the file received is incomplete or has unreadable lines";
+            break;
+        case CatalogueFileVerdict::FewerStars:
+            why = fr ? fmt::format(
+                           "le fichier reçu compte {} étoiles, moins que le catalogue en "
+                           "place",
+                           f.check.stars)
+                     : fmt::format(
+                           "the file received holds {} stars, fewer than the catalogue in "
+                           "use",
+                           f.check.stars);
+            break;
+        case CatalogueFileVerdict::Whole:
+            break;
+    }
+    return serviceMessage(Service::Gcvs, why, m) +
+           (fr ? ". Le fichier du catalogue n'a pas été remplacé."
+               : ". The catalogue file was not replaced.");
+}
 
-bool fetchCatalogue(Downloader& d, const std::string& url, const std::string& file) {
-    if (file.empty()) return false;
-    const std::string fetched = file + ".download";
-    bool ok = d.DownloadFileHttp(url, fetched) && fileLooksLikeCatalogue(fetched) &&
-              std::rename(fetched.c_str(), file.c_str()) == 0;
-    if (!ok) std::remove(fetched.c_str());
-    return ok;
+std::string catalogueDownloadOffer(std::string_view url, std::string_view langage) {
+    if (isFrench(langage))
+        return fmt::format("Télécharger maintenant le catalogue GCVS depuis {} ?", url);
+    return fmt::format("Download the GCVS catalogue now from {}?", url);
 }
 
 std::string catalogueFetchMessage(bool ok, std::string_view langage) {

@@ -9,6 +9,7 @@
 #include "app/download.h"
 #include "app/language.h"
 #include "app/settings.h"
+#include "catalogue/gcvs_reader.h"
 
 namespace taliven {
 
@@ -38,10 +39,24 @@ std::string browseTitle(const BrowseButton& b, std::string_view langage);
 // The captions replaced when the dialog is shown with Langage "EN" (the others stay French).
 const std::vector<CaptionText>& configEnglishCaptions();
 
-// Fetches the catalogue from `url` and replaces `file` with it only when the fetched file passes
-// the reader's header check; otherwise `file` stays as it was. True when replaced.
-bool fetchCatalogue(Downloader& d, const std::string& url, const std::string& file);
+// Fetches the catalogue from `url` and replaces `file` with it only when the fetched file, in
+// either layout, reads whole and holds no fewer stars than `starsInUse` (the catalogue loaded
+// now, 0 when none); otherwise `file` stays as it was.
+struct CatalogueFetch {
+    TransferOutcome transfer;  // the download
+    CatalogueFileCheck check;  // the fetched file's, when the download was made
+    bool replaced = false;     // `file` now holds the fetched catalogue
+};
+CatalogueFetch fetchCatalogue(Downloader& d, const std::string& url, const std::string& file,
+                              int starsInUse);
+// The message after a fetch: stored; or why not (the transfer's failure, a file that is not a
+// whole catalogue, fewer stars than the one in use).
+std::string catalogueFetchMessage(const CatalogueFetch& f, const MessageTable& m,
+                                  std::string_view langage);
 std::string catalogueFetchMessage(bool ok, std::string_view langage);
+
+// The offer made at start-up when no catalogue could be read: download it now from `url`.
+std::string catalogueDownloadOffer(std::string_view url, std::string_view langage);
 
 // The MPC's page of observatory codes (at kObsCodesPath on the server `mpcBase`) saved as
 // fetched in ObsCodes.txt.

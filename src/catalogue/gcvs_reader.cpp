@@ -71,6 +71,7 @@ namespace {
 // spectral type itself; the reader takes nothing beyond column 155.
 constexpr std::size_t kSeparators51[] = {8, 20, 41, 52, 62, 75, 88, 91, 104, 110, 131, 137, 155};
 constexpr std::size_t kLastSeparator51 = 155;
+constexpr std::size_t kLineLength51 = 236;
 // A 5.1 file's header (one line, maybe a rule under it): its first star line comes within these.
 constexpr int kHeaderLines51 = 4;
 
@@ -405,6 +406,7 @@ void read51(std::string_view data, Catalogue& cat, LoadReport& rep, const Progre
         } else if (cat.CatalogueCount() >= Catalogue::Capacity) {
             ++rep.overCapacity;
         } else {
+            if (line.size() < kLineLength51) ++rep.cutLines;
             parse51Into(line, cat.beginRecord());
             if (!cat.commitRecord()) ++rep.badConstellation;
         }
@@ -437,11 +439,30 @@ LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& pr
     } else {
         read51(data, cat, rep, progress);
     }
+    rep.lastLineEnded = data.back() == '\n' || data.back() == '\r';
     cat.sortIndex();
     cat.CurrentStar = 1;
     rep.status = LoadStatus::Loaded;
     rep.count = cat.CatalogueCount();
     return rep;
+}
+
+CatalogueFileCheck checkCatalogueFile(std::string_view data, int starsInUse) {
+    CatalogueFileCheck c;
+    Catalogue scratch;
+    const LoadReport rep = parseGcvs(data, scratch);
+    c.edition = rep.edition;
+    if (rep.status != LoadStatus::Loaded) return c;
+    c.stars = rep.count;
+    c.leftOut = rep.badConstellation + rep.overCapacity + rep.unreadable;
+    c.ended = rep.lastLineEnded;
+    if (c.leftOut > 0 || rep.cutLines > 0 || !c.ended)
+        c.verdict = CatalogueFileVerdict::Incomplete;
+    else if (c.stars < std::max(1, starsInUse))
+        c.verdict = CatalogueFileVerdict::FewerStars;
+    else
+        c.verdict = CatalogueFileVerdict::Whole;
+    return c;
 }
 
 std::string leftOutMessage(const LoadReport& rep, bool french) {

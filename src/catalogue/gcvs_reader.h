@@ -23,6 +23,12 @@ struct LoadReport {
     int badConstellation = 0;  // lines left out: constellation number outside 1..88
     int overCapacity = 0;      // lines left out: beyond the store's capacity
     int unreadable = 0;        // lines left out: a 5.1 line without its separators (cut, shifted)
+    // Whether the file reads whole, for replacing a catalogue by a downloaded one: 5.1 star lines
+    // read although they stop before their closing separator at column 236, and whether the last
+    // line has its end. (A short 2013 line may only have lost trailing blanks, and reads as
+    // blank columns.)
+    int cutLines = 0;
+    bool lastLineEnded = true;
 };
 
 // What to tell the user about the lines left out ("" when none), in French or English.
@@ -41,6 +47,20 @@ bool isGcvs51StarLine(std::string_view line);
 GcvsEdition gcvsEdition(std::string_view data);
 // The edition check on a file's first bytes (used before replacing the catalogue file).
 bool looksLikeGcvsFile(std::string_view data);
+
+// Whether a file fetched to replace the catalogue may do so: of a known layout, read whole
+// (every line complete, none left out, the last one ended), and holding no fewer stars than the
+// catalogue in use (at least one).
+enum class CatalogueFileVerdict { Whole, UnknownLayout, Incomplete, FewerStars };
+struct CatalogueFileCheck {
+    CatalogueFileVerdict verdict = CatalogueFileVerdict::UnknownLayout;
+    GcvsEdition edition = GcvsEdition::Unknown;
+    int stars = 0;       // stars the file gives
+    int leftOut = 0;     // lines the reader would leave out
+    bool ended = false;  // the last line has its line end
+    bool whole() const { return verdict == CatalogueFileVerdict::Whole; }
+};
+CatalogueFileCheck checkCatalogueFile(std::string_view data, int starsInUse);
 
 // Converts one star line of the 2013 layout. Unreadable numeric fields give 0.
 variable parseStarLine(std::string_view line);

@@ -153,9 +153,10 @@ void ConfigurationDialog::browse(const char* buttonName) {
 
 void ConfigurationDialog::downloadCatalogue() {
     DisabledWhileRunning busy(ui_->Button2);
-    const bool ok = fetchCatalogue(download_, ui_->LabeledEdit5->text().toStdString(),
-                                   ui_->LabeledEdit1->text().toStdString());
-    prompts_.inform(q(catalogueFetchMessage(ok, state_.settings.Langage)));
+    const CatalogueFetch f =
+        fetchCatalogue(download_, ui_->LabeledEdit5->text().toStdString(),
+                       ui_->LabeledEdit1->text().toStdString(), state_.catalogue.CatalogueCount());
+    prompts_.inform(q(catalogueFetchMessage(f, state_.messages, state_.settings.Langage)));
 }
 
 void ConfigurationDialog::downloadObservatoryCodes() {

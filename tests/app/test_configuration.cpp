@@ -1,4 +1,4 @@
-// The configuration dialog's downloads: the catalogue file (replaced only by a real catalogue)
+// The configuration dialog's downloads: the catalogue file (replaced only by a whole catalogue)
 // and the MPC observatory codes.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/configuration.h"
+#include "catalogue/textutil.h"
 #include "support/servers.h"
 #include "support/tempdir.h"
 
@@ -17,12 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "Min II" at columns 76-81 of the first line is what the reader checks.
-std::string catalogueText() {
-    std::string header(75, ' ');
-    header.replace(0, 7, "NN Name");
-    header += "Min II      Epoch\r\n";
-    return header + std::string(120, '-') + "\r\n" + std::string(3000, '7') + "\r\n";
+std::string fixture(const std::string& name) {
+    return readFile(sourcePath("tests/catalogue/data/" + name)).value();
+}
+
+// A catalogue in each layout: the five real lines of the current edition under a header, and
+// six stars in the 2013 layout.
+std::string catalogue51() {
+    const std::string edges = fixture("gcvs51-edges.txt");
+    return edges.substr(0, edges.find('\n') + 1) + fixture("gcvs51-five-stars.txt");
+}
+std::string catalogue2013() {
+    return fixture("gcvs2013-edges.dat");
 }
 
 std::set<std::string> filesIn(const fs::path& dir) {
@@ -35,8 +42,15 @@ class ConfigDownloads : public ::testing::Test {
   protected:
     void SetUp() override {
         auto& s = http.server();
+        s.Get("/gcvs5.txt", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(catalogue51(), "text/plain");
+        });
         s.Get("/iii.dat", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(catalogueText(), "text/plain");
+            res.set_content(catalogue2013(), "text/plain");
+        });
+        s.Get("/cut.txt", [](const httplib::Request&, httplib::Response& res) {
+            const std::string whole = catalogue51();
+            res.set_content(whole.substr(0, whole.size() - 100), "text/plain");
         });
         s.Get("/portal.html", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body>Maintenance</body></html>", "text/html");
@@ -60,30 +74,74 @@ class ConfigDownloads : public ::testing::Test {
     CurlDownloader dl{"taliven"};
 };
 
-TEST_F(ConfigDownloads, CatalogueIsReplacedOnlyByACatalogue) {
+TEST_F(ConfigDownloads, CatalogueIsReplacedOnlyByAWholeCatalogue) {
+    using V = CatalogueFileVerdict;
     struct Case {
         const char* name;
         std::string url;
         std::string file;
-        bool ok;
+        int inUse;
+        bool replaced;
+        std::string content;  // of the catalogue file afterwards
+        V verdict;
     };
     const std::string dead = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/iii.dat";
+    const std::string old = "the old catalogue";
     const std::vector<Case> cases = {
-        {"a catalogue replaces the file", http.url("/iii.dat"), "iii.csv", true},
-        {"an HTML page is refused", http.url("/portal.html"), "iii.csv", false},
-        {"an error page is refused", http.url("/gone.dat"), "iii.csv", false},
-        {"an unreachable server fails", dead, "iii.csv", false},
-        {"a malformed address fails", "iii.dat", "iii.csv", false},
-        {"a file in a missing directory fails", http.url("/iii.dat"), "nodir/iii.csv", false},
-        {"an empty file name fails", http.url("/iii.dat"), "", false},
+        {"the current edition replaces the file", http.url("/gcvs5.txt"), "iii.csv", 5, true,
+         catalogue51(), V::Whole},
+        {"the 2013 file replaces the file", http.url("/iii.dat"), "iii.csv", 0, true,
+         catalogue2013(), V::Whole},
+        {"a catalogue of fewer stars than the one in use is refused", http.url("/gcvs5.txt"),
+         "iii.csv", 6, false, old, V::FewerStars},
+        {"a file cut short is refused", http.url("/cut.txt"), "iii.csv", 0, false, old,
+         V::Incomplete},
+        {"an HTML page is refused", http.url("/portal.html"), "iii.csv", 0, false, old,
+         V::UnknownLayout},
+        {"an error page is refused", http.url("/gone.dat"), "iii.csv", 0, false, old,
+         V::UnknownLayout},
+        {"an unreachable server fails", dead, "iii.csv", 0, false, old, V::UnknownLayout},
+        {"a malformed address fails", "iii.dat", "iii.csv", 0, false, old, V::UnknownLayout},
+        {"a file in a missing directory fails", http.url("/iii.dat"), "nodir/iii.csv", 0, false,
+         old, V::UnknownLayout},
+        {"an empty file name fails", http.url("/iii.dat"), "", 0, false, old, V::UnknownLayout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dir.write("iii.csv", "the old catalogue");
-        EXPECT_EQ(fetchCatalogue(dl, c.url, c.file), c.ok);
-        EXPECT_EQ(dir.read("iii.csv"), c.ok ? catalogueText() : "the old catalogue");
+        dir.write("iii.csv", old);
+        const CatalogueFetch f = fetchCatalogue(dl, c.url, c.file, c.inUse);
+        EXPECT_EQ(f.replaced, c.replaced);
+        EXPECT_EQ(f.check.verdict, c.verdict);
+        EXPECT_EQ(dir.read("iii.csv"), c.content);
         EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"iii.csv"});
     }
+}
+
+TEST(ConfigTexts, CatalogueFetchMessagesSayWhy) {
+    const MessageTable fr = messageTable("FR"), en = messageTable("EN");
+    CatalogueFetch f;
+    f.transfer = TransferOutcome::madeWith(200);
+    f.replaced = true;
+    EXPECT_EQ(catalogueFetchMessage(f, fr, "FR"), "Fichier GCVS récupéré et enregistré");
+    f.replaced = false;
+    f.check.verdict = CatalogueFileVerdict::FewerStars;
+    f.check.stars = 5;
+    EXPECT_EQ(
+        catalogueFetchMessage(f, en, "EN"),
+        serviceMessage(Service::Gcvs,
+                       "the file received holds 5 stars, fewer than the catalogue in use", en) +
+            ". The catalogue file was not replaced.");
+    f.check.verdict = CatalogueFileVerdict::Incomplete;
+    EXPECT_NE(catalogueFetchMessage(f, fr, "FR").find("incomplet"), std::string::npos);
+    f.transfer = TransferOutcome::noAnswer(TransferOutcome::Why::HostNotFound, "www.sai.msu.su");
+    const std::string failed = catalogueFetchMessage(f, fr, "FR");
+    EXPECT_EQ(failed, "Impossible de récupérer le fichier GCVS. URL ?\n" +
+                          transferFailure(Service::Gcvs, f.transfer, fr));
+    EXPECT_NE(failed.find("www.sai.msu.su"), std::string::npos);
+    EXPECT_EQ(catalogueDownloadOffer("http://h/gcvs5.txt", "FR"),
+              "Télécharger maintenant le catalogue GCVS depuis http://h/gcvs5.txt ?");
+    EXPECT_EQ(catalogueDownloadOffer("http://h/gcvs5.txt", "EN"),
+              "Download the GCVS catalogue now from http://h/gcvs5.txt?");
 }
 
 TEST_F(ConfigDownloads, ObservatoryCodesAreSavedAsFetched) {

@@ -284,3 +284,45 @@ TEST(Gcvs51, CapacityHolds) {
     EXPECT_EQ(rep.count, Catalogue::Capacity);
     EXPECT_EQ(rep.overCapacity, 3);
 }
+
+// The check a fetched catalogue passes before it replaces the one on disk, for either layout.
+TEST(CatalogueFileCheck, WholeFilesOfEitherLayoutWithEnoughStars) {
+    const std::string five = fixture("gcvs51-five-stars.txt");
+    const std::string old = fixture("gcvs2013-edges.dat");
+    const std::string header = fixtureLines("gcvs51-edges.txt")[0] + "\r\n";
+    const std::string twoHeaders = fixtureLines("gcvs2013-edges.dat")[0] + "\r\n--\r\n";
+    struct Case {
+        const char* name;
+        std::string data;
+        int inUse;
+        CatalogueFileVerdict verdict;
+        int stars;
+    } cases[] = {
+        {"5.1 file", header + five, 5, CatalogueFileVerdict::Whole, 5},
+        {"2013 file", old, 0, CatalogueFileVerdict::Whole, 6},
+        {"last line without its end", five.substr(0, five.size() - 2), 0,
+         CatalogueFileVerdict::Incomplete, 5},
+        {"cut inside a 5.1 line", five.substr(0, five.size() - 150), 0,
+         CatalogueFileVerdict::Incomplete, 4},
+        {"2013 file cut inside its last line", old.substr(0, old.size() - 40), 0,
+         CatalogueFileVerdict::Incomplete, 6},
+        {"2013 line without its trailing columns (blanks left out)",
+         old + std::string(old, old.rfind('\n', old.size() - 3) + 1, 120) + "\r\n", 0,
+         CatalogueFileVerdict::Whole, 7},
+        {"5.1 line cut after the spectral type", five + five.substr(0, 200) + "\r\n", 0,
+         CatalogueFileVerdict::Incomplete, 6},
+        {"a line left out", five + rAndWith(1, "00") + "\r\n", 0, CatalogueFileVerdict::Incomplete,
+         5},
+        {"fewer stars than the catalogue in use", five, 47969, CatalogueFileVerdict::FewerStars, 5},
+        {"headers and no star", twoHeaders, 0, CatalogueFileVerdict::FewerStars, 0},
+        {"an HTML page", "<html><body>Maintenance</body></html>\r\n", 0,
+         CatalogueFileVerdict::UnknownLayout, 0},
+        {"empty", "", 0, CatalogueFileVerdict::UnknownLayout, 0},
+    };
+    for (const Case& c : cases) {
+        const CatalogueFileCheck check = checkCatalogueFile(c.data, c.inUse);
+        EXPECT_EQ(check.verdict, c.verdict) << c.name;
+        EXPECT_EQ(check.stars, c.stars) << c.name;
+        EXPECT_EQ(check.whole(), c.verdict == CatalogueFileVerdict::Whole) << c.name;
+    }
+}

@@ -37,11 +37,14 @@ QString q(const std::string& s) {
     return QString::fromUtf8(s);
 }
 
-// "Min II" at columns 76-81 of the first line is the reader's header check.
+// A whole catalogue of as many stars as the one in use: the sample catalogue itself.
 std::string catalogueText() {
-    std::string header(75, ' ');
-    header.replace(0, 7, "NN Name");
-    return header + "Min II\r\n" + std::string(2000, '9') + "\r\n";
+    return readFile(test::sourcePath("sample/iii.csv")).value();
+}
+
+// A whole catalogue of the current edition (7 stars, fewer than the sample's).
+std::string smallCatalogue51() {
+    return readFile(test::sourcePath("tests/catalogue/data/gcvs51-edges.txt")).value();
 }
 
 class ConfigUi : public ::testing::Test {
@@ -50,6 +53,9 @@ class ConfigUi : public ::testing::Test {
         auto& s = http.server();
         s.Get("/iii.dat", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(catalogueText(), "text/plain");
+        });
+        s.Get("/gcvs5.txt", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(smallCatalogue51(), "text/plain");
         });
         s.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>moved</html>", "text/html");
@@ -230,9 +236,25 @@ TEST_F(ConfigUi, CatalogueDownloadUsesTheTypedFieldsAndKeepsTheOldFileOnFailure)
     ui().LabeledEdit1->setText("missing/dir/iii.csv");
     ui().LabeledEdit5->setText(q(base() + "/iii.dat"));
     ui().Button2->click();
-    const std::string ok = "Fichier GCVS récupéré et enregistré";
-    const std::string failed = "Impossible de récupérer le fichier GCVS. URL ?";
-    EXPECT_EQ(messages(), (std::vector<std::string>{ok, failed, failed, failed, failed, failed}));
+    // A whole catalogue of the current edition, but of fewer stars than the one in use.
+    ui().LabeledEdit1->setText("new.csv");
+    ui().LabeledEdit5->setText(q(base() + "/gcvs5.txt"));
+    ui().Button2->click();
+    EXPECT_EQ(env.dir().read("new.csv"), "old catalogue");
+    const std::vector<std::string> m = messages();
+    ASSERT_EQ(m.size(), 7u);
+    EXPECT_EQ(m[0], "Fichier GCVS récupéré et enregistré");
+    const std::string failed = "Impossible de récupérer le fichier GCVS. URL ?\n";
+    EXPECT_EQ(m[1],
+              "GCVS : le fichier reçu n'est pas un catalogue GCVS (ni l'édition 5.1, ni "
+              "celle de 2013). Le fichier du catalogue n'a pas été remplacé.");
+    EXPECT_EQ(m[2], failed + "GCVS : page introuvable (HTTP 404)");
+    EXPECT_EQ(m[3].substr(0, failed.size()), failed);
+    EXPECT_EQ(m[4].substr(0, failed.size()), failed);
+    EXPECT_EQ(m[5], failed + "GCVS : impossible d'écrire le fichier missing/dir/iii.csv");
+    EXPECT_EQ(m[6],
+              "GCVS : le fichier reçu compte 7 étoiles, moins que le catalogue en place. "
+              "Le fichier du catalogue n'a pas été remplacé.");
     // The catalogue in memory stays as loaded.
     EXPECT_GT(env.state().catalogue.CatalogueCount(), 0);
 }
