@@ -55,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              !(endsWith(r.line, " " + e.afoevObserver) || endsWith(r.line, " " + e.vsnetObserver))))
             __builtin_trap();
     (void)taliven::civilToJulianText(e.year, data[1], data[2], e.timeText);
+    // What the time and magnitude fields show once read reads back the same.
+    if (const auto t = taliven::readTimeText(e.timeText)) {
+        const auto again = taliven::readTimeText(taliven::timeText(*t));
+        if (!again || taliven::timeText(*again) != taliven::timeText(*t)) __builtin_trap();
+    }
+    if (const auto m = taliven::magnitudeFieldText(e.magnitudeText))
+        if (taliven::magnitudeFieldText(*m) != m) __builtin_trap();
 
     std::vector<taliven::T_sn> table;
     for (std::size_t i = 6; i + 1 < f.size(); i += 2) {

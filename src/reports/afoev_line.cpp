@@ -7,11 +7,20 @@ namespace taliven {
 
 namespace {
 
-// A whole number as the time groups are read: leading blanks allowed, nothing after the digits,
-// so a group with a blank position ("2_", "2 ") does not read and counts as 0.
-std::int64_t groupInt(std::string_view g) {
-    if (g.empty() || isBlank(static_cast<unsigned char>(g.back()))) return 0;
-    return readInt(g);
+constexpr bool isFieldBlank(char c) {
+    return c == '_' || c == ' ';
+}
+
+// The digits of one group of a masked field, its blank positions left out; nullopt when it
+// holds anything else or more than `maxDigits` digits.
+std::optional<std::string> groupDigits(std::string_view g, std::size_t maxDigits) {
+    std::string d;
+    for (char c : g) {
+        if (isFieldBlank(c)) continue;
+        if (c < '0' || c > '9' || d.size() == maxDigits) return std::nullopt;
+        d.push_back(c);
+    }
+    return d;
 }
 
 }  // namespace
@@ -25,17 +34,48 @@ std::string lineErrorText(LineError e, bool french, bool vsnet) {
             return french ? "Code Observateur indéfini" : "Undefined Observer code";
         case LineError::NoMagnitude:
             return french ? "Magnitude indéfinie" : "Undefined Magnitude";
+        case LineError::NoTime:
+            return french ? "Heure indéfinie" : "Undefined Time";
         case LineError::None:
             break;
     }
     return {};
 }
 
+std::optional<TimeOfDay> readTimeText(std::string_view text) {
+    int parts[3] = {};
+    const int limits[3] = {23, 59, 59};
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t colon = text.find(':');
+        if ((i < 2) != (colon != std::string_view::npos)) return std::nullopt;
+        const auto digits = groupDigits(text.substr(0, colon), 2);
+        if (!digits || digits->empty()) return std::nullopt;
+        parts[i] = static_cast<int>(readInt(*digits));
+        if (parts[i] > limits[i]) return std::nullopt;
+        text = i < 2 ? text.substr(colon + 1) : std::string_view();
+    }
+    return TimeOfDay{parts[0], parts[1], parts[2]};
+}
+
+std::string timeText(const TimeOfDay& t) {
+    return zeroPadded(t.hour, 2) + ":" + zeroPadded(t.minute, 2) + ":" + zeroPadded(t.second, 2);
+}
+
+std::optional<std::string> magnitudeFieldText(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const auto whole = groupDigits(text.substr(0, point), 2);
+    const auto decimals = point == std::string_view::npos ? std::optional<std::string>("")
+                                                          : groupDigits(text.substr(point + 1), 2);
+    if (!whole || !decimals || (whole->empty() && decimals->empty())) return std::nullopt;
+    // Whole magnitudes without their leading zero, blank-padded to two; decimals to two.
+    const std::int64_t units = whole->empty() ? 0 : readInt(*whole);
+    return intText(units, 2) + "." + *decimals + std::string(2 - decimals->size(), '0');
+}
+
 double dayFraction(std::string_view timeText) {
-    const double hh = static_cast<double>(groupInt(columns(timeText, 1, 2)));
-    const double mm = static_cast<double>(groupInt(columns(timeText, 4, 2)));
-    const double ss = static_cast<double>(groupInt(columns(timeText, 7, 2)));
-    return ((ss / 60.0 + mm) / 60.0 + hh) / 24.0;
+    const std::optional<TimeOfDay> t = readTimeText(timeText);
+    if (!t) return 0;
+    return ((t->second / 60.0 + t->minute) / 60.0 + t->hour) / 24.0;
 }
 
 std::string reportDate(const ObservationEntry& e) {
@@ -53,8 +93,10 @@ std::string reportDate(const ObservationEntry& e) {
 LineResult buildAfoevLine(const ObservationEntry& e) {
     if (e.objectName.empty()) return {LineError::NoObject, {}};
     if (e.afoevObserver.empty()) return {LineError::NoObserver, {}};
-    const std::string magnitude = trim(e.magnitudeText);
-    if (!tryReadNumber(magnitude)) return {LineError::NoMagnitude, {}};
+    const std::optional<std::string> field = magnitudeFieldText(e.magnitudeText);
+    if (!field) return {LineError::NoMagnitude, {}};
+    if (e.dateType == 0 && !readTimeText(e.timeText)) return {LineError::NoTime, {}};
+    const std::string magnitude = trim(*field);
 
     std::string flag;
     if (e.fainter) flag = "<";
@@ -70,12 +112,12 @@ LineResult buildAfoevLine(const ObservationEntry& e) {
     return r;
 }
 
-std::string civilToJulianText(std::int32_t year, std::int32_t month, std::int32_t day,
-                              std::string_view timeText) {
+std::optional<std::string> civilToJulianText(std::int32_t year, std::int32_t month,
+                                             std::int32_t day, std::string_view timeText) {
+    const std::optional<TimeOfDay> t = readTimeText(timeText);
+    if (!t) return std::nullopt;
     const double jd0 = JulianDay(day, month, year);
-    const double h = readNumber(columns(timeText, 1, 2));
-    const double m = readNumber(columns(timeText, 4, 2));
-    const double s = readNumber(columns(timeText, 7, 2));
+    const double h = t->hour, m = t->minute, s = t->second;
     const double value = jd0 + (h + (s / 60.0 + m) / 60.0) / 24.0 - 2400000.0;
     return fixed(value, 9, 3);
 }

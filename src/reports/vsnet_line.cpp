@@ -13,7 +13,9 @@ std::string magnitudeTenths(std::string_view magnitudeText) {
 LineResult buildVsnetLine(const ObservationEntry& e) {
     if (e.objectName.empty()) return {LineError::NoObject, {}};
     if (e.vsnetObserver.empty()) return {LineError::NoObserver, {}};
-    if (!tryReadNumber(trim(e.magnitudeText))) return {LineError::NoMagnitude, {}};
+    const std::optional<std::string> magnitude = magnitudeFieldText(e.magnitudeText);
+    if (!magnitude) return {LineError::NoMagnitude, {}};
+    if (e.dateType == 0 && !readTimeText(e.timeText)) return {LineError::NoTime, {}};
 
     // An upper limit is marked before the magnitude, as the lists read it ("<148"); the
     // brighter-than box has no VSNET mark.
@@ -24,8 +26,8 @@ LineResult buildVsnetLine(const ObservationEntry& e) {
         band = kBandCodes[static_cast<std::size_t>(e.filter)];
 
     LineResult r;
-    r.line = e.objectName + " " + reportDate(e) + " " + limit + magnitudeTenths(e.magnitudeText) +
-             flag + band + " " + e.vsnetObserver;
+    r.line = e.objectName + " " + reportDate(e) + " " + limit + magnitudeTenths(*magnitude) + flag +
+             band + " " + e.vsnetObserver;
     return r;
 }
 

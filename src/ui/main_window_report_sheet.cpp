@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -54,6 +55,80 @@ class DoubleClickFilter : public QObject {
 
   private:
     std::function<void()> onDoubleClick_;
+};
+
+// Typing into a masked field of digit groups (the time hh:mm:ss, the magnitude dd.dd) as an
+// observer types: a separator typed after one digit of a group moves that digit to the right of
+// its group ("9" then ":" gives "09:", "8" then "." gives " 8."), where the mask alone keeps it in
+// the group's first column and leaves a blank after it ("9_:", "8 ."). `alternatives` are typed
+// characters taken for the separator (the decimal comma). Leaving the field or pressing Return
+// shows the text as `read` reads it ("09:05:3_" as "09:05:03"). Qt's masks take neither a blank
+// in a setText text nor a text with a blank as finished, hence the work here.
+class GroupTyping : public QObject {
+  public:
+    using Reader = std::function<std::optional<std::string>(std::string_view)>;
+    GroupTyping(QLineEdit* edit, QChar separator, QChar pad, QString alternatives, Reader read)
+        : QObject(edit),
+          separator_(separator),
+          pad_(pad),
+          alternatives_(std::move(alternatives)),
+          read_(std::move(read)) {
+        edit->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusOut) {
+            showRead(edit);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            showRead(edit);
+            return false;
+        }
+        const QString typed = key->text();
+        if (typed.size() != 1 || (typed[0] != separator_ && !alternatives_.contains(typed[0])))
+            return false;
+        if (edit->hasSelectedText()) return false;
+        QString shown = edit->displayText();
+        const int cursor = edit->cursorPosition();
+        const int next = shown.indexOf(separator_, cursor);
+        if (next < 0) return true;  // no group follows: nothing to do, as the mask does
+        const int start = cursor == 0 ? 0 : shown.lastIndexOf(separator_, cursor - 1) + 1;
+        QString digits;
+        for (int i = start; i < next; ++i)
+            if (shown[i].isDigit()) digits += shown[i];
+        // Right after a separator the mask has already moved on (a full group was typed).
+        if (digits.isEmpty() && start == cursor && cursor > 0) return true;
+        shown.replace(start, next - start, QString(next - start - digits.size(), pad_) + digits);
+        setShown(edit, shown, next + 1);
+        return true;
+    }
+
+  private:
+    void showRead(QLineEdit* edit) const {
+        const std::optional<std::string> read = read_(bytes(edit->displayText()));
+        if (read && q(*read) != edit->displayText())
+            setShown(edit, q(*read), edit->cursorPosition());
+    }
+
+    // Writes the digits of `shown` at their positions, blanks elsewhere.
+    static void setShown(QLineEdit* edit, const QString& shown, int cursor) {
+        edit->clear();
+        for (int i = 0; i < shown.size(); ++i) {
+            if (!shown[i].isDigit()) continue;
+            edit->setCursorPosition(i);
+            edit->insert(QString(shown[i]));
+        }
+        edit->setCursorPosition(cursor);
+    }
+
+    QChar separator_, pad_;
+    QString alternatives_;
+    Reader read_;
 };
 
 // The radio buttons of a radio group are "<group>_Item0", "<group>_Item1"...; the index of the
@@ -116,6 +191,16 @@ void MainWindow::setupReport() {
         });
 
     ui_->ListBoxAFOEVObs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The time and the magnitude are typed as they are said, and shown as they are read once
+    // typed ("9:5:3" as 09:05:03, "8.5" as " 8.50").
+    new GroupTyping(ui_->MaskEditHeure, QLatin1Char(':'), QLatin1Char('0'), {},
+                    [](std::string_view shown) -> std::optional<std::string> {
+                        const std::optional<TimeOfDay> t = readTimeText(shown);
+                        if (!t) return std::nullopt;
+                        return timeText(*t);
+                    });
+    new GroupTyping(ui_->MaskEditMagnitude, QLatin1Char('.'), QLatin1Char(' '), QStringLiteral(","),
+                    magnitudeFieldText);
     ui_->LabeledEditObservateur->installEventFilter(new DoubleClickFilter(
         ui_->LabeledEditObservateur, [this] { guard([this] { showObserverList(); }); }));
 
@@ -133,9 +218,13 @@ ObservationEntry readEntry(Ui::MainWindow& ui) {
     e.month = ui.SpinEdit4->value();
     e.day = ui.SpinEdit5->value();
     // The displayed texts keep every position of the masks (a blank shows as the mask's blank
-    // character); the plain text drops blank positions and would shift the columns.
-    e.timeText = bytes(ui.MaskEditHeure->displayText());
-    e.magnitudeText = bytes(ui.MaskEditMagnitude->displayText());
+    // character); the plain text drops blank positions and would shift the columns. Read as
+    // typed, they are passed on in the fields' own form ("09:05:03", " 8.50") for every line.
+    const std::string time = bytes(ui.MaskEditHeure->displayText());
+    const std::optional<TimeOfDay> t = readTimeText(time);
+    e.timeText = t ? timeText(*t) : time;
+    const std::string magnitude = bytes(ui.MaskEditMagnitude->displayText());
+    e.magnitudeText = magnitudeFieldText(magnitude).value_or(magnitude);
     // Unfilled optional decimals are simply left out of the Julian date.
     e.julianText = bytes(ui.MaskEdit2->text());
     e.fainter = ui.CheckBoxInf->isChecked();
@@ -176,9 +265,15 @@ void MainWindow::showVsnetLine() {
 }
 
 void MainWindow::showJulianDate() {
-    ui_->MaskEdit2->setText(
-        q(civilToJulianText(ui_->SpinEdit3->value(), ui_->SpinEdit4->value(),
-                            ui_->SpinEdit5->value(), bytes(ui_->MaskEditHeure->displayText()))));
+    const std::optional<std::string> julian =
+        civilToJulianText(ui_->SpinEdit3->value(), ui_->SpinEdit4->value(), ui_->SpinEdit5->value(),
+                          bytes(ui_->MaskEditHeure->displayText()));
+    if (!julian) {
+        prompts_.inform(
+            q(lineErrorText(LineError::NoTime, isFrench(state_.settings.Langage), false)));
+        return;
+    }
+    ui_->MaskEdit2->setText(q(*julian));
 }
 
 void MainWindow::appendAfoevLine() {

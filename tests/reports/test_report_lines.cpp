@@ -46,11 +46,9 @@ TEST(ReportDate, CivilDateAndDayFraction) {
         {"last second", 2010, 1, 1, "23:59:59", "20100101.999"},
         // 0.000995 rounds to 0.00100 before the cut to three decimals.
         {"rounding carries into the third decimal", 2010, 1, 1, "00:01:26", "20100101.001"},
-        {"blank hour digit counts the group as 0", 2010, 1, 1, "2_:30:45", "20100101.021"},
-        {"blank seconds group", 2010, 1, 1, "21:30:__", "20100101.895"},
-        {"all blank", 2010, 1, 1, "__:__:__", "20100101.000"},
-        {"empty time", 2010, 1, 1, "", "20100101.000"},
-        {"short time text", 2010, 1, 1, "12", "20100101.500"},
+        // 9:5:3 typed into the mask.
+        {"groups typed without their leading zero", 2010, 1, 1, "9_:5_:3_", "20100101.378"},
+        {"digit typed in the second column", 2010, 1, 1, "_9:_5:_3", "20100101.378"},
     };
     for (const Case& c : cases) {
         ObservationEntry e = entry();
@@ -111,6 +109,14 @@ TEST(AfoevLine, ExamplesOfEachModeFlagAndDateType) {
          "RR Lyr 20100101.896 18.88 XYZ"},
         {"first magnitude digit blank", [](ObservationEntry& e) { e.magnitudeText = " 8.50"; },
          "RR Lyr 20100101.896 8.50N XYZ"},
+        {"8.50 typed into the mask", [](ObservationEntry& e) { e.magnitudeText = "8 .50"; },
+         "RR Lyr 20100101.896 8.50N XYZ"},
+        {"leading zero typed", [](ObservationEntry& e) { e.magnitudeText = "08.50"; },
+         "RR Lyr 20100101.896 8.50N XYZ"},
+        {"one decimal typed", [](ObservationEntry& e) { e.magnitudeText = "8 .5 "; },
+         "RR Lyr 20100101.896 8.50N XYZ"},
+        {"9:5:3 typed into the time mask", [](ObservationEntry& e) { e.timeText = "9_:5_:3_"; },
+         "RR Lyr 20100101.378 18.88N XYZ"},
         {"name of spaces passes as it is", [](ObservationEntry& e) { e.objectName = "  "; },
          "   20100101.896 18.88N XYZ"},
         {"observer code untrimmed", [](ObservationEntry& e) { e.afoevObserver = " XY"; },
@@ -156,6 +162,10 @@ TEST(VsnetLine, ExamplesOfEachModeFlagAndDateType) {
          "SN 2011fe 20100101.896 188U XYZ"},
         {"first digit blank", [](ObservationEntry& e) { e.magnitudeText = " 8.50"; },
          "SN 2011fe 20100101.896 85V XYZ"},
+        {"8.5 typed into the mask", [](ObservationEntry& e) { e.magnitudeText = "8 .5 "; },
+         "SN 2011fe 20100101.896 85V XYZ"},
+        {"9:5:3 typed into the time mask", [](ObservationEntry& e) { e.timeText = "9_:5_:3_"; },
+         "SN 2011fe 20100101.378 188V XYZ"},
         {"hundredths dropped, not rounded", [](ObservationEntry& e) { e.magnitudeText = "12.39"; },
          "SN 2011fe 20100101.896 123V XYZ"},
         {"Julian text accepted", [](ObservationEntry& e) { e.dateType = 1; },
@@ -200,10 +210,19 @@ TEST(ReportLines, ChecksRunInOrderOnBothLines) {
          LineError::NoObserver},
         {"blank magnitude leaves only the point",
          [](ObservationEntry& e) { e.magnitudeText = "  .  "; }, LineError::NoMagnitude},
-        {"blank second digit", [](ObservationEntry& e) { e.magnitudeText = "8 .50"; },
-         LineError::NoMagnitude},
         {"empty magnitude", [](ObservationEntry& e) { e.magnitudeText.clear(); },
          LineError::NoMagnitude},
+        {"bad magnitude before bad time",
+         [](ObservationEntry& e) {
+             e.magnitudeText = "1x.50";
+             e.timeText = "__:__:__";
+         },
+         LineError::NoMagnitude},
+        {"blank time group", [](ObservationEntry& e) { e.timeText = "21:30:__"; },
+         LineError::NoTime},
+        {"hour out of range", [](ObservationEntry& e) { e.timeText = "24:00:00"; },
+         LineError::NoTime},
+        {"empty time", [](ObservationEntry& e) { e.timeText.clear(); }, LineError::NoTime},
     };
     for (const Case& c : cases) {
         ObservationEntry e = entry();
@@ -211,6 +230,12 @@ TEST(ReportLines, ChecksRunInOrderOnBothLines) {
         EXPECT_EQ(buildAfoevLine(e).error, c.error) << c.name;
         EXPECT_EQ(buildVsnetLine(e).error, c.error) << c.name;
     }
+    // The time is not read for a Julian date.
+    ObservationEntry julian = entry();
+    julian.dateType = 1;
+    julian.timeText = "garbage";
+    EXPECT_EQ(buildAfoevLine(julian).error, LineError::None);
+    EXPECT_EQ(buildVsnetLine(julian).error, LineError::None);
     // Each line checks its own observer code only.
     ObservationEntry e = entry();
     e.vsnetObserver.clear();
@@ -233,6 +258,8 @@ TEST(ReportLines, MessagesInBothLanguages) {
         {LineError::NoObserver, false, false, "Undefined Observer code"},
         {LineError::NoMagnitude, true, false, "Magnitude indéfinie"},
         {LineError::NoMagnitude, false, true, "Undefined Magnitude"},
+        {LineError::NoTime, true, false, "Heure indéfinie"},
+        {LineError::NoTime, false, true, "Undefined Time"},
     };
     for (const Case& c : cases) EXPECT_EQ(lineErrorText(c.e, c.french, c.vsnet), c.text) << c.text;
 }
@@ -259,11 +286,53 @@ TEST(CivilToJulian, DateAndTimeAsJulianDateMinus2400000) {
         {"evening of 2017-09-04", 2017, 9, 4, "21:00:00", "58001.375"},
         {"J2000 noon", 2000, 1, 1, "12:00:00", "51545.000"},
         {"last second rounds up", 2000, 1, 1, "23:59:59", "51545.500"},
-        {"blank group counts as 0", 2000, 1, 1, "1_:00:00", "51544.500"},
+        {"one-digit groups", 2010, 1, 1, "9_:5_:3_", "55197.879"},
         {"1900 New Year", 1900, 1, 1, "00:00:00", "15020.500"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(civilToJulianText(c.y, c.m, c.d, c.time), c.text) << c.name;
+    EXPECT_EQ(civilToJulianText(2010, 1, 1, "9_:__:__"), std::nullopt);
+}
+
+TEST(TimeField, ReadsTheGroupsAsTyped) {
+    struct Case {
+        const char* text;
+        const char* time;  // nullptr: does not read
+    };
+    const Case cases[] = {
+        {"21:30:45", "21:30:45"}, {"9_:5_:3_", "09:05:03"},
+        {"_9:05:_3", "09:05:03"}, {"00:00:00", "00:00:00"},
+        {"23:59:59", "23:59:59"}, {"9:5:3", "09:05:03"},
+        {"__:__:__", nullptr},    {"21:30:__", nullptr},
+        {"24:00:00", nullptr},    {"12:60:00", nullptr},
+        {"12:00:60", nullptr},    {"1a:00:00", nullptr},
+        {"123:0:0", nullptr},     {"12:30", nullptr},
+        {"12:30:00:00", nullptr}, {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto t = readTimeText(c.text);
+        ASSERT_EQ(t.has_value(), c.time != nullptr) << c.text;
+        if (t) EXPECT_EQ(timeText(*t), c.time) << c.text;
+    }
+}
+
+TEST(MagnitudeField, ReadsTheDigitsAsTyped) {
+    struct Case {
+        const char* text;
+        const char* field;  // nullptr: does not read
+    };
+    const Case cases[] = {
+        {"18.88", "18.88"}, {" 8.50", " 8.50"}, {"8 .50", " 8.50"}, {"08.50", " 8.50"},
+        {"8 .5 ", " 8.50"}, {"8.5", " 8.50"},   {"8 .  ", " 8.00"}, {" 0.12", " 0.12"},
+        {"  .5 ", " 0.50"}, {"12", "12.00"},    {"  .  ", nullptr}, {"", nullptr},
+        {"1x.50", nullptr}, {"8,50", nullptr},  {"8.5.0", nullptr}, {"123.4", nullptr},
+        {"8.505", nullptr}, {"-1.00", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto f = magnitudeFieldText(c.text);
+        ASSERT_EQ(f.has_value(), c.field != nullptr) << c.text;
+        if (f) EXPECT_EQ(*f, c.field) << c.text;
+    }
 }
 
 TEST(ReportFile, AppendsLinesWithCrLfAndCreatesTheFile) {

@@ -114,48 +114,108 @@ TEST(ReportSheet, EntersAnObservationBuildsTheLineAndAddsItTwice) {
     EXPECT_TRUE(env.prompts().messages.empty());
 }
 
-TEST(ReportSheet, MaskedFieldsWithBlankPositions) {
+// Keys as an observer presses them, Return to end: the fields show what was read and the lines
+// and the Julian date use it.
+TEST(ReportSheet, TimeAndMagnitudeTypedAsTheyAreSaid) {
     UiEnv env;
     env.start();
     ReportSheet s(env);
     typeInto(s.name, "SN 2011fe");
     typeInto(s.observer, "XYZ");
     typeInto(s.vsnetObserver, "ABC");
+    auto* toJulian = env.find<QPushButton>("SpeedButton3");
+    auto type = [](QLineEdit* e, const char* keys) {
+        typeInto(e, QString::fromLatin1(keys));
+        QTest::keyClick(e, Qt::Key_Return);
+    };
 
-    // First magnitude digit left blank: written without it, 85 tenths for VSNET.
-    typeInto(s.magnitude, " 8.50");
-    s.buildAfoev->click();
-    EXPECT_EQ(text(s.afoevLine), "SN 2011fe 20100101.896 8.50N XYZ");
-    s.check("CheckBoxInc");
-    s.buildVsnet->click();
-    EXPECT_EQ(text(s.vsnetLine), "SN 2011fe 20100101.896 85:V ABC");
-
-    // A blank hour digit counts that group as 0 in the line and in the conversion.
-    s.time->setText("2_:30:45");
-    ASSERT_EQ(s.time->displayText().toStdString(), "2_:30:45");
-    s.buildAfoev->click();
-    EXPECT_EQ(text(s.afoevLine), "SN 2011fe 20100101.021 :8.50N XYZ");
-    env.find<QPushButton>("SpeedButton3")->click();
-    EXPECT_EQ(text(s.julian), "55197.521");
-
-    // Second digit blank, then the whole magnitude blank: the check fails, the lines stay.
-    for (const char* typed : {"8", ""}) {
-        typeInto(s.magnitude, typed);
+    struct TimeCase {
+        const char* keys;
+        const char* shown;
+        const char* date;
+        const char* julian;
+    };
+    const TimeCase times[] = {
+        {"9:5:3", "09:05:03", "20100101.378", "55197.879"},
+        {"2:30:45", "02:30:45", "20100101.104", "55197.605"},
+        {"0:0:0", "00:00:00", "20100101.000", "55197.500"},
+        {"21:30:45", "21:30:45", "20100101.896", "55198.396"},
+        {"213045", "21:30:45", "20100101.896", "55198.396"},
+        {"21:3:4", "21:03:04", "20100101.877", "55198.377"},
+    };
+    for (const TimeCase& c : times) {
+        type(s.time, c.keys);
+        EXPECT_EQ(s.time->displayText().toStdString(), c.shown) << c.keys;
         s.buildAfoev->click();
+        EXPECT_EQ(text(s.afoevLine), std::string("SN 2011fe ") + c.date + " 18.88N XYZ") << c.keys;
         s.buildVsnet->click();
-        EXPECT_EQ(text(s.afoevLine), "SN 2011fe 20100101.021 :8.50N XYZ") << typed;
-        EXPECT_EQ(text(s.vsnetLine), "SN 2011fe 20100101.896 85:V ABC") << typed;
+        EXPECT_EQ(text(s.vsnetLine), std::string("SN 2011fe ") + c.date + " 188V ABC") << c.keys;
+        toJulian->click();
+        EXPECT_EQ(text(s.julian), c.julian) << c.keys;
     }
-    ASSERT_EQ(env.prompts().messages.size(), 4u);
-    for (const QString& m : env.prompts().messages)
-        EXPECT_EQ(m.toStdString(), "Magnitude indéfinie");
 
-    // Julian date type: the Julian field's text is used as it stands.
+    type(s.time, "21:30:45");
+    struct MagnitudeCase {
+        const char* keys;
+        const char* shown;
+        const char* afoev;
+        const char* tenths;
+    };
+    const MagnitudeCase magnitudes[] = {
+        {"8.50", " 8.50", "8.50", "85"},    {"8.5", " 8.50", "8.50", "85"},
+        {"08.50", " 8.50", "8.50", "85"},   {"8,5", " 8.50", "8.50", "85"},
+        {"18.88", "18.88", "18.88", "188"}, {"12.3", "12.30", "12.30", "123"},
+        {"1888", "18.88", "18.88", "188"},  {"0.4", " 0.40", "0.40", "04"},
+    };
+    for (const MagnitudeCase& c : magnitudes) {
+        type(s.magnitude, c.keys);
+        EXPECT_EQ(s.magnitude->displayText().toStdString(), c.shown) << c.keys;
+        s.buildAfoev->click();
+        EXPECT_EQ(text(s.afoevLine), std::string("SN 2011fe 20100101.896 ") + c.afoev + "N XYZ")
+            << c.keys;
+        s.buildVsnet->click();
+        EXPECT_EQ(text(s.vsnetLine), std::string("SN 2011fe 20100101.896 ") + c.tenths + "V ABC")
+            << c.keys;
+    }
+    EXPECT_TRUE(env.prompts().messages.empty());
+}
+
+TEST(ReportSheet, TimeOrMagnitudeThatDoNotReadShowTheirMessage) {
+    UiEnv env;
+    env.start();
+    ReportSheet s(env);
+    typeInto(s.name, "SN 2011fe");
+    typeInto(s.observer, "XYZ");
+    typeInto(s.vsnetObserver, "ABC");
+    s.buildAfoev->click();
+    s.buildVsnet->click();
+    env.find<QPushButton>("SpeedButton3")->click();
+    const std::string afoev = text(s.afoevLine), vsnet = text(s.vsnetLine);
+    const std::string julian = text(s.julian);
+    ASSERT_EQ(julian, "55198.396");
+
+    // A group left blank never reads as 0: the lines and the Julian date stay.
+    typeInto(s.time, "21:30");
+    QTest::keyClick(s.time, Qt::Key_Return);
+    EXPECT_EQ(s.time->displayText().toStdString(), "21:30:__");
+    s.buildAfoev->click();
+    s.buildVsnet->click();
+    env.find<QPushButton>("SpeedButton3")->click();
+    EXPECT_EQ(env.prompts().messages, std::vector<QString>(3, QStringLiteral("Heure indéfinie")));
+    EXPECT_EQ(text(s.afoevLine), afoev);
+    EXPECT_EQ(text(s.vsnetLine), vsnet);
+    EXPECT_EQ(text(s.julian), julian);
+
+    // The magnitude is checked first; a Julian date needs no time.
+    env.prompts().messages.clear();
+    typeInto(s.magnitude, "");
+    s.buildAfoev->click();
     typeInto(s.magnitude, "12.34");
     s.radio("RadioGroup3_Item1");
     typeInto(s.julian, "58000.8");
     s.buildAfoev->click();
-    EXPECT_EQ(text(s.afoevLine), "SN 2011fe 58000.8 :12.34N XYZ");
+    EXPECT_EQ(env.prompts().messages, std::vector<QString>{QStringLiteral("Magnitude indéfinie")});
+    EXPECT_EQ(text(s.afoevLine), "SN 2011fe 58000.8 12.34N XYZ");
 }
 
 TEST(ReportSheet, ChecksShowTheirMessageInTheLanguageOfTheSettings) {
