@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/files.h"
+
 namespace taliven {
 
 // A blank is a space or a control character (bytes 0..32), as the catalogue and settings trim.
@@ -86,14 +88,6 @@ constexpr bool isUrlUnreserved(unsigned char c) {
 void appendPercentEscape(std::string& out, unsigned char c);
 // Appends text with every byte escaped but the unreserved ones and those listed in `keep`.
 void appendPercentEncoded(std::string& out, std::string_view text, std::string_view keep = {});
-
-// Whole-file helpers (bytes). readFile returns nullopt when the file cannot be opened.
-std::optional<std::string> readFile(const std::string& path);
-// Writes through a temporary file beside the target, renamed over it when complete. Returns
-// false (the old file left whole) when the temporary cannot be written or renamed.
-bool writeFileAtomic(const std::string& path, std::string_view bytes);
-// Appends bytes, creating the file when missing; throws std::runtime_error naming the file.
-void appendFile(const std::string& path, std::string_view bytes);
 
 inline constexpr std::string_view CRLF = "\r\n";
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "catalogue/astro.h"
 #include "catalogue/textutil.h"
@@ -74,8 +73,7 @@ std::vector<std::string> chartCandidates(const std::string& directory, const std
     // chart directory.
     for (const char* ext : {".png", ".jpg"}) {
         const std::string p = starChartPath(directory, base, ext);
-        std::ifstream in(p, std::ios::binary);
-        if (in) found.push_back(p);
+        if (isRegularFile(p)) found.push_back(p);
     }
     return found;
 }

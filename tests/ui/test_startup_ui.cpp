@@ -203,8 +203,12 @@ TEST(StartUp, SaveFailureIsReportedAndTheOldFileStays) {
     UiEnv env;
     env.start();
     const std::string before = env.dir().read("taliven.ini");
-    // A directory in the way of the temporary file makes the save fail.
-    std::filesystem::create_directory(env.dir().path() / "taliven.ini.part");
+    // A read-only settings file is the user's decision: it is not replaced.
+    std::filesystem::permissions(env.dir().path() / "taliven.ini",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    env.main().showSheet(2);
     env.main().saveSettings();
     ASSERT_FALSE(env.prompts().messages.empty());
     EXPECT_EQ(env.prompts().messages.back().toStdString(),
