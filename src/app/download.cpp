@@ -13,76 +13,24 @@
 #include <mutex>
 #include <vector>
 
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
 
 namespace {
 
-// The body of a transfer, written to "<target>.XXXXXX" in the target's directory and renamed over
-// the target by commit(); removed when the transfer does not end well.
-class PartFile {
-  public:
-    explicit PartFile(const std::string& target) : target_(target) {
-        if (target.empty()) return;
-        std::vector<char> name(target.begin(), target.end());
-        for (char c : std::string_view(".XXXXXX")) name.push_back(c);
-        name.push_back('\0');
-        int fd = ::mkstemp(name.data());
-        if (fd < 0) return;
-        temp_.assign(name.data());
-        // mkstemp gives 0600; the stored file gets the mode of the file it replaces, or the
-        // usual one for a new file.
-        struct stat st {};
-        mode_t mode;
-        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(022);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            ::close(fd);
-            ::unlink(temp_.c_str());
-            temp_.clear();
-        }
-    }
-    ~PartFile() {
-        if (file_) std::fclose(file_);
-        if (!temp_.empty()) ::unlink(temp_.c_str());
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    bool ok() const { return file_ != nullptr; }
-    bool write(const char* data, std::size_t n) {
-        return n == 0 || std::fwrite(data, 1, n, file_) == n;
-    }
-    bool commit() {
-        const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!written || !closed) return false;
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
-        temp_.clear();
-        return true;
-    }
-
-  private:
-    std::string target_;
-    std::string temp_;
-    std::FILE* file_ = nullptr;
-};
-
+// The body goes to a FileReplacement of the target (its own temporary name, the target's mode
+// and links kept, a read-only target refused), which replaces the target only when the transfer
+// has ended well.
 // The start of a refusal's body kept for the caller (an API's error document is short).
 constexpr std::size_t kRefusalBodyCap = 64 * 1024;
 
 struct Transfer {
-    PartFile* out = nullptr;
+    FileReplacement* out = nullptr;
     TransferObserver* observer = nullptr;
+    std::int64_t maxBytes = 0;  // of the stored body; 0 for no limit
+    bool tooLarge = false;      // the body went beyond maxBytes: the transfer was stopped
     bool http = true;
     bool cancelled = false;
     bool writeFailed = false;  // the local file refused the bytes
@@ -106,6 +54,11 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         if (n <= room) return n;
         // Enough to say what the server meant; the rest is not worth the wait.
         t->refusalBodyFull = true;
+        return 0;
+    }
+    // Without a Content-Length the size is known only as the body comes in.
+    if (t->maxBytes > 0 && t->received > t->maxBytes) {
+        t->tooLarge = true;
         return 0;
     }
     if (t->out->write(data, n)) return n;
@@ -147,14 +100,44 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
     return n;
 }
 
-int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    if (!t->observer->progress(static_cast<std::int64_t>(dlnow),
-                               static_cast<std::int64_t>(dltotal))) {
-        t->cancelled = true;
-        return 1;
+// Runs the transfer, telling the observer about it at least every 0.1 s even while the server
+// sends nothing, so that the windows repaint and Cancel is answered at once.
+CURLcode performTelling(CURL* h, Transfer& t) {
+    if (!t.observer) return curl_easy_perform(h);
+    CURLM* m = curl_multi_init();
+    if (!m) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(m, h);
+    CURLcode rc = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(m, &running) != CURLM_OK) {
+            rc = CURLE_RECV_ERROR;
+            break;
+        }
+        int left = 0;
+        bool done = false;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+            if (msg->msg == CURLMSG_DONE) {
+                rc = msg->data.result;
+                done = true;
+            }
+        }
+        done = done || running == 0;
+        curl_off_t total = 0;
+        curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        const bool goOn =
+            t.observer->progress(t.received, total > 0 ? static_cast<std::int64_t>(total) : 0);
+        if (done) break;
+        if (!goOn) {
+            t.cancelled = true;
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(m, nullptr, 0, 100, nullptr);
     }
-    return 0;
+    curl_multi_remove_handle(m, h);
+    curl_multi_cleanup(m);
+    return rc;
 }
 
 // The user's proxy exceptions, plus the loopback address, which never goes through a proxy.
@@ -343,7 +326,7 @@ TransferOutcome::Why whyOf(CURLcode rc, const char* error, std::int64_t received
 }  // namespace
 
 TransferOutcome CurlDownloader::fetch(const Request& r) {
-    PartFile out(r.file);
+    FileReplacement out(r.file);
     if (!out.ok()) return TransferOutcome::notStored(r.file);
     CURL* h = curl_easy_init();
     if (!h) return TransferOutcome::noAnswer(TransferOutcome::Why::Other, r.host);
@@ -351,6 +334,7 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
     t.out = &out;
     t.observer = observer_;
     t.http = !r.ftp;
+    t.maxBytes = limits_.maxBytes;
     char error[CURL_ERROR_SIZE] = {};
     const std::string noProxy = noProxyList();
 
@@ -364,8 +348,11 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A server that trickles a few bytes a second is as good as silent.
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
+    if (limits_.maxBytes > 0)
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, limits_.totalSeconds);
     if (r.ftp) {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -381,13 +368,8 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caFile_.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
     }
-    if (observer_) {
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-        observer_->started(r.url, r.file);
-    }
-    const CURLcode rc = curl_easy_perform(h);
+    if (observer_) observer_->started(r.url, r.file);
+    const CURLcode rc = performTelling(h, t);
     if (!r.ftp && t.retryAfter < 0) {
         // Retry-After given as a date: curl turns it into seconds from now.
         curl_off_t after = 0;
@@ -415,6 +397,9 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
     } else if (r.ftp && rc != CURLE_OK && t.status >= 400) {
         o.result = Result::Refused;
         o.reason = t.reason;
+    } else if (t.tooLarge) {
+        o.result = Result::NoAnswer;
+        o.why = TransferOutcome::Why::TooLarge;
     } else if (t.writeFailed) {
         o.result = Result::NotStored;
         o.file = r.file;

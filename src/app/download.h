@@ -10,15 +10,23 @@
 
 namespace taliven {
 
-// How long a transfer may wait. Seconds; 0 for totalSeconds means no overall limit.
+// Sizes allowed for each kind of answer, far above any real one: an endless body stops there.
+inline constexpr std::int64_t kCatalogueSizeLimit = 64LL << 20;
+inline constexpr std::int64_t kPictureSizeLimit = 32LL << 20;
+inline constexpr std::int64_t kAnswerSizeLimit = 16LL << 20;  // pages, answers, lists
+
+// How long a transfer may wait and how much it may bring. Seconds; 0 for totalSeconds means no
+// overall limit.
 struct TransferLimits {
     long connectSeconds = 15;  // to reach the server (TCP, TLS, FTP greeting)
-    long stallSeconds = 60;    // without any byte received, once connected
+    long stallSeconds = 30;    // below lowSpeedBytes a second for this long, once connected
     long totalSeconds = 0;     // the whole transfer
+    long lowSpeedBytes = 10;   // bytes a second
+    std::int64_t maxBytes = kAnswerSizeLimit;  // the body; 0 for no limit
 };
 
 // The start-up fetch of the observer list must not hold the start-up when the server is silent.
-inline constexpr TransferLimits kStartupFetchLimits{5, 5, 10};
+inline constexpr TransferLimits kStartupFetchLimits{5, 5, 10, 10, kAnswerSizeLimit};
 
 // Told about each transfer while it runs (on the caller's thread, inside the transfer).
 class TransferObserver {

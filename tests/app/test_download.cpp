@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -295,6 +296,131 @@ TEST_F(HttpDownload, FailedTransferKeepsTheOldFileAndCreatesNone) {
         EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"kept.txt"});
     }
     EXPECT_EQ(dl.fetchHttp(silent.url("/x"), "kept.txt").host, "127.0.0.1");
+}
+
+TEST_F(HttpDownload, EndlessLargeAndTricklingBodiesFailAndKeepTheOldFile) {
+    auto& s = http.server();
+    s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            const std::string chunk(64 * 1024, 'e');
+            while (sink.write(chunk.data(), chunk.size())) {
+            }
+            return false;
+        });
+    });
+    s.Get("/declared", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100LL << 20, "text/plain",
+                                 [](size_t, size_t, httplib::DataSink& sink) {
+                                     const std::string chunk(64 * 1024, 'd');
+                                     return sink.write(chunk.data(), chunk.size());
+                                 });
+    });
+    s.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 40; ++i) {
+                if (!sink.write("ab", 2)) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+            sink.done();
+            return true;
+        });
+    });
+    s.Get("/atlimit", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            const std::string body(256 * 1024, 'l');
+            sink.write(body.data(), body.size());
+            sink.done();
+            return true;
+        });
+    });
+    TransferLimits l = dl.limits();
+    l.maxBytes = 256 * 1024;
+    l.stallSeconds = 2;
+    ScopedTransferLimits small(dl, l);
+    using Why = TransferOutcome::Why;
+    struct Case {
+        const char* name;
+        std::string path;
+        bool made;
+        Why why;  // what the failure says
+    };
+    const std::vector<Case> cases = {
+        {"endless body without a length stops at the limit", "/endless", false, Why::TooLarge},
+        {"declared length above the limit", "/declared", false, Why::TooLarge},
+        {"two bytes a second", "/trickle", false, Why::TooSlow},
+        {"a body of the limit's size is whole", "/atlimit", true, Why::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("kept.txt", "old contents");
+        const TransferOutcome o = dl.fetchHttp(http.url(c.path), "kept.txt");
+        EXPECT_EQ(o.made(), c.made);
+        EXPECT_EQ(o.why, c.why);
+        EXPECT_EQ(dir.read("kept.txt"), c.made ? std::string(256 * 1024, 'l') : "old contents");
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"kept.txt"});
+    }
+    // Every kind of answer has a limit of its own; none is unlimited by default.
+    EXPECT_GT(TransferLimits{}.maxBytes, 0);
+    EXPECT_GT(TransferLimits{}.lowSpeedBytes, 2);
+    EXPECT_LE(TransferLimits{}.stallSeconds, 30);
+}
+
+TEST_F(HttpDownload, AStalledTransferStillTellsTheObserverOftenAndCanBeCancelled) {
+    // The headers come at once, then nothing for a second and a half.
+    http.server().Get("/pause", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            sink.write("a", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            sink.write("b", 1);
+            sink.done();
+            return true;
+        });
+    });
+    struct Counter : TransferObserver {
+        void started(std::string_view, std::string_view) override {}
+        bool progress(std::int64_t, std::int64_t) override { return ++calls < cancelAt; }
+        void finished() override {}
+        int calls = 0;
+        int cancelAt = 1000000;
+    } counter;
+    dl.setObserver(&counter);
+    EXPECT_TRUE(dl.DownloadFileHttp(http.url("/pause"), "out.txt"));
+    EXPECT_EQ(dir.read("out.txt"), "ab");
+    // At least every 0.1 s: the window repaints and answers Cancel while the server is silent.
+    EXPECT_GE(counter.calls, 8);
+
+    counter.calls = 0;
+    counter.cancelAt = 3;
+    EXPECT_FALSE(dl.DownloadFileHttp(http.url("/pause"), "out.txt"));
+    EXPECT_EQ(counter.calls, 3);
+    EXPECT_EQ(dir.read("out.txt"), "ab");
+    dl.setObserver(nullptr);
+}
+
+TEST_F(HttpDownload, TheStoredFileKeepsItsModeAndLinksAsASaveDoes) {
+    struct Case {
+        const char* name;
+        mode_t mode;  // of the file there before
+        bool link;
+        bool made;
+    };
+    const Case cases[] = {
+        {"a private file stays private", 0600, false, true},
+        {"a read-only file is kept", 0444, false, false},
+        {"a link is written through", 0644, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir here;
+        here.write("real.txt", "old");
+        ::chmod("real.txt", c.mode);
+        const std::string name = c.link ? "link.txt" : "real.txt";
+        if (c.link) fs::create_symlink("real.txt", "link.txt");
+        EXPECT_EQ(dl.DownloadFileHttp(http.url("/short"), name), c.made);
+        EXPECT_EQ(here.read("real.txt"), c.made ? "new" : "old");
+        EXPECT_EQ(fs::status("real.txt").permissions(), static_cast<fs::perms>(c.mode));
+        EXPECT_EQ(fs::is_symlink("link.txt"), c.link);
+    }
 }
 
 TEST_F(HttpDownload, UnusableLocalNamesFailWithoutLosingAFile) {
