@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/json_answer.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -96,8 +97,9 @@ ChartAnswer readChartAnswer(std::string_view firstLine) {
         a.kind = ChartAnswer::Kind::Error;
         return a;
     }
-    const nlohmann::json doc = nlohmann::json::parse(firstLine, nullptr, false);
-    if (!doc.is_object()) return a;
+    const std::optional<nlohmann::json> parsed = parseJsonAnswer(firstLine);
+    if (!parsed || !parsed->is_object()) return a;
+    const nlohmann::json& doc = *parsed;
     const auto it = doc.find("image_uri");
     if (it == doc.end() || !it->is_string()) return a;
     const std::string& uri = it->get_ref<const std::string&>();
@@ -134,6 +136,7 @@ std::string unreadablePictureMessage(const std::string& file, bool french) {
 }
 
 std::optional<std::string> readFirstLine(const std::string& path) {
+    if (!isRegularFile(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string line;

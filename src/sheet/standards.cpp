@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/json_answer.h"
 #include "catalogue/textutil.h"
 #include "sheet/charts.h"
 
@@ -121,8 +122,9 @@ std::string shortened(std::string s, std::size_t limit) {
 
 StandardsAnswer readStandardsAnswer(std::string_view firstLine, const std::string& designation) {
     StandardsAnswer a;
-    const json doc = json::parse(firstLine, nullptr, false);
-    if (!doc.is_object()) return a;
+    const std::optional<json> parsed = parseJsonAnswer(firstLine);
+    if (!parsed || !parsed->is_object()) return a;
+    const json& doc = *parsed;
     if (const auto err = doc.find("errors"); err != doc.end()) {
         a.status = StandardsAnswer::Status::Refused;
         a.detail = err->is_string() ? err->get<std::string>()

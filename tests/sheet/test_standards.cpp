@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "app/json_answer.h"
 #include "app/language.h"
+#include "sheet/charts.h"
 #include "sheet/standards.h"
 
 using namespace taliven;
@@ -182,4 +184,38 @@ TEST(StandardsCount, SingularAndPluralSuffix) {
     EXPECT_EQ(standardsCountMessage(2, fr), "2 étalons trouvés sur la carte du champ.");
     EXPECT_EQ(standardsCountMessage(1, en), "1 standard star found on this chart.");
     EXPECT_EQ(standardsCountMessage(12, en), "12 standard stars found on this chart.");
+}
+
+TEST(HostileAnswers, DeepNestingIsRefusedWithoutWalkingIt) {
+    auto nested = [](const char* head, int depth, const char* tail) {
+        return std::string(head) + std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']') + tail;
+    };
+    using S = StandardsAnswer::Status;
+    struct Case {
+        const char* name;
+        std::string line;
+        S status;
+    };
+    const Case cases[] = {
+        {"errors nested 100,000 levels", nested(R"({"errors":)", 100000, "}"), S::Unreadable},
+        {"photometry nested 100,000 levels", nested(R"({"photometry":)", 100000, "}"),
+         S::Unreadable},
+        {"unclosed nesting", R"({"errors":)" + std::string(100000, '{'), S::Unreadable},
+        {"errors nested a few levels", nested(R"({"errors":)", 5, "}"), S::Refused},
+        {"brackets inside a text do not count",
+         R"({"errors":")" + std::string(5000, '[') + R"(\"[["})", S::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StandardsAnswer a = readStandardsAnswer(c.line, "RR Lyr");
+        EXPECT_EQ(a.status, c.status);
+        EXPECT_TRUE(a.stars.empty());
+        EXPECT_FALSE(standardsProblemMessage(a, true).empty());
+        EXPECT_LE(a.detail.size(), 310u);
+    }
+    EXPECT_EQ(readChartAnswer(nested(R"({"image_uri":)", 100000, "}")).kind,
+              ChartAnswer::Kind::Unreadable);
+    EXPECT_FALSE(parseJsonAnswer(nested("", kJsonDepthLimit + 1, "")).has_value());
+    EXPECT_TRUE(parseJsonAnswer(nested("", kJsonDepthLimit, "")).has_value());
 }
