@@ -23,19 +23,23 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/download.h"
+#include "archives/measures.h"
 #include "catalogue/clock.h"
+#include "catalogue/textutil.h"
 #include "sheet/standards.h"
 #include "ui/about_box.h"
 #include "ui/afoev_measures_window.h"
 #include "ui/catalogue_progress_window.h"
 #include "ui/chart_picture_window.h"
 #include "ui/configuration_dialog.h"
+#include "ui/light_curve_window.h"
 #include "ui/main_window.h"
 #include "ui/observation_requests_window.h"
 #include "ui/program.h"
@@ -149,6 +153,56 @@ constexpr const char* kMeasures =
     "LMN2460105.47 7.3\r\n"
     "ABC2460106.38 8.1\r\n";
 
+// An RR Lyrae star's magnitude at a phase: a slow decline from maximum, a quick rise.
+double rrLyraeMagnitude(double phase) {
+    const double f = phase < 0.85 ? phase / 0.85 : 1.0 - (phase - 0.85) / 0.15;
+    return 7.1 + 1.0 * f;
+}
+
+// Measures of RR Lyr between two Julian dates, from its catalogue elements with some scatter:
+// visual estimates, V and B photometry, a few fainter-than estimates. Database answer with
+// `delimiter` between the fields, or AFOEV archive lines.
+std::string rrLyraeMeasures(double from, double to, bool database) {
+    const double period = 0.5668060, epoch = 2445000.5170;
+    QRandomGenerator rng(static_cast<quint32>(from));
+    std::string out =
+        database ? "JD@@@mag@@@uncert@@@band@@@fainterThan@@@obsCode@@@obsName@@@starName\n" : "";
+    const char* names[] = {"Smith, John", "Nakamura, Keiko", "Okafor, Ada", "Lindqvist, Per"};
+    const char* codes[] = {"ABC", "DEF", "GHI", "LMN"};
+    for (double jd = from + 0.3; jd < to; jd += database ? 0.13 + rng.bounded(0.35) : 1.9) {
+        const double cycles = (jd - epoch) / period;
+        const double m = rrLyraeMagnitude(cycles - std::floor(cycles));
+        const int kind = rng.bounded(10);
+        const int who = rng.bounded(4);
+        if (database) {
+            const bool visual = kind < 4, blue = kind == 9;
+            const bool fainter = visual && kind == 0 && m > 7.9;
+            const double mag = fainter ? 7.8
+                                       : m + (blue ? 0.28 : 0.0) +
+                                             (visual ? 0.3 : 0.05) * (rng.generateDouble() - 0.5);
+            out += taliven::fixed(jd, 0, 5) + "@@@" + taliven::trim(taliven::fixed(mag, 0, 3)) +
+                   "@@@" + (visual ? "" : "0.012") + "@@@" +
+                   (visual ? "Vis."
+                    : blue ? "B"
+                           : "V") +
+                   "@@@" + (fainter ? "1" : "0") + "@@@" + codes[who] + "@@@" + names[who] +
+                   "@@@RR Lyr\n";
+        } else {
+            const double mag = m + 0.3 * (rng.generateDouble() - 0.5);
+            out += std::string(codes[who]) + taliven::fixed(jd, 10, 2) + " " +
+                   taliven::fixed(mag, 0, 1) + (kind == 0 ? ":" : "") + "\r\n";
+        }
+    }
+    return out;
+}
+
+double queryNumber(const std::string& url, const std::string& key) {
+    const std::size_t at = url.find("&" + key + "=");
+    if (at == std::string::npos) return 0;
+    const std::size_t start = at + key.size() + 2;
+    return taliven::readNumber(std::string_view(url).substr(start, url.find('&', start) - start));
+}
+
 // The transfers the filled sheets make, answered from the texts above.
 class CannedNetwork : public taliven::Downloader {
   public:
@@ -156,11 +210,18 @@ class CannedNetwork : public taliven::Downloader {
         const fs::path target(file);
         if (url.ends_with(".png")) return chartPicture(900).save(QFile::decodeName(file.c_str()));
         if (target.extension() == ".json") return write(file, kChartAnswer);
+        if (url.find("view=api.delim") != std::string::npos) {
+            const double from = std::max(queryNumber(url, "fromjd"), 2460663.5);
+            return write(file, rrLyraeMeasures(from, queryNumber(url, "tojd"), true).c_str());
+        }
         return false;
     }
     bool ftpGet(const std::string&, const std::string& remotePath, const std::string& localFile,
                 const std::string&, const std::string&) override {
         if (remotePath.find("/lyr/") == std::string::npos) return false;
+        // The light curve asks for the whole archive file into its cache.
+        if (localFile.find(taliven::kCurveCacheDir) != std::string::npos)
+            return write(localFile, rrLyraeMeasures(2460663.5, 2461393.5, false).c_str());
         return write(localFile, kMeasures);
     }
 
@@ -384,6 +445,17 @@ void shootWindow(QWidget* w, const QString& out, const QString& name) {
     w->resize(designed);
 }
 
+// RR Lyr's light curve from both sources over the last two years, then its phase diagram.
+void shootLightCurve(Program& program, const QString& out, const QString& suffix) {
+    LightCurveWindow& w = *program.lightCurveWindow;
+    w.showStar(program.state.catalogue.lookup("Lyr", "RR"));
+    shootWindow(&w, out, "light-curve" + suffix);
+    w.findChild<QAbstractButton*>("CheckPhase")->setChecked(true);
+    shootWindow(&w, out, "light-curve-phase" + suffix);
+    w.findChild<QAbstractButton*>("CheckPhase")->setChecked(false);
+    w.hide();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -450,6 +522,7 @@ int main(int argc, char** argv) {
         main.openConfiguration();
         shootWindow(program.configurationDialog.get(), out, "configuration");
         program.configurationDialog->hide();
+        shootLightCurve(program, out, "");
 
         main.resize(large);
         shootSheets(main, out, "-large");
@@ -472,6 +545,7 @@ int main(int argc, char** argv) {
         main.show();
         fillSheets(main);
         shootSheets(main, out, "-en");
+        shootLightCurve(program, out, "-en");
         main.resize(large);
         shootSheets(main, out, "-en-large");
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();

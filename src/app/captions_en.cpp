@@ -176,6 +176,34 @@ const std::vector<CaptionText>& englishCaptions() {
         {"PubliermesureSN", K::Caption, 0, "Publish measures..."},
         {"PublierMesureNova", K::Caption, 0, "Publish measures..."},
         {"Etalonsphotometriques1", K::Caption, 0, "Photometric stars..."},
+
+        // Light curves (Variable sheet and the GCVS list's menu)
+        {"ButtonCourbeLumiere", K::Caption, 0, "Light curve..."},
+        {"CourbeLumiere1", K::Caption, 0, "Light curve..."},
+    };
+    return table;
+}
+
+const std::vector<CaptionText>& lightCurveEnglishCaptions() {
+    using K = CaptionKind;
+    static const std::vector<CaptionText> table = {
+        {"LightCurveWindow", K::Caption, 0, "Light curve"},
+        {"LabelDu", K::Caption, 0, "From"},
+        {"LabelAu", K::Caption, 0, "to"},
+        {"ButtonAfficher", K::Caption, 0, "Show"},
+        {"ButtonAfficher", K::Hint, 0,
+         "Measures of the dates chosen, from the cache when it has them"},
+        {"ButtonActualiser", K::Caption, 0, "Refresh"},
+        {"ButtonActualiser", K::Hint, 0, "Fetches the measures again from both sources"},
+        {"CheckPhase", K::Caption, 0, "Phase diagram"},
+        {"LabelPeriode", K::Caption, 0, "Period (d)"},
+        {"LabelEpoque", K::Caption, 0, "Epoch (JD-2400000)"},
+        {"ButtonVueEntiere", K::Caption, 0, "Whole view"},
+        {"ButtonVueEntiere", K::Hint, 0,
+         "Wheel: zoom; drag: zoom on the frame; right button: move"},
+        {"ButtonExportPNG", K::Caption, 0, "Export picture..."},
+        {"ButtonExportCSV", K::Caption, 0, "Export measures..."},
+        {"ButtonFermer", K::Caption, 0, "Close"},
     };
     return table;
 }

@@ -99,6 +99,8 @@ struct CaptionText {
 
 // The captions of the main window replaced when the interface is English.
 const std::vector<CaptionText>& englishCaptions();
+// Those of the light-curve window (its own objectName names the window title).
+const std::vector<CaptionText>& lightCurveEnglishCaptions();
 
 // The progress window's title in each language.
 inline constexpr const char* kProgressTitleFR = "Lecture du fichier GCVS";

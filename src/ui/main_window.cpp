@@ -108,6 +108,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     setupExports();
     setupReport();
     setupArchives();
+    setupLightCurves();
     setupConfig();
 
     // 1-2. Progress window, defaults.

@@ -28,6 +28,7 @@ class ObservationRequestsWindow;
 class AboutBox;
 class StandardsWindow;
 class ConfigurationDialog;
+class LightCurveWindow;
 
 // The secondary windows, created after the main window (start-up order) and attached to it.
 struct SecondaryWindows {
@@ -38,6 +39,7 @@ struct SecondaryWindows {
     AboutBox* aboutBox = nullptr;                         // about box
     StandardsWindow* standardsWindow = nullptr;           // photometric standards
     ConfigurationDialog* configurationDialog = nullptr;   // configuration
+    LightCurveWindow* lightCurveWindow = nullptr;         // light curves
 };
 
 class MainWindow : public QMainWindow {
@@ -174,6 +176,10 @@ class MainWindow : public QMainWindow {
     void aavsoObserverChanged();
     void showAavsoFieldsOfMode();
 
+    // Light curves (main_window_light_curves.cpp).
+    void showStarLightCurve();      // the star of the Variable sheet
+    void showSelectedLightCurve();  // the selected star of the GCVS list
+
     // Popup menus of the lists (built from the window's actions).
     QMenu* listMenu = nullptr;       // GCVS list
     QMenu* typeMenu = nullptr;       // type list of the Filters sheet
@@ -193,18 +199,19 @@ class MainWindow : public QMainWindow {
 
   private:
     // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp).
-    void setupMain();        // main_window.cpp
-    void setupFilters();     // main_window_filters_sheet.cpp
-    void setupGcvs();        // main_window_list_sheet.cpp
-    void setupVariable();    // main_window_variable_sheet.cpp
-    void setupCharts();      // main_window_charts.cpp
-    void setupRRLyrae();     // main_window_rrlyrae_sheet.cpp
-    void setupTransients();  // main_window_transients_sheets.cpp
-    void setupExports();     // main_window_exports.cpp
-    void setupReport();      // main_window_report_sheet.cpp (report sheet and publishing)
-    void setupArchives();    // main_window_afoev_measures.cpp
-    void setupConfig();      // main_window_menu.cpp (configuration, about, update check)
-    void startUpSheets();    // initial dates and times of the sheets (start-up steps 8 to 11)
+    void setupMain();         // main_window.cpp
+    void setupFilters();      // main_window_filters_sheet.cpp
+    void setupGcvs();         // main_window_list_sheet.cpp
+    void setupVariable();     // main_window_variable_sheet.cpp
+    void setupCharts();       // main_window_charts.cpp
+    void setupRRLyrae();      // main_window_rrlyrae_sheet.cpp
+    void setupTransients();   // main_window_transients_sheets.cpp
+    void setupExports();      // main_window_exports.cpp
+    void setupReport();       // main_window_report_sheet.cpp (report sheet and publishing)
+    void setupArchives();     // main_window_afoev_measures.cpp
+    void setupLightCurves();  // main_window_light_curves.cpp
+    void setupConfig();       // main_window_menu.cpp (configuration, about, update check)
+    void startUpSheets();     // initial dates and times of the sheets (start-up steps 8 to 11)
     void loadObserverList();
     void settingsToControls();
     void controlsToSettings();

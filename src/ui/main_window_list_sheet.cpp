@@ -36,6 +36,7 @@ void MainWindow::setupGcvs() {
     listMenu->addAction(ui_->Effacer1);
     listMenu->addAction(ui_->Voirdtails2);
     listMenu->addAction(ui_->Publiermesures1);
+    listMenu->addAction(ui_->CourbeLumiere1);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         listMenu->exec(ui_->ListView1->viewport()->mapToGlobal(pos));
@@ -88,7 +89,7 @@ void MainWindow::showSelectedStar() {
     state_.catalogue.CurrentStar = n;
     showStar(n);
     for (QPushButton* b : {ui_->ButtonPublierMesures, ui_->ButtonRechAAVSO, ui_->ButtonEtalon,
-                           ui_->ButtonMesureAFOEV})
+                           ui_->ButtonMesureAFOEV, ui_->ButtonCourbeLumiere})
         b->setEnabled(true);
     ui_->PageControl1->setCurrentIndex(2);
 }

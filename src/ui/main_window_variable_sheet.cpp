@@ -115,7 +115,7 @@ namespace {
 
 void enableStarActions(Ui::MainWindow* ui, bool enabled) {
     for (QPushButton* b : {ui->ButtonPublierMesures, ui->ButtonRechAAVSO, ui->ButtonEtalon,
-                           ui->ButtonMesureAFOEV, ui->ButtonAjoutVisible})
+                           ui->ButtonMesureAFOEV, ui->ButtonAjoutVisible, ui->ButtonCourbeLumiere})
         b->setEnabled(enabled);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/afoev_measures_window.h"
 #include "ui/chart_picture_window.h"
 #include "ui/configuration_dialog.h"
+#include "ui/light_curve_window.h"
 #include "ui/main_window.h"
 #include "ui/observation_requests_window.h"
 #include "ui/standards_window.h"
@@ -20,6 +21,7 @@ Program::Program(Prompts& prompts, taliven::Downloader& download) {
     configurationDialog = std::make_unique<ConfigurationDialog>(
         state, prompts, download, [this] { mainWindow->saveSettings(); });
     measuresWindow = std::make_unique<AfoevMeasuresWindow>(state);
+    lightCurveWindow = std::make_unique<LightCurveWindow>(state, prompts, download);
     SecondaryWindows w;
     w.measuresWindow = measuresWindow.get();
     w.chartPictureWindow = chartPictureWindow.get();
@@ -28,11 +30,13 @@ Program::Program(Prompts& prompts, taliven::Downloader& download) {
     w.aboutBox = aboutBox.get();
     w.standardsWindow = standardsWindow.get();
     w.configurationDialog = configurationDialog.get();
+    w.lightCurveWindow = lightCurveWindow.get();
     mainWindow->attachWindows(w);
 }
 
 Program::~Program() {
     mainWindow.reset();
+    lightCurveWindow.reset();
     measuresWindow.reset();
     configurationDialog.reset();
     standardsWindow.reset();

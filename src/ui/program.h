@@ -15,12 +15,13 @@ class ObservationRequestsWindow;
 class AboutBox;
 class StandardsWindow;
 class ConfigurationDialog;
+class LightCurveWindow;
 
 class Program {
   public:
     // Creates MainWindow (its creation runs the start-up sequence), then ChartPictureWindow,
-    // ZoomWindow, ObservationRequestsWindow, AboutBox, StandardsWindow, ConfigurationDialog and
-    // AfoevMeasuresWindow.
+    // ZoomWindow, ObservationRequestsWindow, AboutBox, StandardsWindow, ConfigurationDialog,
+    // AfoevMeasuresWindow and LightCurveWindow.
     Program(Prompts& prompts, taliven::Downloader& download);
     // Destroys the main window first (its shutdown writes the saved elements).
     ~Program();
@@ -34,4 +35,5 @@ class Program {
     std::unique_ptr<StandardsWindow> standardsWindow;
     std::unique_ptr<ConfigurationDialog> configurationDialog;
     std::unique_ptr<AfoevMeasuresWindow> measuresWindow;
+    std::unique_ptr<LightCurveWindow> lightCurveWindow;
 };

@@ -52,6 +52,7 @@ Settings loopbackSettings() {
     s.FTPCDS = "127.0.0.1:" + std::to_string(unusedPort());
     s.URLMPC = dead;
     s.URLVersion = dead + "/derniere_version.txt";
+    s.URLAID = dead + "/index.php";
     return s;
 }
 

@@ -1,0 +1,191 @@
+#include "ui/light_curve_window.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QLabel>
+
+#include "app/language.h"
+#include "catalogue/astro.h"
+#include "catalogue/clock.h"
+#include "catalogue/textutil.h"
+#include "ui/disabled_while_running.h"
+#include "ui/light_curve_plot.h"
+#include "ui_light_curve_window.h"
+
+using namespace taliven;
+
+namespace {
+
+double julianDayOf(const QDate& d) {
+    return JulianDay(d.day(), d.month(), d.year());
+}
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+
+}  // namespace
+
+LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader& download,
+                                   QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::LightCurveWindow>()),
+      state_(state),
+      prompts_(prompts),
+      download_(download) {
+    ui_->setupUi(this);
+    // "Afficher" and "Actualiser": the range from the cache, or fetched again.
+    connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
+    connect(ui_->ButtonActualiser, &QPushButton::clicked, this, [this] { loadMeasures(true); });
+    connect(ui_->CheckPhase, &QCheckBox::toggled, this, [this] { applyElements(); });
+    connect(ui_->EditPeriode, &QLineEdit::editingFinished, this, [this] { applyElements(); });
+    connect(ui_->EditEpoque, &QLineEdit::editingFinished, this, [this] { applyElements(); });
+    connect(ui_->ButtonVueEntiere, &QPushButton::clicked, this, [this] { showWholeView(); });
+    connect(ui_->ButtonExportPNG, &QPushButton::clicked, this, [this] { exportPicture(); });
+    connect(ui_->ButtonExportCSV, &QPushButton::clicked, this, [this] { exportMeasures(); });
+    connect(ui_->ButtonFermer, &QPushButton::clicked, this, [this] { closeWindow(); });
+    applyLanguage();
+}
+
+LightCurveWindow::~LightCurveWindow() = default;
+
+LightCurvePlot* LightCurveWindow::plot() const {
+    return ui_->Plot;
+}
+
+bool LightCurveWindow::english() const {
+    return !isFrench(state_.settings.Langage);
+}
+
+void LightCurveWindow::applyLanguage() {
+    ui_->Plot->setEnglish(english());
+    if (!english()) return;
+    for (const CaptionText& c : lightCurveEnglishCaptions()) {
+        const QString name = QString::fromLatin1(c.objectName);
+        const QString text = QString::fromUtf8(c.text);
+        if (name == objectName()) {
+            setWindowTitle(text);
+            continue;
+        }
+        QWidget* w = findChild<QWidget*>(name);
+        if (!w) continue;
+        if (c.kind == CaptionKind::Hint)
+            w->setToolTip(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(text);
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(text);
+    }
+}
+
+void LightCurveWindow::showStar(int star) {
+    const Catalogue& cat = state_.catalogue;
+    if (star < 1 || star > cat.CatalogueCount()) return;
+    star_ = star;
+    const variable& v = cat[star];
+    ui_->LabelEtoile->setText(q(v.Name + " " + cat.abbrev(v) + "   " + trim(v.VarType)));
+    const LocalDateTime today = now();
+    const QDate end(today.year, today.month, today.day);
+    ui_->DateFin->setDate(end);
+    ui_->DateDebut->setDate(end.addYears(-2));
+    ui_->EditPeriode->setText(v.Period > 0 ? q(trim(fixed(v.Period, 0, 7))) : QString());
+    ui_->EditEpoque->setText(v.Epoch > 0 ? q(trim(fixed(v.Epoch, 0, 4))) : QString());
+    ui_->CheckPhase->setChecked(false);
+    show();
+    raise();
+    loadMeasures(false);
+}
+
+void LightCurveWindow::loadMeasures(bool refresh) {
+    if (star_ < 1 || star_ > state_.catalogue.CatalogueCount()) return;
+    DisabledWhileRunning busyShow(ui_->ButtonAfficher);
+    DisabledWhileRunning busyRefresh(ui_->ButtonActualiser);
+    const Catalogue& cat = state_.catalogue;
+    const variable& v = cat[star_];
+    const Settings& s = state_.settings;
+    CurveRequest r;
+    r.name = v.Name;
+    r.abbrev = cat.abbrev(v);
+    QDate from = ui_->DateDebut->date(), to = ui_->DateFin->date();
+    if (from > to) std::swap(from, to);
+    r.fromJd = julianDayOf(from);
+    r.toJd = julianDayOf(to) + 1;  // the whole last day
+    r.refresh = refresh;
+    r.afoev = ui_->CheckAFOEV->isChecked();
+    r.aavso = ui_->CheckAAVSO->isChecked();
+    r.aidBase = s.URLAID;
+    r.afoevServer = s.FTPCDS;
+    const std::string why =
+        english() ? "no answer, refused or cancelled" : "pas de réponse, refus ou annulation";
+    const CurveFetch ftp = [this, why](const std::string& path, const std::string& file) {
+        const Settings& st = state_.settings;
+        FetchResult got;
+        got.ok = download_.ftpGet(st.FTPCDS, path, file, "anonymous", st.FTPEmail);
+        if (!got.ok) got.why = st.FTPCDS + ": " + why;
+        return got;
+    };
+    const CurveFetch http = [this, why](const std::string& url, const std::string& file) {
+        FetchResult got;
+        got.ok = download_.DownloadFileHttp(url, file);
+        if (!got.ok) got.why = why;
+        return got;
+    };
+    data_ = loadLightCurve(r, state_.observers, ftp, http);
+
+    QStringList lines;
+    for (const SourceReport& rep : data_.reports) lines << q(sourceReportText(rep, english()));
+    if (data_.reports.empty())
+        lines << (english() ? QStringLiteral("no source chosen")
+                            : QStringLiteral("aucune source choisie"));
+    ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
+
+    ui_->Plot->setMeasures(&data_.set);
+    ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
+    applyElements();
+    ui_->Plot->resetView();
+}
+
+void LightCurveWindow::applyElements() {
+    if (star_ < 1 || star_ > state_.catalogue.CatalogueCount()) return;
+    const variable& v = state_.catalogue[star_];
+    const double period = readNumber(ui_->EditPeriode->text().trimmed().toStdString());
+    const double epoch = readNumber(ui_->EditEpoque->text().trimmed().toStdString());
+    const bool phase = ui_->CheckPhase->isChecked() && period > 0;
+    const bool wasPhase = ui_->Plot->phaseMode();
+    ui_->Plot->setPhase(phase, period, epoch + 2400000.0);
+    const double from = julianDayOf(std::min(ui_->DateDebut->date(), ui_->DateFin->date()));
+    const double to = julianDayOf(std::max(ui_->DateDebut->date(), ui_->DateFin->date())) + 1;
+    PredictedMarks marks = predictedMarks(period, epoch, isEclipsingType(v.VarType), from, to);
+    ui_->Plot->setPredicted(std::move(marks.times), marks.minima);
+    if (phase != wasPhase) ui_->Plot->resetView();
+}
+
+void LightCurveWindow::showWholeView() {
+    ui_->Plot->resetView();
+}
+
+void LightCurveWindow::exportPicture() {
+    const QString file = prompts_.saveFile(english() ? QStringLiteral("Export the picture (PNG)")
+                                                     : QStringLiteral("Exporter l'image (PNG)"));
+    if (file.isEmpty()) return;
+    const QImage image = ui_->Plot->picture(ui_->Plot->size());
+    if (!image.save(file, "PNG"))
+        prompts_.inform((english() ? QStringLiteral("Unable to write ")
+                                   : QStringLiteral("Impossible d'écrire ")) +
+                        file);
+}
+
+void LightCurveWindow::exportMeasures() {
+    const QString file =
+        prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
+                                    : QStringLiteral("Exporter les mesures (CSV)"));
+    if (file.isEmpty()) return;
+    if (!writeFileAtomic(file.toStdString(), measuresCsv(data_.set)))
+        prompts_.inform((english() ? QStringLiteral("Unable to write ")
+                                   : QStringLiteral("Impossible d'écrire ")) +
+                        file);
+}
+
+void LightCurveWindow::closeWindow() {
+    hide();
+}

@@ -1,0 +1,54 @@
+// The light-curve window: a star's past measures from the AFOEV archive and the AAVSO
+// International Database over a chosen date range, drawn against the date with the maxima (or
+// minima) its elements predict, or folded on the period and epoch (both editable) as a phase
+// diagram; the picture and the measures can be exported. Shown without being modal.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "app/download.h"
+#include "app/state.h"
+#include "archives/measures.h"
+#include "ui/prompts.h"
+
+namespace Ui {
+class LightCurveWindow;
+}
+class LightCurvePlot;
+
+class LightCurveWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    LightCurveWindow(taliven::AppState& state, Prompts& prompts, taliven::Downloader& download,
+                     QWidget* parent = nullptr);
+    ~LightCurveWindow() override;
+    Ui::LightCurveWindow* ui() const { return ui_.get(); }
+    LightCurvePlot* plot() const;
+    const taliven::LightCurveData& data() const { return data_; }
+
+    // Takes the catalogue star (its elements, the last two years), shows the window and its
+    // measures (from the cache when it holds them).
+    void showStar(int star);
+    // Reads the measures of the date range and sources chosen; `refresh` fetches them again.
+    void loadMeasures(bool refresh);
+    // Redraws after a change of the phase box or of the elements.
+    void applyElements();
+    void showWholeView();
+    void exportPicture();
+    void exportMeasures();
+    void closeWindow();
+
+  private:
+    void applyLanguage();
+    bool english() const;
+
+    std::unique_ptr<Ui::LightCurveWindow> ui_;
+    taliven::AppState& state_;
+    Prompts& prompts_;
+    taliven::Downloader& download_;
+    int star_ = 0;
+    taliven::LightCurveData data_;
+};

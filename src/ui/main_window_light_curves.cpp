@@ -1,0 +1,34 @@
+// Light curves: the star of the Variable sheet ("Courbe de lumière...") and the selected star of
+// the GCVS list (its popup menu).
+#include <QAction>
+#include <QPushButton>
+
+#include "selection/listrows.h"
+#include "ui/light_curve_window.h"
+#include "ui/main_window.h"
+#include "ui/row_list_model.h"
+#include "ui_main_window.h"
+
+using namespace taliven;
+
+void MainWindow::setupLightCurves() {
+    connect(ui_->ButtonCourbeLumiere, &QPushButton::clicked, this,
+            [this] { guard([this] { showStarLightCurve(); }); });
+    connect(ui_->CourbeLumiere1, &QAction::triggered, this,
+            [this] { guard([this] { showSelectedLightCurve(); }); });
+}
+
+void MainWindow::showStarLightCurve() {
+    const int n = state_.catalogue.CurrentStar;
+    if (n < 1 || n > state_.catalogue.CatalogueCount() || !windows_.lightCurveWindow) return;
+    windows_.lightCurveWindow->showStar(n);
+}
+
+void MainWindow::showSelectedLightCurve() {
+    const int row = selectedRow(ui_->ListView1);
+    if (row < 0 || !windows_.lightCurveWindow) return;
+    const RowDesignation d = rowDesignation(listModel->row(row));
+    const int n = state_.catalogue.lookup(d.abbrev, d.name);
+    if (n == 0) return;
+    windows_.lightCurveWindow->showStar(n);
+}
