@@ -453,10 +453,11 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
     const std::string dir = curveCacheDir(r.name, r.abbrev, MeasureSource::AFOEV);
     const std::string file = (std::filesystem::path(dir) / "archive.txt").string();
     const std::string remote = afoevRemotePath(trim(r.abbrev), trim(r.name));
+    const std::string shown = std::string(withoutTrailingSlash(trimView(r.afoevServer))) + remote;
     if (!r.refresh && fileExists(file)) {
         rep.fromCache = true;
     } else {
-        rep.address = remote;
+        rep.address = shown;
         if (!ensureDirectory(dir, rep.why)) {
             rep.status = SourceStatus::Failed;
             return rep;
@@ -471,7 +472,7 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
     const std::optional<std::string> text = readFile(file);
     if (!text) {
         rep.status = SourceStatus::Failed;
-        rep.address = remote;
+        rep.address = shown;
         rep.why = "cannot read " + file;
         return rep;
     }

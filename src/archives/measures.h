@@ -148,7 +148,7 @@ struct CurveRequest {
     bool refresh = false;  // fetch again even when the cache holds the answers
     bool afoev = true, aavso = true;
     std::string aidBase;      // the database's address (setting URL.AID)
-    std::string afoevServer;  // named in the failure texts
+    std::string afoevServer;  // "host:port", named before the remote path in the failure texts
 };
 
 enum class SourceStatus { Read, NoMeasures, UnknownStar, Failed, Cancelled, NotATable };

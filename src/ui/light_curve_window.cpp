@@ -115,20 +115,20 @@ void LightCurveWindow::loadMeasures(bool refresh) {
     r.aavso = ui_->CheckAAVSO->isChecked();
     r.aidBase = s.URLAID;
     r.afoevServer = s.FTPCDS;
-    const std::string why =
-        english() ? "no answer, refused or cancelled" : "pas de réponse, refus ou annulation";
-    const CurveFetch ftp = [this, why](const std::string& path, const std::string& file) {
-        const Settings& st = state_.settings;
+    // What became of each transfer, in the words of the other commands' messages.
+    auto resultOf = [this](const TransferOutcome& o) {
         FetchResult got;
-        got.ok = download_.ftpGet(st.FTPCDS, path, file, "anonymous", st.FTPEmail);
-        if (!got.ok) got.why = st.FTPCDS + ": " + why;
+        got.ok = o.made();
+        got.cancelled = o.result == TransferOutcome::Result::Cancelled;
+        if (!got.ok) got.why = outcomeReason(o, state_.messages);
         return got;
     };
-    const CurveFetch http = [this, why](const std::string& url, const std::string& file) {
-        FetchResult got;
-        got.ok = download_.DownloadFileHttp(url, file);
-        if (!got.ok) got.why = why;
-        return got;
+    const CurveFetch ftp = [this, resultOf](const std::string& path, const std::string& file) {
+        const Settings& st = state_.settings;
+        return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail));
+    };
+    const CurveFetch http = [this, resultOf](const std::string& url, const std::string& file) {
+        return resultOf(download_.fetchHttp(url, file));
     };
     data_ = loadLightCurve(r, state_.observers, ftp, http);
 
