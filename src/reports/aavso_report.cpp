@@ -1,9 +1,7 @@
 #include "reports/aavso_report.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 #include "catalogue/astro.h"
@@ -101,31 +99,6 @@ const char* observationType(AavsoFormat f) {
 
 bool sameNoCase(std::string_view a, std::string_view b) {
     return upperAscii(a) == upperAscii(b);
-}
-
-// Appends bytes so that the file gets all of them or keeps its old length.
-void appendWhole(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const bool existed = fs::exists(path, ec);
-    const std::uintmax_t before = existed ? fs::file_size(path, ec) : 0;
-    if (ec) throw std::runtime_error("Cannot read the size of \"" + path + "\".");
-    bool written = false;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::app);
-        if (!out) throw std::runtime_error("Cannot open \"" + path + "\" for writing.");
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        written = static_cast<bool>(out);
-        out.close();
-        written = written && !out.fail();
-    }
-    if (written) return;
-    if (existed)
-        fs::resize_file(path, before, ec);
-    else
-        fs::remove(path, ec);
-    throw std::runtime_error("Cannot write to \"" + path + "\".");
 }
 
 }  // namespace
@@ -310,7 +283,7 @@ AavsoResult addAavsoObservation(const std::string& path, const ObservationEntry&
         bytes = CRLF;  // a last line left without its end by an editor
     bytes += r.line;
     bytes += CRLF;
-    appendWhole(path, bytes);
+    appendFile(path, bytes);  // all of it or nothing
     return r;
 }
 
