@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,6 +64,114 @@ bool nextLine(std::string_view data, std::size_t& pos, std::string_view& line) {
     return true;
 }
 
+// The estimate of the store's size comes from the line ends within this many first bytes.
+constexpr std::size_t kSampleBytes = 256 * 1024;
+
+// A text in memory, line by line.
+class TextLines {
+  public:
+    explicit TextLines(std::string_view data) : data_(data) {}
+    bool next(std::string_view& line) { return nextLine(data_, pos_, line); }
+    std::uint64_t offset() const { return pos_; }
+    void rewind(std::uint64_t offset) { pos_ = static_cast<std::size_t>(offset); }
+    void keepFromStart(bool) {}
+    std::uint64_t size() const { return data_.size(); }
+    std::string_view sample() const { return data_.substr(0, kSampleBytes); }
+    bool lastLineEnded() const {
+        return !data_.empty() && (data_.back() == '\n' || data_.back() == '\r');
+    }
+
+  private:
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+// A file read in pieces into one buffer, so that the whole file is never held: each line is a
+// view into the buffer, valid until the next line is asked for. A line longer than the buffer
+// makes it grow.
+class FileLines {
+  public:
+    FileLines(std::FILE* file, std::uint64_t size)
+        : file_(file), size_(size), buffer_(std::make_unique_for_overwrite<char[]>(kSampleBytes)) {
+        fill();
+    }
+    bool next(std::string_view& line) {
+        for (;;) {
+            const char* const b = buffer_.get() + begin_;
+            const char* const e = buffer_.get() + end_;
+            if (b == e) {
+                if (ended_) return false;
+                fill();
+                continue;
+            }
+            const char* const stop = lineEnd(b, e);
+            // Without its end in the buffer the line may go on; a CR at the end may have its LF
+            // in the next piece.
+            if (!ended_ && (stop == e || (stop + 1 == e && *stop == '\r'))) {
+                fill();
+                continue;
+            }
+            line = std::string_view(b, static_cast<std::size_t>(stop - b));
+            std::size_t next = static_cast<std::size_t>(stop - buffer_.get());
+            if (stop != e) {
+                ++next;
+                if (*stop == '\r' && stop + 1 != e && stop[1] == '\n') ++next;
+            }
+            begin_ = next;
+            return true;
+        }
+    }
+    std::uint64_t offset() const { return start_ + begin_; }
+    // Back to the start of a line given since the buffer last dropped its read part (always
+    // true of the last line given, and of every line while keepFromStart is on).
+    void rewind(std::uint64_t offset) { begin_ = static_cast<std::size_t>(offset - start_); }
+    void keepFromStart(bool keep) { keep_ = keep; }
+    std::uint64_t size() const { return size_; }
+    std::string_view sample() const { return {buffer_.get(), end_}; }
+    bool lastLineEnded() const { return last_ == '\n' || last_ == '\r'; }
+
+  private:
+    // Drops the lines read (unless kept), makes room, reads the next piece.
+    void fill() {
+        if (!keep_ && begin_ > 0) {
+            std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+            start_ += begin_;
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        if (end_ == capacity_) {
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+            std::memcpy(grown.get(), buffer_.get(), end_);
+            buffer_ = std::move(grown);
+            capacity_ *= 2;
+        }
+        const std::size_t n = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
+        if (n == 0) ended_ = true;
+        end_ += n;
+        if (n > 0) last_ = buffer_[end_ - 1];
+    }
+
+    std::FILE* file_;
+    std::uint64_t size_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = kSampleBytes, begin_ = 0, end_ = 0;
+    std::uint64_t start_ = 0;  // file offset of the buffer's first byte
+    bool ended_ = false, keep_ = false;
+    char last_ = 0;  // the last byte read
+};
+
+// The stars to make room for: the file's size over the mean length of the sampled lines, with a
+// little to spare, so that the records are neither moved nor given much more room than used.
+std::size_t expectedStars(std::string_view sample, std::uint64_t size) {
+    auto ends = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
+    if (ends == 0) ends = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\r'));
+    if (sample.size() >= size) return ends + 16;
+    if (ends == 0) return 16;
+    const double lines =
+        static_cast<double>(size) * static_cast<double>(ends) / static_cast<double>(sample.size());
+    return static_cast<std::size_t>(lines * 1.01) + 16;
+}
+
 }  // namespace
 
 bool isGcvsHeader(std::string_view firstLine) {
@@ -102,14 +215,27 @@ bool isFirst51StarLine(std::string_view line) {
 
 // The star lines decide first: a 5.1 header whose column titles stand over the 5.1 fields may
 // well hold "Min II" at columns 76-81 too, while no 2013 line has the 5.1 separators.
-GcvsEdition gcvsEdition(std::string_view data) {
-    std::size_t pos = 0;
-    std::string_view line, first;
-    for (int i = 0; i < kHeaderLines51 && nextLine(data, pos, line); ++i) {
-        if (i == 0) first = line;
-        if (isFirst51StarLine(line)) return GcvsEdition::Gcvs51;
+namespace {
+// Reads the first lines and goes back to the start.
+template <class Lines>
+GcvsEdition editionOf(Lines& lines) {
+    lines.keepFromStart(true);
+    std::string_view line;
+    bool any = false, header2013 = false, star51 = false;
+    for (int i = 0; i < kHeaderLines51 && !star51 && lines.next(line); ++i) {
+        if (i == 0) any = true, header2013 = isGcvsHeader(line);
+        star51 = isFirst51StarLine(line);
     }
-    return pos > 0 && isGcvsHeader(first) ? GcvsEdition::Gcvs2013 : GcvsEdition::Unknown;
+    lines.rewind(0);
+    lines.keepFromStart(false);
+    if (star51) return GcvsEdition::Gcvs51;
+    return any && header2013 ? GcvsEdition::Gcvs2013 : GcvsEdition::Unknown;
+}
+}  // namespace
+
+GcvsEdition gcvsEdition(std::string_view data) {
+    TextLines lines(data);
+    return editionOf(lines);
 }
 
 bool looksLikeGcvsFile(std::string_view data) {
@@ -352,14 +478,13 @@ variable parseStarLine51(std::string_view line) {
 namespace {
 
 // The 2013 layout: line 1 is the header, line 2 a second one, then one star a line.
-void read2013(std::string_view data, std::size_t pos, Catalogue& cat, LoadReport& rep,
-              const ProgressFn& progress) {
+template <class Lines>
+void read2013(Lines& lines, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
     std::string_view line;
-    nextLine(data, pos, line);  // second header line
-    // About 168 bytes a line; reserving avoids regrowth of the records.
-    cat.reserve(data.size() / 160 + 16);
+    lines.next(line);  // second header line
+    cat.reserve(expectedStars(lines.sample(), lines.size()));
     int j = 0, lastPercent = -1;
-    while (nextLine(data, pos, line)) {
+    while (lines.next(line)) {
         ++j;
         // A blank line (often the last of a file) holds no star and is not worth a message.
         if (trimView(line).empty()) continue;
@@ -383,23 +508,23 @@ void read2013(std::string_view data, std::size_t pos, Catalogue& cat, LoadReport
 // The 5.1 layout: header lines up to the first star line, then one star a line. A line without
 // its separators (cut short, a field shifted, a "|" missing) cannot be read and is left out. The
 // bar follows the bytes read: the edition holds more stars than the 2013 bar's 41000.
-void read51(std::string_view data, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
-    std::size_t pos = 0;
+template <class Lines>
+void read51(Lines& lines, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
     std::string_view line;
     // Header lines come before the first star line; a damaged star line among them is counted.
     for (int i = 0; i < kHeaderLines51; ++i) {
-        const std::size_t start = pos;
-        if (!nextLine(data, pos, line)) return;
+        const std::uint64_t start = lines.offset();
+        if (!lines.next(line)) return;
         if (isFirst51StarLine(line)) {
-            pos = start;
+            lines.rewind(start);
             break;
         }
         if (startsWithNumber(line)) ++rep.unreadable;
     }
-    // 236 columns and the line end.
-    cat.reserve(data.size() / 236 + 16);
+    cat.reserve(expectedStars(lines.sample(), lines.size()));
     int lastPercent = -1;
-    while (nextLine(data, pos, line)) {
+    const double size = static_cast<double>(std::max<std::uint64_t>(lines.size(), 1));
+    while (lines.next(line)) {
         if (trimView(line).empty()) continue;
         if (!isGcvs51StarLine(line)) {
             ++rep.unreadable;
@@ -411,8 +536,8 @@ void read51(std::string_view data, Catalogue& cat, LoadReport& rep, const Progre
             if (!cat.commitRecord()) ++rep.badConstellation;
         }
         if (progress) {
-            const int percent = static_cast<int>(static_cast<double>(pos) * 100.0 /
-                                                 static_cast<double>(data.size()));
+            const int percent =
+                std::min(100, static_cast<int>(static_cast<double>(lines.offset()) * 100.0 / size));
             if (percent != lastPercent) {
                 lastPercent = percent;
                 progress(percent);
@@ -423,28 +548,35 @@ void read51(std::string_view data, Catalogue& cat, LoadReport& rep, const Progre
 
 }  // namespace
 
-LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& progress) {
+namespace {
+template <class Lines>
+LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) {
     LoadReport rep;
     cat.clear();
-    rep.edition = gcvsEdition(data);
+    rep.edition = editionOf(lines);
     if (rep.edition == GcvsEdition::Unknown) {
         rep.status = LoadStatus::TooOld;
         return rep;
     }
     if (rep.edition == GcvsEdition::Gcvs2013) {
-        std::size_t pos = 0;
         std::string_view header;
-        nextLine(data, pos, header);
-        read2013(data, pos, cat, rep, progress);
+        lines.next(header);
+        read2013(lines, cat, rep, progress);
     } else {
-        read51(data, cat, rep, progress);
+        read51(lines, cat, rep, progress);
     }
-    rep.lastLineEnded = data.back() == '\n' || data.back() == '\r';
+    rep.lastLineEnded = lines.lastLineEnded();
     cat.sortIndex();
     cat.CurrentStar = 1;
     rep.status = LoadStatus::Loaded;
     rep.count = cat.CatalogueCount();
     return rep;
+}
+}  // namespace
+
+LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& progress) {
+    TextLines lines(data);
+    return parseLines(lines, cat, progress);
 }
 
 CatalogueFileCheck checkCatalogueFile(std::string_view data, int starsInUse) {
@@ -484,12 +616,20 @@ std::string leftOutMessage(const LoadReport& rep, bool french) {
 }
 
 LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& progress) {
-    auto data = readFile(path);
-    if (!data) {
+    // A directory opens as a stream here but has no bytes to give: it is a file that cannot be
+    // read, as readFile says.
+    std::error_code ec;
+    std::FILE* file =
+        std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) {
         cat.clear();
         return LoadReport{};
     }
-    return parseGcvs(*data, cat, progress);
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    FileLines lines(file, ec ? 0 : size);
+    const LoadReport rep = parseLines(lines, cat, progress);
+    std::fclose(file);
+    return rep;
 }
 
 }  // namespace taliven

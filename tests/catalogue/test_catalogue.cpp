@@ -1,9 +1,12 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/gcvs_reader.h"
@@ -267,4 +270,67 @@ TEST(Lookup, FindsDesignationsWhateverTheCase) {
     EXPECT_EQ(cat.designation(4), "V1333 Aql");
     Catalogue empty;
     EXPECT_EQ(empty.lookup("LYRRR "), 0);
+}
+
+namespace {
+// Every field a star line gives, and the report: what two loads must agree on.
+std::string everything(const Catalogue& cat, const LoadReport& rep) {
+    std::string s = fmt::format("{} {} {} {} {} {} {} {}\n", static_cast<int>(rep.status),
+                                static_cast<int>(rep.edition), rep.count, rep.badConstellation,
+                                rep.overCapacity, rep.unreadable, rep.cutLines, rep.lastLineEnded);
+    for (const variable& v : cat.records())
+        s += fmt::format("{}|{}|{}|{}|{} {} {} {} {} {}|{} {} {} {} {} {} {}|{}\n", v.Constel,
+                         v.Name, v.VarType, v.SpType, v.RAh, v.RAm, v.RAs, v.DecD, v.DecM, v.DecS,
+                         v.MagMax, v.MagMin, v.MagMin2, v.Epoch, v.Period, v.Year, v.RiseOrEclipse,
+                         cat.lookup(cat.abbrev(v), v.Name));
+    return s;
+}
+}  // namespace
+
+// The file is read in pieces: a line end split between two pieces (CR LF included), a line longer
+// than a piece, any line end, a last line without its end, and either layout give what the whole
+// text in memory gives.
+TEST(Reader, FileReadInPiecesGivesWhatTheWholeTextGives) {
+    test::TempWorkDir dir;
+    const auto same = [](const std::string& text, const std::string& what) {
+        writeFileAtomic("cat.dat", text);
+        Catalogue fromFile, fromText;
+        std::vector<int> stepsA, stepsB;
+        const LoadReport a = loadGcvs("cat.dat", fromFile, [&](int p) { stepsA.push_back(p); });
+        const LoadReport b = parseGcvs(text, fromText, [&](int p) { stepsB.push_back(p); });
+        EXPECT_EQ(everything(fromFile, a), everything(fromText, b)) << what;
+        EXPECT_EQ(stepsA, stepsB) << what;
+        EXPECT_GT(b.count, 0) << what;
+    };
+    std::string stars;
+    for (int i = 0; i < 2000; ++i)
+        stars += GcvsLine()
+                     .at(1, "52")
+                     .at(9, "V" + std::to_string(i))
+                     .at(21, "192527.9+424704")
+                     .at(38, "RRAB")
+                     .at(50, " 7.06")
+                     .at(60, " 8.12")
+                     .at(88, "45000.517")
+                     .at(108, "0.5668")
+                     .at(134, "A5.0-F7.0")
+                     .str() +
+                 "\r\n";
+    // Each shift moves the pieces' boundaries by one byte within the lines.
+    for (std::size_t shift = 0; shift < 175; ++shift)
+        same(gcvsHeader() + "\r\n" + std::string(shift, '-') + "\r\n" + stars,
+             "CR LF, shift " + std::to_string(shift));
+    std::string lf = stars, cr = stars;
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    cr.erase(std::remove(cr.begin(), cr.end(), '\n'), cr.end());
+    same(gcvsHeader() + "\n\n" + lf, "LF");
+    same(gcvsHeader() + "\r\r" + cr, "CR");
+    same(gcvsHeader() + "\r\n\r\n" + stars + star("52", "LAST"), "last line without its end");
+    const std::size_t cut = stars.find('\n', 50000) + 1;
+    same(gcvsHeader() + "\r\n\r\n" + stars.substr(0, cut) + star("52", "LONG") +
+             std::string(700000, ' ') + "x\r\n" + stars.substr(cut),
+         "a line longer than a piece");
+    for (const char* fixture : {"gcvs51-edges.txt", "gcvs51-five-stars.txt", "gcvs2013-edges.dat"})
+        same(readFile(test::sourcePath(std::string("tests/catalogue/data/") + fixture)).value(),
+             fixture);
 }
