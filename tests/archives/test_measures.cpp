@@ -315,6 +315,10 @@ class LightCurveLoad : public ::testing::Test {
                 asked_.push_back(req.get_param_value("ident") + " " +
                                  req.get_param_value("fromjd") + " " + req.get_param_value("tojd") +
                                  " " + req.get_param_value("delimiter"));
+                if (req.get_param_value("ident") == "RZ Lyr") {  // a page that is no table
+                    res.set_content("<html><body>Maintenance</body></html>", "text/html");
+                    return;
+                }
                 if (req.get_param_value("ident") != "RR Lyr") return;  // unknown: empty answer
                 if (req.get_param_value("fromjd") == "2460310.5") {    // 2024
                     res.set_content(
@@ -333,7 +337,7 @@ class LightCurveLoad : public ::testing::Test {
 
     void writeArchive(const std::string& text) { work_.write("ftproot/pub/afoev/lyr/rr", text); }
 
-    LightCurveData load(const std::string& name, bool refresh) {
+    LightCurveData load(const std::string& name, bool refresh, int cancelAt = 0) {
         CurveRequest r;
         r.name = name;
         r.abbrev = "Lyr";
@@ -346,7 +350,10 @@ class LightCurveLoad : public ::testing::Test {
             return FetchResult{download_.ftpGet(ftp_->hostPort(), path, file, "anonymous", "a@b"),
                                false, "not found"};
         };
-        const CurveFetch http = [this](const std::string& url, const std::string& file) {
+        // cancelAt: the user cancels the transfer of that piece (1 for the first).
+        int piece = 0;
+        const CurveFetch http = [&, this](const std::string& url, const std::string& file) {
+            if (++piece == cancelAt) return FetchResult{false, true, ""};
             return FetchResult{download_.DownloadFileHttp(url, file), false, "no answer"};
         };
         return loadLightCurve(r, {padCut("Jean Dupont", 30) + "DUP"}, ftp, http);
@@ -402,4 +409,31 @@ TEST_F(LightCurveLoad, UnknownStarAndFailedSource) {
     EXPECT_EQ(d.reports[1].status, SourceStatus::UnknownStar);
     EXPECT_TRUE(d.set.measures.empty());
     EXPECT_FALSE(work_.exists("courbes/XX_Lyr/afoev/archive.txt"));
+}
+
+TEST_F(LightCurveLoad, CancelledPieceEndsTheSource) {
+    const LightCurveData d = load("RR", false, 2);
+    ASSERT_EQ(d.reports.size(), 2u);
+    EXPECT_EQ(d.reports[1].status, SourceStatus::Cancelled);
+    EXPECT_EQ(sourceReportText(d.reports[1], false), "AAVSO : annulé, 1 ligne illisible");
+    EXPECT_EQ(asked_.size(), 1u);  // the first piece only
+    EXPECT_EQ(d.reports[0].status, SourceStatus::Read);
+    EXPECT_EQ(d.set.measures.size(), 1u);  // the archive's measure; none from the database
+    // The first piece stays in the cache; the cancelled one is asked for again next time.
+    EXPECT_TRUE(work_.exists("courbes/RR_Lyr/aavso/2024.txt"));
+    EXPECT_FALSE(work_.exists("courbes/RR_Lyr/aavso/2025.txt"));
+    load("RR", false);
+    EXPECT_EQ(asked_.size(), 2u);
+}
+
+TEST_F(LightCurveLoad, AnswerThatIsNoTableIsNotKept) {
+    const LightCurveData d = load("RZ", false);
+    ASSERT_EQ(d.reports.size(), 2u);
+    EXPECT_EQ(d.reports[1].status, SourceStatus::NotATable);
+    EXPECT_EQ(sourceReportText(d.reports[1], true),
+              "AAVSO: the answer of " + http_.url("/index.php") +
+                  "?view=api.delim&ident=RZ%20Lyr&fromjd=2460310.5&tojd=2460676.5&delimiter=@@@"
+                  " is not a table of measures");
+    EXPECT_FALSE(work_.exists("courbes/RZ_Lyr/aavso/2024.txt"));
+    EXPECT_EQ(asked_.size(), 1u);
 }
