@@ -217,6 +217,7 @@ class MainWindow : public QMainWindow {
     void controlsToSettings();
     void setWorkingSheetsEnabled(bool enabled);
     void onSheetShown(int index);
+    void enablePositionRequests();  // the chart and standards buttons from the position texts
 
     std::unique_ptr<Ui::MainWindow> ui_;
     taliven::AppState& state_;

@@ -90,6 +90,9 @@ void MainWindow::showStar(int n) {
     ui_->LabeledEdit11->setText(q(t.epoch));
     ui_->LabeledEdit16->setText(q(t.period));
     ui_->LabeledEditMin2->setText(q(t.min2));
+    // Setting a text that is already there signals no change: the rule runs for every display
+    // (the same star shown again after a failed search re-enables the requests).
+    enablePositionRequests();
 
     // The chart stored for this designation: the first file that decodes as a picture. A file
     // that cannot be decoded counts as no chart; the picture shown before stays under the panel.
@@ -182,20 +185,22 @@ void MainWindow::removeStarFromList() {
     enableStarActions(ui_.get(), false);
 }
 
-void MainWindow::rightAscensionChanged() {
-    trimEdit(ui_->LabeledEdit14);
+// The chart and the standards are requested by position: both buttons need both texts.
+void MainWindow::enablePositionRequests() {
     const bool both = positionsComplete(ui_->LabeledEdit14->text().toStdString(),
                                         ui_->LabeledEdit15->text().toStdString());
     ui_->ButtonRechAAVSO->setEnabled(both);
     ui_->ButtonEtalon->setEnabled(both);
 }
 
+void MainWindow::rightAscensionChanged() {
+    trimEdit(ui_->LabeledEdit14);
+    enablePositionRequests();
+}
+
 void MainWindow::declinationChanged() {
     trimEdit(ui_->LabeledEdit15);
-    const bool both = positionsComplete(ui_->LabeledEdit14->text().toStdString(),
-                                        ui_->LabeledEdit15->text().toStdString());
-    ui_->ButtonRechAAVSO->setEnabled(both);
-    ui_->ButtonEtalon->setEnabled(both);
+    enablePositionRequests();
 }
 
 void MainWindow::showVariableSheet() {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "catalogue/textutil.h"
 #include "harness.h"
 #include "selection/listrows.h"
 #include "ui/main_window.h"
@@ -272,6 +273,37 @@ TEST_F(SelectionUi, SearchAndItsLiveCheck) {
                 EXPECT_FALSE(enabled(b)) << c.name << " " << b;
         }
         EXPECT_EQ(text("LabeledEdit8"), shown) << c.name;
+    }
+}
+
+// A failed search disables the star's requests; showing a star again, the same one at either
+// end of the catalogue, enables the chart and standards requests from its position. R Hya's
+// position texts have no blank to trim, so showing it again changes no text.
+TEST(VariableSheet, EveryDisplayOfAStarEnablesItsPositionRequests) {
+    UiEnv env;
+    const std::vector<std::string> sample =
+        splitLines(readFile(test::sourcePath("sample/iii.csv")).value());
+    std::string catalogue = sample[0] + "\r\n" + sample[1] + "\r\n";
+    for (const std::string& line : sample)
+        if (line.find("132942.8-231652") != std::string::npos) catalogue += line + "\r\n";
+    env.writeCatalogue(catalogue);
+    env.start();
+    ASSERT_EQ(env.state().catalogue.CatalogueCount(), 1);
+    env.main().showSheet(kVariableSheet);
+    auto* position = env.find<QLineEdit>("LabeledEdit15");
+    auto* chart = env.find<QPushButton>("ButtonRechAAVSO");
+    auto* standards = env.find<QPushButton>("ButtonEtalon");
+    for (const char* button : {"BitBtn3", "BitBtn2"}) {
+        env.find<QPushButton>(button)->click();
+        ASSERT_EQ(position->text().toStdString(), "-23°16'52\"") << button;
+        ASSERT_TRUE(chart->isEnabled()) << button;
+        env.find<QLineEdit>("LabeledEdit7")->setText("ZZ Zzz");
+        env.find<QPushButton>("Button1")->click();
+        ASSERT_FALSE(chart->isEnabled()) << button;
+        ASSERT_FALSE(standards->isEnabled()) << button;
+        env.find<QPushButton>(button)->click();
+        EXPECT_TRUE(chart->isEnabled()) << button;
+        EXPECT_TRUE(standards->isEnabled()) << button;
     }
 }
 
