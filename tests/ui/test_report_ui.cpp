@@ -3,6 +3,7 @@
 // the lists.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -526,6 +527,40 @@ TEST(ReportSheet, AavsoVisualAndCcdObservationsThroughTheControls) {
     EXPECT_FALSE(env.dir().exists("RapportAFOEV.txt"));
     env.find<QPushButton>("BitBtnEffacerMesureAAVSO")->click();
     EXPECT_EQ(a.shown(), "");
+}
+
+// The AAVSO block speaks the interface's language like the rest of the sheet.
+TEST(ReportSheet, AavsoBlockCaptionsInBothLanguages) {
+    struct Case {
+        const char* control;
+        const char* french;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"LabelAAVSOFormat",
+         "Format étendu AAVSO : https://www.aavso.org/aavso-extended-file-format",
+         "AAVSO extended format : https://www.aavso.org/aavso-extended-file-format"},
+        {"BitBtnAjoutMesureAAVSO", "Ajouter la mesure au rapport AAVSO",
+         "Add mesure to AAVSO report"},
+        {"BitBtnEffacerMesureAAVSO", "Effacer ", "Clear"},
+        {"LabelIAU", "Code UAI : ", "IAU code : "},
+    };
+    for (const char* langage : {"FR", "EN"}) {
+        UiEnv env;
+        Settings settings = test::loopbackSettings();
+        settings.Langage = langage;
+        env.writeSettings(settings);
+        env.start();
+        const bool french = std::string(langage) == "FR";
+        for (const Case& c : cases) {
+            QWidget* w = env.main().findChild<QWidget*>(QString::fromLatin1(c.control));
+            ASSERT_NE(w, nullptr) << c.control;
+            const QString shown = qobject_cast<QLabel*>(w)
+                                      ? qobject_cast<QLabel*>(w)->text()
+                                      : qobject_cast<QAbstractButton*>(w)->text();
+            EXPECT_EQ(shown.toStdString(), french ? c.french : c.english) << c.control;
+        }
+    }
 }
 
 TEST(ReportSheet, AavsoObserverCodeAndMessagesInEnglish) {
