@@ -45,6 +45,7 @@
 #include "ui/program.h"
 #include "ui/prompts.h"
 #include "ui/standards_window.h"
+#include "ui/tonight_window.h"
 #include "ui/transfer_window.h"
 #include "ui/zoom_window.h"
 
@@ -306,6 +307,9 @@ void prepareWorkDir(const fs::path& sample, const fs::path& work, const std::str
     replaceLine(ini, "Langage", langage);
     replaceLine(ini, "Rapport.Obs.AFOEV", "ABC");
     replaceLine(ini, "Rapport.Obs.VSNET", "Dup");
+    ini +=
+        "[Site]\r\nSite.Latitude=48.8566\r\nSite.Longitude=2.3522\r\nSite.Altitude=35\r\n"
+        "Site.HauteurMin=20\r\nSite.SoleilNuit=-12\r\n";
     ini += "[Acknowledgment]\r\nAcknowledgment.Agree=OK\r\n";
     writeText(work / "taliven.ini", ini);
     writeText(work / "tns_search.csv", kTnsAnswer);
@@ -523,6 +527,9 @@ int main(int argc, char** argv) {
         shootWindow(program.configurationDialog.get(), out, "configuration");
         program.configurationDialog->hide();
         shootLightCurve(program, out, "");
+        main.showTonight();
+        shootWindow(main.tonightWindow(), out, "tonight");
+        main.tonightWindow()->hide();
 
         main.resize(large);
         shootSheets(main, out, "-large");
@@ -548,6 +555,8 @@ int main(int argc, char** argv) {
         shootLightCurve(program, out, "-en");
         main.resize(large);
         shootSheets(main, out, "-en-large");
+        main.showTonight();
+        shootWindow(main.tonightWindow(), out, "tonight-en");
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
         fs::current_path(base);
     }

@@ -34,6 +34,7 @@ const std::vector<CaptionText>& englishCaptions() {
         {"ButtonFiltrer", K::Caption, 0, "Filter..."},
         {"CheckBoxRefiltrer", K::Caption, 0, "Add to present list"},
         {"CheckBoxFiltreLExistant", K::Caption, 0, "Filter present list"},
+        {"CheckBoxObservable", K::Caption, 0, "observable tonight"},
         {"CheckMag2ndMin", K::Caption, 0, "presence of a second minima"},
 
         // GCVS
@@ -47,6 +48,7 @@ const std::vector<CaptionText>& englishCaptions() {
         {"ButtonRAZ", K::Caption, 0, "Clear list"},
         {"ButtonImportAFOEV", K::Caption, 0, "AFOEV / AAVSO RFO"},
         {"ButtonMesuresAFOEVListe", K::Caption, 0, "AFOEV Measures"},
+        {"ButtonCetteNuit", K::Caption, 0, "Tonight..."},
 
         // Variable
         {"LabeledEdit7", K::Label, 0, "Search variable (i.e. XX And) :"},
@@ -89,6 +91,8 @@ const std::vector<CaptionText>& englishCaptions() {
         {"Button5", K::Hint, 0, "Add objects from plain list (Tarot Calern)"},
         {"ButtonRecupGEOS", K::Caption, 0, "Update elements..."},
         {"ButtonRecupGEOS", K::Hint, 0, "Update RR Lyr elements from GEOS database"},
+        {"CheckBoxObservablesSeulement", K::Caption, 0, "observable only"},
+        {"ButtonCetteNuitRR", K::Caption, 0, "Tonight..."},
 
         // Supernovae
         {"LabeledEditMagSNLimite", K::Label, 0, "Use limiting mag."},

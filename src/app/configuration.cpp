@@ -61,6 +61,12 @@ const std::vector<CaptionText>& configEnglishCaptions() {
         {"RadioGroup1", K::Caption, 0, "Language"},
         {"Button2", K::Caption, 0, "Download"},
         {"Button1", K::Caption, 0, "Save configuration"},
+        {"GroupBoxSite", K::Caption, 0, "Observing site"},
+        {"LabeledEditSiteLatitude", K::Label, 0, "Latitude (°, north positive) :"},
+        {"LabeledEditSiteLongitude", K::Label, 0, "Longitude (°, east positive) :"},
+        {"LabeledEditSiteAltitude", K::Label, 0, "Height (m) :"},
+        {"LabeledEditSiteHauteurMin", K::Label, 0, "Lowest altitude of a star (°) :"},
+        {"LabeledEditSiteSoleilNuit", K::Label, 0, "Sun's altitude of darkness (°) :"},
     };
     return captions;
 }

@@ -60,7 +60,9 @@ bool passesCriteria(const variable& v, const FilterCriteria& c, const TypeMatche
     if (!c.observable.on) return true;
     const auto& o = c.observable;
     if (!o.night) return false;
-    return o.night->star(o.night->place(v.RA, v.Dec), o.limit).minutes() >= o.minutes;
+    // Some time above the limit is needed even when `minutes` is 0 or unreadable.
+    const double m = o.night->star(o.night->place(v.RA, v.Dec), o.limit).minutes();
+    return m > 0 && m >= o.minutes;
 }
 
 bool passesFilter(const Catalogue& cat, const variable& v, const FilterCriteria& c,

@@ -33,8 +33,8 @@ struct FilterCriteria {
     // Ticked type keys; a star passes when one of them occurs inside its VarType (case-sensitive).
     // None ticked: no star passes.
     std::vector<std::string> types;
-    // Above `limit` degrees during at least `minutes` of the night's darkness. Without a night
-    // (no site given) no star passes.
+    // Above `limit` degrees during at least `minutes` (and more than none) of the night's
+    // darkness. Without a night (no site given) no star passes.
     struct Observable {
         bool on = false;
         double minutes = 60;

@@ -130,6 +130,7 @@ class Night {
     double dusk() const { return dusk_; }
     double dawn() const { return dawn_; }
     const Site& site() const { return site_; }
+    double darkAltitude() const { return darkAltitude_; }
 
     Place place(double raHours, double decDegrees) const;
     StarNight star(const Place& p, double limit) const;

@@ -116,6 +116,45 @@ Tonight buildTonight(const Catalogue& cat, const Night& night, double limit) {
     return t;
 }
 
+AltitudeCurve altitudeCurve(const Night& night, const variable& v, double limit, int points) {
+    AltitudeCurve c;
+    c.limit = limit;
+    c.dark = night.darkAltitude();
+    c.dusk = night.dusk();
+    c.dawn = night.dawn();
+    c.kind = predictedEvent(v);
+    switch (night.darkness()) {
+        case Darkness::Night:
+            c.from = std::max(night.start(), night.dusk() - 1.5 / 24);
+            c.to = std::min(night.end(), night.dawn() + 1.5 / 24);
+            break;
+        case Darkness::NoNight:
+            c.from = night.start() + 0.25;
+            c.to = night.start() + 0.75;
+            break;
+        case Darkness::DarkAllDay:
+            c.from = night.start();
+            c.to = night.end();
+            break;
+    }
+    points = std::max(points, 2);
+    const Place p = night.place(v.RA, v.Dec);
+    c.star.reserve(points);
+    c.moon.reserve(points);
+    c.sun.reserve(points);
+    for (int i = 0; i < points; ++i) {
+        const double jd = c.from + (c.to - c.from) * i / (points - 1);
+        c.star.push_back(night.starAt(p, jd).altitude);
+        c.moon.push_back(night.moonAt(jd).altitude);
+        c.sun.push_back(night.sunAt(jd).altitude);
+    }
+    if (c.kind != EventKind::None) {
+        const double shift = night.heliocentricCorrection((c.from + c.to) / 2, v.RA, v.Dec);
+        c.events = eventTimes(v, c.from, c.to, shift);
+    }
+    return c;
+}
+
 std::string clockText(double jd, int utcOffsetSeconds) {
     // Julian dates start at noon; round to the nearest minute of the day.
     const double day = jd + 0.5 + utcOffsetSeconds / 86400.0;
@@ -191,7 +230,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         appendDesignation(row, cat, cat[s.star]);
         row += "  ";
         appendBothClocks(row, s.night.transit, utcOffsetSeconds);
-        row += "     ";
+        row += "       ";
         if (s.night.count == 0) row += french ? "non observable" : "not observable";
         for (int w = 0; w < s.night.count; ++w) {
             if (w > 0) row += ", ";
@@ -230,7 +269,7 @@ void appendAltitudes(std::string& out, const Site& site, const variable& v, doub
     const double jd = hjd - heliocentricCorrection(hjd, v.RA, v.Dec);
     const Frame f(site, jd);
     out += french ? "   Haut." : "   Alt.";
-    appendFixed(out, f.star(v.RA, v.Dec).altitude, 5, 1);
+    appendFixed(out, f.star(v.RA, v.Dec).altitude, 6, 1);
     out += french ? "  Soleil" : "  Sun";
     appendFixed(out, f.sun().altitude, 6, 1);
 }

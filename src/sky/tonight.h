@@ -55,6 +55,19 @@ std::vector<double> eventTimes(const variable& v, double from, double to, double
 // The minutes a star spends above `limit` in the night's dark.
 double observableMinutes(const Night& night, const variable& v, double limit);
 
+// The night's altitude curve of one star: altitudes sampled evenly from an hour and a half before
+// dusk to an hour and a half after dawn (evening to morning when there is no dark night, the
+// whole day in polar night), and its predicted events in that span.
+struct AltitudeCurve {
+    double from = 0, to = 0;              // Julian dates UT
+    std::vector<double> star, moon, sun;  // degrees, at from + i (to - from) / (n - 1)
+    std::vector<double> events;           // Julian dates UT
+    EventKind kind = EventKind::None;
+    double limit = 20, dark = -12;  // degrees
+    double dusk = 0, dawn = 0;      // as the night's
+};
+AltitudeCurve altitudeCurve(const Night& night, const variable& v, double limit, int points = 241);
+
 // Texts: times as "hh:mm" of the Julian date shifted by `utcOffsetSeconds` (0 for UT).
 std::string clockText(double jd, int utcOffsetSeconds);
 
@@ -72,7 +85,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
 std::string tonightExport(const TonightTexts& texts);
 
 // The appended piece of an RR Lyrae row: the star's and the Sun's altitude at the maximum
-// (heliocentric Julian date `hjd`), e.g. "   h= 45.2  Soleil -15.3".
+// (heliocentric Julian date `hjd`), e.g. "   Haut.  45.2  Soleil -15.3".
 void appendAltitudes(std::string& out, const Site& site, const variable& v, double hjd,
                      bool french);
 // True when at `hjd` the star is above the limit while the Sun is below the darkness altitude.

@@ -10,6 +10,8 @@
 #include <QShowEvent>
 
 #include "app/configuration.h"
+#include "app/site.h"
+#include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
 #include "ui_configuration_dialog.h"
 
@@ -66,6 +68,14 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
             state_.settings.*member = text.toStdString();
         });
     }
+    // Site fields are checked when the edit is left: a refused text is put back to the stored
+    // value (before the message, so the message's focus change does not check it again).
+    for (const SiteField& f : siteFields()) {
+        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName));
+        if (!edit) continue;
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit, &f] { siteFieldEdited(edit, f); });
+    }
     for (const BrowseButton& b : browseButtons()) {
         auto* button = findChild<QPushButton*>(QString::fromLatin1(b.objectName));
         const char* name = b.objectName;
@@ -96,6 +106,10 @@ void ConfigurationDialog::showSettings() {
         if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName)))
             edit->setText(q(s.*f.setting));
     }
+    for (const SiteField& f : siteFields()) {
+        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName)))
+            edit->setText(q(s.*f.setting));
+    }
     ui_->RadioButtonLangue1->setChecked(s.Langage == "FR");
     ui_->RadioButtonLangue2->setChecked(s.Langage == "EN");
     ui_->CheckBoxForceGEOS->setChecked(s.ForceGEOS);
@@ -110,6 +124,20 @@ void ConfigurationDialog::applyCaptions() {
         if (!o) continue;
         setTextOf(o, english ? QString::fromUtf8(c.text) : designed_[o]);
     }
+}
+
+void ConfigurationDialog::siteFieldEdited(QLineEdit* edit, const SiteField& f) {
+    Settings& s = state_.settings;
+    const std::string text = edit->text().toStdString();
+    if (text == s.*f.setting) return;
+    const std::string error = siteFieldError(f, text, isFrench(s.Langage));
+    if (!error.empty()) {
+        edit->setText(q(s.*f.setting));
+        prompts_.inform(q(error));
+        return;
+    }
+    s.*f.setting = trim(text);
+    s.SiteSection = true;
 }
 
 void ConfigurationDialog::forceSavedElementsToggled() {
@@ -133,6 +161,14 @@ void ConfigurationDialog::saveConfiguration() {
 }
 
 void ConfigurationDialog::browse(const char* buttonName) {
+    // Site fields are checked when the edit is left: a refused text is put back to the stored
+    // value (before the message, so the message's focus change does not check it again).
+    for (const SiteField& f : siteFields()) {
+        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName));
+        if (!edit) continue;
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit, &f] { siteFieldEdited(edit, f); });
+    }
     for (const BrowseButton& b : browseButtons()) {
         if (std::string_view(b.objectName) != buttonName) continue;
         auto* field = findChild<QLineEdit*>(QString::fromLatin1(b.field));

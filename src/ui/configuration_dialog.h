@@ -15,6 +15,10 @@
 namespace Ui {
 class ConfigurationDialog;
 }
+namespace taliven {
+struct SiteField;
+}
+class QLineEdit;
 
 class ConfigurationDialog : public QDialog {
     Q_OBJECT
@@ -37,6 +41,10 @@ class ConfigurationDialog : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+    // A site field left with a new text: stored when it is accepted, otherwise refused with a
+    // message and put back.
+    void siteFieldEdited(QLineEdit* edit, const taliven::SiteField& f);
 
   private:
     void browse(const char* buttonName);

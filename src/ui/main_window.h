@@ -29,6 +29,7 @@ class AboutBox;
 class StandardsWindow;
 class ConfigurationDialog;
 class LightCurveWindow;
+class TonightWindow;
 
 // The secondary windows, created after the main window (start-up order) and attached to it.
 struct SecondaryWindows {
@@ -135,6 +136,11 @@ class MainWindow : public QMainWindow {
     void removeSelectedFromMaxima();
     void updateElementsFromGeos();
     void exportMaxima();
+    void observableOnlyToggled();
+
+    // Tonight window (from the GCVS and RR Lyrae sheets), made when first asked for.
+    void showTonight();
+    TonightWindow* tonightWindow() const { return tonightWindow_; }
 
     // Supernovae sheet.
     void fetchSupernovae();
@@ -225,4 +231,5 @@ class MainWindow : public QMainWindow {
     taliven::Downloader& download_;
     SecondaryWindows windows_;
     bool catalogueSheetsDisabled_ = false;
+    TonightWindow* tonightWindow_ = nullptr;
 };

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "app/site.h"
 #include "catalogue/textutil.h"
 #include "selection/filter.h"
 #include "ui/main_window.h"
+#include "ui/tonight_window.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -97,10 +99,23 @@ FilterCriteria MainWindow::filterCriteria() const {
         const QListWidgetItem* item = ui_->CheckListBox2->item(i);
         if (item->checkState() == Qt::Checked) c.types.push_back(item->text().toStdString());
     }
+    if (ui_->CheckBoxObservable->isChecked()) {
+        c.observable.on = true;
+        c.observable.minutes = readNumber(ui_->EditObservableMinutes->text().toStdString());
+        if (const auto site = observingSite(state_.settings)) {
+            c.observable.limit = site->limit;
+            c.observable.night =
+                std::make_shared<const sky::Night>(site->site, julianDateNowUT(), site->dark);
+        }
+    }
     return c;
 }
 
 void MainWindow::filterList() {
+    if (ui_->CheckBoxObservable->isChecked() && !observingSite(state_.settings)) {
+        prompts_.inform(siteMissingMessage(state_.settings.Langage));
+        return;
+    }
     ui_->ButtonFiltrer->setEnabled(false);
     const FilterCriteria c = filterCriteria();
     FilterMode mode = FilterMode::Replace;

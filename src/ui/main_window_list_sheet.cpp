@@ -46,6 +46,8 @@ void MainWindow::setupGcvs() {
             [this] { guard([this] { removeSelectedFromList(); }); });
     connect(ui_->Voirdtails2, &QAction::triggered, this,
             [this] { guard([this] { showSelectedStar(); }); });
+    connect(ui_->ButtonCetteNuit, &QPushButton::clicked, this,
+            [this] { guard([this] { showTonight(); }); });
     connect(ui_->ButtonRAZ, &QPushButton::clicked, this,
             [this] { guard([this] { clearList(); }); });
     connect(ui_->ButtonImportVariable, &QPushButton::clicked, this,

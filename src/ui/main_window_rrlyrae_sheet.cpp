@@ -2,6 +2,7 @@
 // GEOS elements update.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <stdexcept>
 
+#include "app/site.h"
 #include "catalogue/clock.h"
 #include "catalogue/textutil.h"
 #include "rrlyrae/geos.h"
@@ -22,6 +24,7 @@
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
+#include "ui/tonight_window.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -57,6 +60,10 @@ void MainWindow::setupRRLyrae() {
             [this] { guard([this] { updateElementsFromGeos(); }); });
     connect(ui_->SpinEditMaxiAvant, &QSpinBox::valueChanged, this,
             [this](int) { guard([this] { maximaWindowChanged(); }); });
+    connect(ui_->CheckBoxObservablesSeulement, &QCheckBox::clicked, this,
+            [this] { guard([this] { observableOnlyToggled(); }); });
+    connect(ui_->ButtonCetteNuitRR, &QPushButton::clicked, this,
+            [this] { guard([this] { showTonight(); }); });
 }
 
 void MainWindow::showMaximaSheet() {
@@ -76,7 +83,39 @@ void MainWindow::showMaximaSheet() {
     r.windowHours = ui_->SpinEditMaxiAvant->value();
     r.french = isFrench(state_.settings.Langage);
     r.countSuffix = state_.messages.rrFoundSuffix;
+    r.site = observingSite(state_.settings);
+    r.observableOnly = ui_->CheckBoxObservablesSeulement->isChecked();
     maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
+}
+
+void MainWindow::observableOnlyToggled() {
+    if (ui_->CheckBoxObservablesSeulement->isChecked() && !observingSite(state_.settings)) {
+        prompts_.inform(siteMissingMessage(state_.settings.Langage));
+        ui_->CheckBoxObservablesSeulement->setChecked(false);
+        return;
+    }
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet6) showMaximaSheet();
+}
+
+void MainWindow::showTonight() {
+    if (!tonightWindow_) {
+        tonightWindow_ = new TonightWindow(
+            state_, prompts_,
+            [this](int n) {
+                guard([this, n] {
+                    // As "Voir détails..." on a list row: the star becomes the current one.
+                    state_.catalogue.CurrentStar = n;
+                    showStar(n);
+                    for (QPushButton* b : {ui_->ButtonPublierMesures, ui_->ButtonRechAAVSO,
+                                           ui_->ButtonEtalon, ui_->ButtonMesureAFOEV})
+                        b->setEnabled(true);
+                    ui_->PageControl1->setCurrentWidget(ui_->TabSheet3);
+                });
+            },
+            this);
+        tonightWindow_->setWindowFlag(Qt::Window);
+    }
+    tonightWindow_->showTonight();
 }
 
 void MainWindow::maximaWindowChanged() {

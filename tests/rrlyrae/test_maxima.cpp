@@ -226,7 +226,7 @@ TEST(RRListSite, AltitudesAppendedAndObservableOnly) {
     // Every specified row byte stays; the altitudes follow the time left.
     for (std::size_t i = 0; i < plain.rows.size(); ++i)
         EXPECT_EQ(withSite.rows[i].substr(0, plain.rows[i].size()), plain.rows[i]) << i;
-    EXPECT_EQ(withSite.rows[0].substr(plain.rows[0].size()), "   Haut. 81.1  Soleil -16.5");
+    EXPECT_EQ(withSite.rows[0].substr(plain.rows[0].size()), "   Haut.  81.1  Soleil -16.5");
     EXPECT_NE(withSite.rows[1].find("   Haut."), std::string::npos);
     EXPECT_EQ(withSite.rows[2], plain.rows[2]);  // no maximum, nothing appended
 
@@ -235,7 +235,7 @@ TEST(RRListSite, AltitudesAppendedAndObservableOnly) {
     const RRList observable = buildRRList(cat, r);
     ASSERT_EQ(observable.rows.size(), 2u);
     EXPECT_EQ(findRowStar(cat, observable.rows[0]), 1);
-    EXPECT_NE(observable.rows[0].find("   Alt. 81.1  Sun -16.5"), std::string::npos);
+    EXPECT_NE(observable.rows[0].find("   Alt.  81.1  Sun -16.5"), std::string::npos);
     EXPECT_EQ(observable.starCount, 1);
     // Without a site the option changes nothing.
     r.site.reset();

@@ -120,6 +120,30 @@ TEST(Tonight, EventsInTheDarkAboveTheLimitByTime) {
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
 }
 
+TEST(Tonight, AltitudeCurveOverTheNight) {
+    const Night night(kParis, julianDate(2024, 11, 1, 14, 0), -12);
+    const double early = julianDate(2024, 11, 1, 20, 0);
+    const variable algol =
+        star(kPer, "bet", "EA/SD", 3.1361, 40.9556, 2.867328, epochAt(early, 3.1361, 40.9556));
+    const AltitudeCurve c = altitudeCurve(night, algol, 20, 121);
+    ASSERT_EQ(c.star.size(), 121u);
+    EXPECT_NEAR(c.from, night.dusk() - 1.5 / 24, 1e-9);
+    EXPECT_NEAR(c.to, night.dawn() + 1.5 / 24, 1e-9);
+    // The Sun's curve passes the darkness altitude at dusk and dawn; the ends are in twilight.
+    EXPECT_GT(c.sun.front(), -12);
+    EXPECT_GT(c.sun.back(), -12);
+    EXPECT_LT(c.sun[60], -12);
+    EXPECT_NEAR(c.star[60],
+                night.starAt(night.place(algol.RA, algol.Dec), (c.from + c.to) / 2).altitude, 1e-9);
+    ASSERT_EQ(c.events.size(), 1u);
+    EXPECT_LT(std::fabs(c.events[0] - early) * 86400, 1.0);
+    EXPECT_EQ(c.kind, EventKind::Minimum);
+    // No dark night: evening to morning.
+    const Night june(kParis, julianDate(2024, 6, 21, 14, 0), -18);
+    const AltitudeCurve n = altitudeCurve(june, algol, 20);
+    EXPECT_NEAR(n.to - n.from, 0.5, 1e-9);
+}
+
 TEST(Tonight, ClockTextRoundsToTheMinuteAndWraps) {
     EXPECT_EQ(clockText(julianDate(2024, 1, 1, 23, 59, 29), 0), "23:59");
     EXPECT_EQ(clockText(julianDate(2024, 1, 1, 23, 59, 31), 0), "00:00");
@@ -136,7 +160,7 @@ TEST(Tonight, ObservableMaximumAtAFixedInstant) {
     std::string row = "start";
     appendAltitudes(row, kParis, rr, evening + heliocentricCorrection(evening, rr.RA, rr.Dec),
                     true);
-    EXPECT_EQ(row, "start   Haut. 81.1  Soleil -16.5");
+    EXPECT_EQ(row, "start   Haut.  81.1  Soleil -16.5");
     row.clear();
     appendAltitudes(row, kParis, rr, noon, false);
     EXPECT_EQ(row.substr(0, 7), "   Alt.");

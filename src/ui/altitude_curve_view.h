@@ -1,0 +1,44 @@
+// The night's altitude curve of one star: altitude against time from dusk to dawn, twilight
+// shaded, the Moon's altitude, the altitude limit and the star's predicted events. Drawn with
+// QPainter into an image kept until the curve or the size changes.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include "sky/tonight.h"
+
+struct CurveCaptions {
+    QString title;  // the star's designation
+    QString timeAxis = QStringLiteral("TU");
+    QString star = QStringLiteral("Etoile"), moon = QStringLiteral("Lune");
+    QString limit = QStringLiteral("limite");
+    QString maximum = QStringLiteral("Max"), minimum = QStringLiteral("Min");
+};
+
+// The picture of a curve at a size; hours on the time axis are UT.
+QImage renderAltitudeCurve(const taliven::sky::AltitudeCurve& curve, const CurveCaptions& text,
+                           QSize size);
+
+class AltitudeCurveView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit AltitudeCurveView(QWidget* parent = nullptr);
+    void setCurve(const taliven::sky::AltitudeCurve& curve, const CurveCaptions& text);
+    void clear();
+    bool hasCurve() const { return hasCurve_; }
+    // The picture on screen (rendered when needed).
+    const QImage& picture();
+    QSize sizeHint() const override { return {560, 260}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    taliven::sky::AltitudeCurve curve_;
+    CurveCaptions text_;
+    bool hasCurve_ = false;
+    QImage cache_;
+};

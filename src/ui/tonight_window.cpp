@@ -1,0 +1,193 @@
+#include "ui/tonight_window.h"
+
+#include <QDateTime>
+#include <QFontDatabase>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTimeZone>
+#include <cmath>
+#include <stdexcept>
+#include <tuple>
+
+#include "app/language.h"
+#include "app/site.h"
+#include "catalogue/clock.h"
+#include "catalogue/textutil.h"
+#include "ui/altitude_curve_view.h"
+#include "ui/row_list_model.h"
+#include "ui_tonight_window.h"
+
+using namespace taliven;
+
+namespace {
+
+constexpr double kUnixEpochJD = 2440587.5;
+
+QString q(const std::string& s) {
+    return QString::fromUtf8(s);
+}
+
+// Up to four decimals, without trailing zeros.
+QString degrees(double v) {
+    std::string t = trim(fixed(v, 0, 4));
+    while (t.find('.') != std::string::npos && (t.back() == '0' || t.back() == '.')) {
+        const bool point = t.back() == '.';
+        t.pop_back();
+        if (point) break;
+    }
+    return q(t);
+}
+
+}  // namespace
+
+double julianDateNowUT() {
+    const LocalDateTime t = now();
+    const QDateTime local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.msec),
+                          QTimeZone::systemTimeZone());
+    return kUnixEpochJD + local.toMSecsSinceEpoch() / 86400000.0;
+}
+
+int utcOffsetAt(double jd) {
+    const auto ms = static_cast<qint64>(std::llround((jd - kUnixEpochJD) * 86400000.0));
+    return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+}
+
+QString siteMissingMessage(std::string_view langage) {
+    return isFrench(langage) ? QStringLiteral(
+                                   "Entrez d'abord la latitude et la longitude de "
+                                   "votre site dans la configuration.")
+                             : QStringLiteral(
+                                   "First enter your site's latitude and longitude "
+                                   "in the configuration.");
+}
+
+TonightWindow::TonightWindow(AppState& state, Prompts& prompts, std::function<void(int)> showStar,
+                             QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TonightWindow>()),
+      state_(state),
+      prompts_(prompts),
+      showStar_(std::move(showStar)) {
+    ui_->setupUi(this);
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    eventsModel_ = new RowListModel(1, this);
+    starsModel_ = new RowListModel(1, this);
+    for (auto [view, model, header] :
+         {std::tuple{ui_->ListViewEvenements, eventsModel_, ui_->LabelEnteteEvenements},
+          std::tuple{ui_->ListViewEtoiles, starsModel_, ui_->LabelEnteteEtoiles}}) {
+        view->setModel(model);
+        view->setUniformItemSizes(true);
+        view->setFont(fixedFont);
+        header->setFont(fixedFont);
+        alignHeadersOverRows(view, {header});
+    }
+    auto wire = [this](QListView* view, const std::vector<int>* stars) {
+        connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, stars](const QModelIndex& current, const QModelIndex&) {
+                    rowChosen(current.row(), *stars, false);
+                });
+        connect(view, &QListView::doubleClicked, this,
+                [this, stars](const QModelIndex& index) { rowChosen(index.row(), *stars, true); });
+    };
+    wire(ui_->ListViewEvenements, &eventStars_);
+    wire(ui_->ListViewEtoiles, &listedStars_);
+    connect(ui_->ButtonActualiserNuit, &QPushButton::clicked, this, [this] { refreshTonight(); });
+    connect(ui_->ButtonExportNuit, &QPushButton::clicked, this, [this] { exportTonight(); });
+    connect(ui_->ButtonFermerNuit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+TonightWindow::~TonightWindow() = default;
+
+void TonightWindow::applyCaptions() {
+    const bool french = isFrench(state_.settings.Langage);
+    setWindowTitle(french ? QStringLiteral("Cette nuit") : QStringLiteral("Tonight"));
+    ui_->ButtonActualiserNuit->setText(french ? QStringLiteral("Actualiser")
+                                              : QStringLiteral("Refresh"));
+    ui_->ButtonFermerNuit->setText(french ? QStringLiteral("Fermer") : QStringLiteral("Close"));
+}
+
+bool TonightWindow::compute() {
+    const bool french = isFrench(state_.settings.Langage);
+    applyCaptions();
+    const auto site = observingSite(state_.settings);
+    if (!site) {
+        prompts_.inform(siteMissingMessage(state_.settings.Langage));
+        return false;
+    }
+    site_ = *site;
+    night_ = std::make_unique<sky::Night>(site_.site, julianDateNowUT(), site_.dark);
+    const double middle = night_->darkness() == sky::Darkness::Night
+                              ? (night_->dusk() + night_->dawn()) / 2
+                              : night_->start() + 0.5;
+    const int offset = utcOffsetAt(middle);
+    const sky::Tonight t = sky::buildTonight(state_.catalogue, *night_, site_.limit);
+    texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, offset);
+    eventStars_.clear();
+    for (const auto& e : t.events) eventStars_.push_back(e.star);
+    listedStars_.clear();
+    for (const auto& s : t.stars) listedStars_.push_back(s.star);
+
+    ui_->LabelNuit->setText(q(texts_.night));
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZone().id());
+    const QString where =
+        (french ? QStringLiteral("Site : latitude %1, longitude %2 ; hauteur minimale %3°, nuit "
+                                 "noire sous %4°. Heures en TU, entre parenthèses en heure "
+                                 "locale (%5).")
+                : QStringLiteral("Site: latitude %1, longitude %2; lowest altitude %3°, dark "
+                                 "below %4°. Times are UT, local time (%5) in brackets."))
+            .arg(degrees(site_.site.latitude), degrees(site_.site.longitude), degrees(site_.limit),
+                 degrees(site_.dark), zone);
+    ui_->LabelHeures->setText(where);
+    ui_->LabelEnteteEvenements->setText(q(texts_.eventsHeader));
+    ui_->LabelEnteteEtoiles->setText(q(texts_.starsHeader));
+    eventsModel_->setRows(texts_.events);
+    starsModel_->setRows(texts_.stars);
+    ui_->CourbeHauteur->clear();
+    if (!listedStars_.empty()) showCurve(eventStars_.empty() ? listedStars_[0] : eventStars_[0]);
+    return true;
+}
+
+void TonightWindow::showTonight() {
+    if (!compute()) return;
+    show();
+    raise();
+}
+
+void TonightWindow::refreshTonight() {
+    compute();
+}
+
+void TonightWindow::showCurve(int star) {
+    if (!night_ || star < 1 || star > state_.catalogue.CatalogueCount()) return;
+    const bool french = isFrench(state_.settings.Langage);
+    const variable& v = state_.catalogue[star];
+    CurveCaptions text;
+    text.title = q(state_.catalogue.designation(star));
+    if (!french) {
+        text.timeAxis = QStringLiteral("UT");
+        text.star = QStringLiteral("Star");
+        text.moon = QStringLiteral("Moon");
+        text.limit = QStringLiteral("limit");
+    }
+    ui_->CourbeHauteur->setCurve(sky::altitudeCurve(*night_, v, site_.limit), text);
+}
+
+void TonightWindow::rowChosen(int row, const std::vector<int>& stars, bool open) {
+    if (row < 0 || row >= static_cast<int>(stars.size())) return;
+    const int star = stars[static_cast<std::size_t>(row)];
+    showCurve(star);
+    if (open && showStar_) showStar_(star);
+}
+
+void TonightWindow::exportTonight() {
+    if (!night_) return;
+    const bool french = isFrench(state_.settings.Langage);
+    const QString file = prompts_.saveFile(french ? QStringLiteral("Exporter la nuit")
+                                                  : QStringLiteral("Export tonight"));
+    if (file.isEmpty()) return;
+    const std::string path = file.toStdString();
+    if (!writeFileAtomic(path, sky::tonightExport(texts_)))
+        throw std::runtime_error("Cannot write the file \"" + path + "\".");
+}

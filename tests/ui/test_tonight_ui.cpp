@@ -1,0 +1,245 @@
+// Tonight through the real windows: the site fields of the configuration dialog, the Tonight
+// window from the GCVS and RR Lyrae sheets, the Filters sheet's "observable tonight" and the
+// RR Lyrae rows' altitudes, at a fixed clock in Paris.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+
+#include "app/site.h"
+#include "catalogue/clock.h"
+#include "catalogue/textutil.h"
+#include "harness.h"
+#include "selection/filter.h"
+#include "sky/tonight.h"
+#include "ui/altitude_curve_view.h"
+#include "ui/configuration_dialog.h"
+#include "ui/main_window.h"
+#include "ui/program.h"
+#include "ui/tonight_window.h"
+#include "ui_tonight_window.h"
+
+using namespace taliven;
+using taliven::test::rowsOf;
+using taliven::test::UiEnv;
+
+namespace {
+
+constexpr int kRRLyraeSheet = 3;
+
+class Tonight : public ::testing::Test {
+  protected:
+    UiEnv env;
+
+    void SetUp() override {
+        // 19:00 in Paris on 2024-11-01 is 18:00 UT; dark (-12) from 17:40 to 05:35 UT.
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+        setFixedClock({2024, 11, 1, 19, 0, 0, 0});
+    }
+    void TearDown() override { clearFixedClock(); }
+
+    void start(bool withSite, const char* langage = "FR", int sheet = 1) {
+        Settings s = test::loopbackSettings();
+        s.Langage = langage;
+        s.RRLyraeDelaiMax = 24;
+        if (withSite) {
+            s.SiteSection = true;
+            s.SiteLatitude = "48.8566";
+            s.SiteLongitude = "2.3522";
+            s.SiteAltitude = "35";
+        }
+        env.writeSettings(s, true, sheet);
+        env.start();
+    }
+    template <class T>
+    T* control(const char* name) {
+        return env.main().findChild<T*>(QString::fromLatin1(name));
+    }
+    void listEverything() {
+        for (variable& v : env.state().catalogue.records()) v.InList = true;
+    }
+    sky::Night night() {
+        return sky::Night({48.8566, 2.3522, 35}, sky::julianDate(2024, 11, 1, 18, 0), -12);
+    }
+};
+
+TEST_F(Tonight, WindowFromTheGcvsSheetListsTheNightsEvents) {
+    start(true);
+    listEverything();
+    control<QPushButton>("ButtonCetteNuit")->click();
+    TonightWindow* w = env.main().tonightWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cette nuit"));
+    EXPECT_TRUE(w->ui()->LabelNuit->text().startsWith(QStringLiteral("Nuit noire de 17:4")));
+    EXPECT_TRUE(w->ui()->LabelHeures->text().contains(QStringLiteral("Europe/Paris")));
+
+    const std::vector<std::string> events = rowsOf(w->ui()->ListViewEvenements);
+    const std::vector<std::string> stars = rowsOf(w->ui()->ListViewEtoiles);
+    EXPECT_EQ(stars.size(), static_cast<std::size_t>(env.state().catalogue.CatalogueCount()));
+    ASSERT_FALSE(events.empty());
+    // By time through the night (UT after dusk, or after midnight), local time one hour later.
+    auto minutesOfNight = [](const std::string& row, std::size_t at) {
+        const int m =
+            static_cast<int>(readInt(row.substr(at, 2)) * 60 + readInt(row.substr(at + 3, 2)));
+        return m < 12 * 60 ? m + 24 * 60 : m;
+    };
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(events[i]);
+        EXPECT_EQ(minutesOfNight(events[i], 7) - minutesOfNight(events[i], 0), 60);
+        EXPECT_GE(minutesOfNight(events[i], 0), 17 * 60 + 40);
+        EXPECT_LE(minutesOfNight(events[i], 0), 29 * 60 + 36);
+        if (i > 0) EXPECT_GE(minutesOfNight(events[i], 0), minutesOfNight(events[i - 1], 0));
+        const std::string kind = events[i].substr(14, 7);
+        EXPECT_TRUE(kind == "Maximum" || kind == "Minimum");
+        // The star's altitude is above the limit and the Sun's below the darkness.
+        EXPECT_GT(readNumber(trim(events[i].substr(48, 5))), 20.0);
+        EXPECT_LT(readNumber(trim(events[i].substr(62, 6))), -12.0);
+    }
+    const sky::Tonight t = sky::buildTonight(env.state().catalogue, night(), 20);
+    EXPECT_EQ(events.size(), t.events.size());
+
+    // Choosing a row draws its star's curve; a double-click shows it on the Variable sheet.
+    auto* view = w->ui()->ListViewEvenements;
+    view->setCurrentIndex(view->model()->index(0, 0));
+    EXPECT_TRUE(w->ui()->CourbeHauteur->hasCurve());
+    EXPECT_FALSE(w->ui()->CourbeHauteur->picture().isNull());
+    emit view->doubleClicked(view->model()->index(0, 0));
+    EXPECT_EQ(env.state().catalogue.CurrentStar, w->eventStars()[0]);
+    EXPECT_EQ(control<QTabWidget>("PageControl1")->currentIndex(), 2);
+
+    // Export as text: the night line, then the events under their header.
+    env.prompts().files.push_back(QString::fromStdString((env.dir().path() / "nuit.txt").string()));
+    w->ui()->ButtonExportNuit->click();
+    const auto text = readFile((env.dir().path() / "nuit.txt").string());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->substr(0, 14), "Nuit noire de ");
+    EXPECT_NE(text->find("\r\nTU     Local  Evénement Etoile"), std::string::npos);
+    EXPECT_NE(text->find("\r\n" + events[0] + "\r\n"), std::string::npos);
+}
+
+TEST_F(Tonight, EnglishAndFromTheRRLyraeSheet) {
+    start(true, "EN", kRRLyraeSheet);
+    listEverything();
+    control<QPushButton>("ButtonCetteNuitRR")->click();
+    TonightWindow* w = env.main().tonightWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tonight"));
+    EXPECT_TRUE(w->ui()->LabelEnteteEvenements->text().startsWith(QStringLiteral("UT     Local")));
+    EXPECT_TRUE(w->ui()->LabelNuit->text().startsWith(QStringLiteral("Dark from ")));
+    EXPECT_EQ(control<QPushButton>("ButtonCetteNuitRR")->text(), QStringLiteral("Tonight..."));
+    EXPECT_EQ(control<QCheckBox>("CheckBoxObservable")->text(),
+              QStringLiteral("observable tonight"));
+}
+
+TEST_F(Tonight, WithoutASiteTheCommandsSaySo) {
+    start(false);
+    listEverything();
+    control<QPushButton>("ButtonCetteNuit")->click();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0],
+              QStringLiteral("Entrez d'abord la latitude et la longitude de votre site dans la "
+                             "configuration."));
+    EXPECT_FALSE(env.main().tonightWindow()->isVisible());
+
+    // The filter criterion does not run without a site: the list stays.
+    control<QCheckBox>("CheckBoxObservable")->setChecked(true);
+    control<QPushButton>("ButtonFiltrer")->click();
+    EXPECT_EQ(env.prompts().messages.size(), 2u);
+    EXPECT_EQ(listedCount(env.state().catalogue), env.state().catalogue.CatalogueCount());
+}
+
+TEST_F(Tonight, FilterObservableTonight) {
+    start(true);
+    control<QPushButton>("ButtonTousType")->click();
+    control<QCheckBox>("CheckBoxObservable")->setChecked(true);
+    const sky::Night n = night();
+    const TypeMatcher allTypes(std::vector<std::string>(kTypeKeys.begin(), kTypeKeys.end()));
+    for (const char* minutes : {"60", "300"}) {
+        SCOPED_TRACE(minutes);
+        control<QLineEdit>("EditObservableMinutes")->setText(QString::fromLatin1(minutes));
+        control<QPushButton>("ButtonFiltrer")->click();
+        std::set<int> expected, listed;
+        for (int i = 1; i <= env.state().catalogue.CatalogueCount(); ++i) {
+            const variable& v = env.state().catalogue[i];
+            if (v.InList) listed.insert(i);
+            const double m = sky::observableMinutes(n, v, 20);
+            if (m > 0 && m >= readNumber(minutes) && allTypes.matches(v.VarType))
+                expected.insert(i);
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_FALSE(listed.empty());
+        EXPECT_LT(listed.size(), static_cast<std::size_t>(env.state().catalogue.CatalogueCount()));
+    }
+}
+
+TEST_F(Tonight, RRLyraeRowsWithAltitudesAndObservableOnly) {
+    start(true, "FR", kRRLyraeSheet);
+    for (variable& v : env.state().catalogue.records()) v.InList = v.VarType.starts_with("RR");
+    control<QPushButton>("Button4")->click();
+    auto* view = control<QListView>("ListView3");
+    const std::vector<std::string> all = rowsOf(view);
+    ASSERT_GT(all.size(), 2u);
+    std::size_t withAltitudes = 0;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if (all[i].find("   Haut.") != std::string::npos) ++withAltitudes;
+    EXPECT_GT(withAltitudes, 0u);
+
+    control<QCheckBox>("CheckBoxObservablesSeulement")->click();
+    const std::vector<std::string> observable = rowsOf(view);
+    EXPECT_LT(observable.size(), all.size());
+    for (std::size_t i = 0; i + 1 < observable.size(); ++i) {
+        SCOPED_TRACE(observable[i]);
+        const std::size_t h = observable[i].find("   Haut.");
+        ASSERT_NE(h, std::string::npos);
+        EXPECT_GT(readNumber(trim(observable[i].substr(h + 8, 6))), 20.0);
+        EXPECT_LT(readNumber(trim(observable[i].substr(h + 22, 6))), -12.0);
+    }
+}
+
+TEST_F(Tonight, ConfigurationSiteFieldsAreChecked) {
+    start(false);
+    ConfigurationDialog& d = *env.program().configurationDialog;
+    d.show();
+    auto* latitude = d.findChild<QLineEdit*>(QStringLiteral("LabeledEditSiteLatitude"));
+    auto* longitude = d.findChild<QLineEdit*>(QStringLiteral("LabeledEditSiteLongitude"));
+    ASSERT_NE(latitude, nullptr);
+    ASSERT_NE(longitude, nullptr);
+
+    latitude->setText(QStringLiteral("95"));
+    emit latitude->editingFinished();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(
+        env.prompts().messages[0],
+        QStringLiteral("La latitude doit être un nombre entre -90 et 90 (point décimal « . »)."));
+    EXPECT_EQ(latitude->text(), QString());
+    EXPECT_FALSE(env.state().settings.SiteSection);
+
+    latitude->setText(QStringLiteral("48.8566"));
+    emit latitude->editingFinished();
+    longitude->setText(QStringLiteral("-181"));
+    emit longitude->editingFinished();
+    EXPECT_EQ(env.prompts().messages.size(), 2u);
+    longitude->setText(QStringLiteral("2.3522"));
+    emit longitude->editingFinished();
+    EXPECT_EQ(env.prompts().messages.size(), 2u);
+    EXPECT_EQ(env.state().settings.SiteLatitude, "48.8566");
+    EXPECT_EQ(env.state().settings.SiteLongitude, "2.3522");
+
+    d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    const auto ini = readFile((env.dir().path() / kSettingsFile).string());
+    ASSERT_TRUE(ini);
+    EXPECT_NE(ini->find("[Site]\r\nSite.Latitude=48.8566\r\nSite.Longitude=2.3522\r\n"),
+              std::string::npos);
+}
+
+}  // namespace
