@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "reference_catalogue.h"
+#include "rrlyrae/maxima.h"
 #include "selection/filter.h"
 #include "selection/listrows.h"
 #include "sky/tonight.h"
@@ -88,6 +89,32 @@ void BM_TonightOfFiveThousand(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(events);
 }
 BENCHMARK(BM_TonightOfFiveThousand)->Unit(benchmark::kMillisecond);
+
+// The RR Lyrae sheet with every RR Lyrae star of the catalogue listed and a window of a day,
+// without and with a site (each maximum's row then ends with the star's and the Sun's altitude).
+void rrList(benchmark::State& state, bool withSite) {
+    Catalogue& cat = reference();
+    for (variable& v : cat.records()) v.InList = true;
+    RRListRequest r;
+    r.T = kNow;
+    r.windowHours = 24;
+    if (withSite) r.site = sky::ObservingSite{kParis, 20, -12};
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        RRList list = buildRRList(cat, r);
+        rows = list.rows.size();
+        benchmark::DoNotOptimize(list.rows.data());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+void BM_RRListPlain(benchmark::State& state) {
+    rrList(state, false);
+}
+BENCHMARK(BM_RRListPlain)->Unit(benchmark::kMillisecond);
+void BM_RRListWithAltitudes(benchmark::State& state) {
+    rrList(state, true);
+}
+BENCHMARK(BM_RRListWithAltitudes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

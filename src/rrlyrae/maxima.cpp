@@ -130,18 +130,21 @@ void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
 RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
     RRList list;
     const double window = request.windowHours;
+    // The maxima kept lie within a day of T: the Earth's states of that day serve every row.
+    std::optional<sky::EarthNodes> earth;
+    if (request.site) earth.emplace(request.T);
     std::string row;
     for (const variable& v : cat.records()) {
         if (!takesPartInRRList(v)) continue;
         const PredictedMaximum m = predictMaximum(v, request.T);
         if (!((m.tmax - request.T) * 24.0 <= window)) continue;
         if (request.site && request.observableOnly &&
-            !(m.hasElements && sky::observableAt(*request.site, v, m.tmax)))
+            !(m.hasElements && sky::observableAt(*request.site, v, m.tmax, &*earth)))
             continue;
         row.clear();
         appendRRRow(row, v, cat.abbrev(v), m, request.french);
         if (request.site && m.hasElements)
-            sky::appendAltitudes(row, request.site->site, v, m.tmax, request.french);
+            sky::appendAltitudes(row, request.site->site, v, m.tmax, request.french, &*earth);
         list.rows.push_back(row);
         ++list.starCount;
     }

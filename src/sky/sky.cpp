@@ -203,13 +203,17 @@ std::array<double, 3> Frame::moonVector() const {
     return {cirs[0], cirs[1], cirs[2]};
 }
 
-Frame::Directions Frame::directions() const {
-    Directions d{};
+std::array<double, 3> Frame::sunVector() const {
     double toSun[3], aberrated[3], cirs[3];
     for (int i = 0; i < 3; ++i) toSun[i] = -astrom_.eh[i];
     eraAb(toSun, const_cast<double*>(astrom_.v), astrom_.em, astrom_.bm1, aberrated);
     eraRxp(const_cast<double(*)[3]>(astrom_.bpn), aberrated, cirs);
-    d.sun = {cirs[0], cirs[1], cirs[2]};
+    return {cirs[0], cirs[1], cirs[2]};
+}
+
+Frame::Directions Frame::directions() const {
+    Directions d{};
+    d.sun = sunVector();
     const std::array<double, 3> m = moonVector();
     const double dm = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     for (int i = 0; i < 3; ++i) d.moon[i] = m[i] / dm;
@@ -224,7 +228,7 @@ Frame::Directions Frame::directions() const {
 }
 
 Horizontal Frame::sun() const {
-    return observed(astrom_, directions().sun.data());
+    return observed(astrom_, sunVector().data());
 }
 
 Horizontal Frame::moon() const {
@@ -244,7 +248,7 @@ RiseTransitSet starRiseTransitSet(const Site& site, double from, double raHours,
     const Frame frame(site, from);
     const Place p = frame.place(raHours, decDegrees);
     const double lat = site.latitude * kDeg;
-    const double h0 = frame.directions().era - p.ra;  // hour angle at `from`
+    const double h0 = frame.localEarthRotation() - p.ra;  // hour angle at `from`
     RiseTransitSet r;
     r.transit = from + nextTurn(-h0) / kEraRate;
     const double c = limitCosine(p, std::sin(lat), std::cos(lat), limit);

@@ -68,9 +68,11 @@ class Frame {
         double era;  // local Earth rotation angle, radians
     };
     Directions directions() const;
+    double localEarthRotation() const { return astrom_.eral; }
 
   private:
     std::array<double, 3> moonVector() const;  // topocentric, CIRS, au
+    std::array<double, 3> sunVector() const;   // unit, CIRS, aberrated
 
     eraASTROM astrom_{};
     double tt1_ = 0, tt2_ = 0;

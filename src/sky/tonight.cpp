@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "catalogue/textutil.h"
 
@@ -264,20 +265,33 @@ std::string tonightExport(const TonightTexts& texts) {
     return out;
 }
 
-void appendAltitudes(std::string& out, const Site& site, const variable& v, double hjd,
-                     bool french) {
-    const double jd = hjd - heliocentricCorrection(hjd, v.RA, v.Dec);
-    const Frame f(site, jd);
-    out += french ? "   Haut." : "   Alt.";
-    appendFixed(out, f.star(v.RA, v.Dec).altitude, 6, 1);
-    out += french ? "  Soleil" : "  Sun";
-    appendFixed(out, f.sun().altitude, 6, 1);
+namespace {
+
+// The star's and the Sun's altitude at a heliocentric instant.
+std::pair<double, double> altitudesAt(const Site& site, const variable& v, double hjd,
+                                      const EarthNodes* earth) {
+    const double shift = earth ? earth->heliocentricCorrection(hjd, v.RA, v.Dec)
+                               : heliocentricCorrection(hjd, v.RA, v.Dec);
+    const double jd = hjd - shift;
+    const Frame f = earth ? Frame(site, jd, *earth) : Frame(site, jd);
+    return {f.star(v.RA, v.Dec).altitude, f.sun().altitude};
 }
 
-bool observableAt(const ObservingSite& site, const variable& v, double hjd) {
-    const double jd = hjd - heliocentricCorrection(hjd, v.RA, v.Dec);
-    const Frame f(site.site, jd);
-    return f.star(v.RA, v.Dec).altitude > site.limit && f.sun().altitude < site.dark;
+}  // namespace
+
+void appendAltitudes(std::string& out, const Site& site, const variable& v, double hjd, bool french,
+                     const EarthNodes* earth) {
+    const auto [star, sun] = altitudesAt(site, v, hjd, earth);
+    out += french ? "   Haut." : "   Alt.";
+    appendFixed(out, star, 6, 1);
+    out += french ? "  Soleil" : "  Sun";
+    appendFixed(out, sun, 6, 1);
+}
+
+bool observableAt(const ObservingSite& site, const variable& v, double hjd,
+                  const EarthNodes* earth) {
+    const auto [star, sun] = altitudesAt(site.site, v, hjd, earth);
+    return star > site.limit && sun < site.dark;
 }
 
 }  // namespace taliven::sky

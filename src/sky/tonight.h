@@ -85,10 +85,12 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
 std::string tonightExport(const TonightTexts& texts);
 
 // The appended piece of an RR Lyrae row: the star's and the Sun's altitude at the maximum
-// (heliocentric Julian date `hjd`), e.g. "   Haut.  45.2  Soleil -15.3".
-void appendAltitudes(std::string& out, const Site& site, const variable& v, double hjd,
-                     bool french);
+// (heliocentric Julian date `hjd`), e.g. "   Haut.  45.2  Soleil -15.3". `earth`, when given,
+// holds the Earth's states around the instant (a list of rows shares them).
+void appendAltitudes(std::string& out, const Site& site, const variable& v, double hjd, bool french,
+                     const EarthNodes* earth = nullptr);
 // True when at `hjd` the star is above the limit while the Sun is below the darkness altitude.
-bool observableAt(const ObservingSite& site, const variable& v, double hjd);
+bool observableAt(const ObservingSite& site, const variable& v, double hjd,
+                  const EarthNodes* earth = nullptr);
 
 }  // namespace taliven::sky
