@@ -166,7 +166,11 @@ MainWindow::~MainWindow() {
     // Shutdown: the saved elements first. A run whose catalogue did not load marks no star, and
     // rewriting would empty the file, so it is left as it is.
     if (state_.settings.KeepGEOS && state_.catalogueLoaded) {
-        if (!writeFileAtomic(kSavedElementsFile, formatSavedElements(state_.catalogue))) {
+        // A file that already holds these bytes is left as it is: most runs change no element,
+        // and rewriting it safely (synced to the disk) would hold the exit for nothing.
+        const std::string saved = formatSavedElements(state_.catalogue);
+        const auto onDisk = readFile(kSavedElementsFile);
+        if ((!onDisk || *onDisk != saved) && !writeFileAtomic(kSavedElementsFile, saved)) {
             const bool fr = isFrench(state_.settings.Langage);
             prompts_.inform(QString::fromUtf8(
                 fr ? "Impossible d'écrire le fichier GEOS_RRLyr.data : les éléments mis à jour "

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 
 #include "catalogue/clock.h"
@@ -197,10 +199,11 @@ TEST(SavedElements, FollowTheTwoOptionsAcrossRuns) {
         bool force, keep;
         double epoch;  // of RR Lyr during the run
         const char* fileAfter;
+        bool rewritten;  // a file that would get the same bytes is left as it is
     } cases[] = {
-        {"both on, nothing updated: same bytes again", true, true, 57000.5, saved.c_str()},
-        {"overlay off: the saved star drops out", false, true, 45000.517, ""},
-        {"writing off: the file stays", true, false, 57000.5, saved.c_str()},
+        {"both on, nothing updated: same bytes again", true, true, 57000.5, saved.c_str(), false},
+        {"overlay off: the saved star drops out", false, true, 45000.517, "", true},
+        {"writing off: the file stays", true, false, 57000.5, saved.c_str(), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +213,9 @@ TEST(SavedElements, FollowTheTwoOptionsAcrossRuns) {
         s.KeepGEOS = c.keep;
         env.writeSettings(s, true, 0);
         env.dir().write("GEOS_RRLyr.data", saved);
+        const auto file = env.dir().path() / "GEOS_RRLyr.data";
+        const auto old = std::filesystem::file_time_type() + std::chrono::hours(24);
+        std::filesystem::last_write_time(file, old);
         env.start();
         variable& rr = env.state().catalogue[env.state().catalogue.lookup("Lyr", "RR")];
         EXPECT_DOUBLE_EQ(rr.Epoch, c.epoch);
@@ -219,6 +225,7 @@ TEST(SavedElements, FollowTheTwoOptionsAcrossRuns) {
         if (!c.keep) env.state().catalogue[1].Updated = true;
         env.stop();
         EXPECT_EQ(env.dir().read("GEOS_RRLyr.data"), c.fileAfter);
+        EXPECT_EQ(std::filesystem::last_write_time(file) != old, c.rewritten);
     }
 }
 
