@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -51,6 +53,14 @@ void Catalogue::reserve(std::size_t n) {
     n = std::min<std::size_t>(n, Capacity);
     records_.reserve(n);
     index_.reserve(n);
+    // The records of a whole catalogue fill some ten megabytes that a new process touches for the
+    // first time: in 2 MiB pages the system gives them in a few steps instead of thousands.
+    const auto begin = reinterpret_cast<std::uintptr_t>(records_.data());
+    const auto end = begin + records_.capacity() * sizeof(variable);
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = end & ~(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 namespace {
