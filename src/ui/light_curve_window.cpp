@@ -93,6 +93,7 @@ void LightCurveWindow::showStar(int star) {
     ui_->CheckPhase->setChecked(false);
     show();
     raise();
+    ui_->Plot->setFocus();  // the wheel zooms at once
     loadMeasures(false);
 }
 
