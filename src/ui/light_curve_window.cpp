@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QLabel>
+#include <QSignalBlocker>
 
 #include "app/language.h"
 #include "catalogue/astro.h"
@@ -151,6 +152,12 @@ void LightCurveWindow::applyElements() {
     const variable& v = state_.catalogue[star_];
     const double period = readNumber(ui_->EditPeriode->text().trimmed().toStdString());
     const double epoch = readNumber(ui_->EditEpoque->text().trimmed().toStdString());
+    // Without a period there is nothing to fold on.
+    ui_->CheckPhase->setEnabled(period > 0);
+    if (!(period > 0) && ui_->CheckPhase->isChecked()) {
+        const QSignalBlocker quiet(ui_->CheckPhase);
+        ui_->CheckPhase->setChecked(false);
+    }
     const bool phase = ui_->CheckPhase->isChecked() && period > 0;
     const bool wasPhase = ui_->Plot->phaseMode();
     ui_->Plot->setPhase(phase, period, epoch + 2400000.0);

@@ -201,6 +201,14 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
                 phaseTip.find("phase 1.000") != std::string::npos)
         << phaseTip;
 
+    // Without a period the phase diagram is not offered.
+    window().ui()->EditPeriode->setText(QString());
+    emit window().ui()->EditPeriode->editingFinished();
+    EXPECT_FALSE(window().ui()->CheckPhase->isEnabled());
+    EXPECT_FALSE(window().ui()->CheckPhase->isChecked());
+    EXPECT_FALSE(plot().phaseMode());
+    EXPECT_TRUE(plot().predicted().empty());
+
     // Exports: the picture as shown, the measures as CSV.
     env.prompts().files.push_back(QStringLiteral("curve.png"));
     window().ui()->ButtonExportPNG->click();
