@@ -20,11 +20,14 @@ class SilentPrompts : public Prompts {
 };
 
 class NoDownloads : public taliven::Downloader {
-  public:
-    bool DownloadFileHttp(const std::string&, const std::string&) override { return false; }
-    bool ftpGet(const std::string&, const std::string&, const std::string&, const std::string&,
-                const std::string&) override {
-        return false;
+  protected:
+    taliven::TransferOutcome doFetchHttp(const std::string&, const std::string&,
+                                         const taliven::HttpOptions&) override {
+        return taliven::TransferOutcome::noAnswer(taliven::TransferOutcome::Why::HostNotFound);
+    }
+    taliven::TransferOutcome doFetchFtp(const std::string&, const std::string&, const std::string&,
+                                        const std::string&, const std::string&) override {
+        return taliven::TransferOutcome::noAnswer(taliven::TransferOutcome::Why::HostNotFound);
     }
 };
 

@@ -206,27 +206,36 @@ double queryNumber(const std::string& url, const std::string& key) {
 
 // The transfers the filled sheets make, answered from the texts above.
 class CannedNetwork : public taliven::Downloader {
-  public:
-    bool DownloadFileHttp(const std::string& url, const std::string& file) override {
+  protected:
+    taliven::TransferOutcome doFetchHttp(const std::string& url, const std::string& file,
+                                         const taliven::HttpOptions&) override {
         const fs::path target(file);
-        if (url.ends_with(".png")) return chartPicture(900).save(QFile::decodeName(file.c_str()));
-        if (target.extension() == ".json") return write(file, kChartAnswer);
+        if (url.ends_with(".png"))
+            return outcome(chartPicture(900).save(QFile::decodeName(file.c_str())));
+        if (target.extension() == ".json") return outcome(write(file, kChartAnswer));
         if (url.find("view=api.delim") != std::string::npos) {
             const double from = std::max(queryNumber(url, "fromjd"), 2460663.5);
-            return write(file, rrLyraeMeasures(from, queryNumber(url, "tojd"), true).c_str());
+            return outcome(
+                write(file, rrLyraeMeasures(from, queryNumber(url, "tojd"), true).c_str()));
         }
-        return false;
+        return taliven::TransferOutcome::refused(404, "Not Found");
     }
-    bool ftpGet(const std::string&, const std::string& remotePath, const std::string& localFile,
-                const std::string&, const std::string&) override {
-        if (remotePath.find("/lyr/") == std::string::npos) return false;
+    taliven::TransferOutcome doFetchFtp(const std::string&, const std::string& remotePath,
+                                        const std::string& localFile, const std::string&,
+                                        const std::string&) override {
+        if (remotePath.find("/lyr/") == std::string::npos)
+            return taliven::TransferOutcome::refused(550, "No such file");
         // The light curve asks for the whole archive file into its cache.
         if (localFile.find(taliven::kCurveCacheDir) != std::string::npos)
-            return write(localFile, rrLyraeMeasures(2460663.5, 2461393.5, false).c_str());
-        return write(localFile, kMeasures);
+            return outcome(write(localFile, rrLyraeMeasures(2460663.5, 2461393.5, false).c_str()));
+        return outcome(write(localFile, kMeasures));
     }
 
   private:
+    static taliven::TransferOutcome outcome(bool stored) {
+        return stored ? taliven::TransferOutcome::madeWith(200)
+                      : taliven::TransferOutcome::notStored("");
+    }
     static bool write(const std::string& file, const char* text) {
         QFile f(QFile::decodeName(file.c_str()));
         return f.open(QIODevice::WriteOnly) && f.write(text) >= 0;

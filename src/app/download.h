@@ -68,10 +68,14 @@ class Downloader {
     }
 
     // The same transfers reduced to made or not.
-    virtual bool DownloadFileHttp(const std::string& url, const std::string& file) = 0;
-    virtual bool ftpGet(const std::string& hostPort, const std::string& remotePath,
-                        const std::string& localFile, const std::string& user,
-                        const std::string& password) = 0;
+    bool DownloadFileHttp(const std::string& url, const std::string& file) {
+        return fetchHttp(url, file).made();
+    }
+    bool ftpGet(const std::string& hostPort, const std::string& remotePath,
+                const std::string& localFile, const std::string& user,
+                const std::string& password) {
+        return fetchFtp(hostPort, remotePath, localFile, user, password).made();
+    }
 
     // Nullptr for none. The observer must outlive its installation.
     virtual void setObserver(TransferObserver*) {}
@@ -79,19 +83,11 @@ class Downloader {
     virtual void setLimits(const TransferLimits&) {}
 
   protected:
-    // Downloaders that only know made or not give an outcome without a reason.
     virtual TransferOutcome doFetchHttp(const std::string& url, const std::string& file,
-                                        const HttpOptions&) {
-        return DownloadFileHttp(url, file) ? TransferOutcome::madeWith(200)
-                                           : TransferOutcome::noAnswer(TransferOutcome::Why::Other);
-    }
+                                        const HttpOptions& options) = 0;
     virtual TransferOutcome doFetchFtp(const std::string& hostPort, const std::string& remotePath,
                                        const std::string& localFile, const std::string& user,
-                                       const std::string& password) {
-        return ftpGet(hostPort, remotePath, localFile, user, password)
-                   ? TransferOutcome::madeWith(226)
-                   : TransferOutcome::noAnswer(TransferOutcome::Why::Other);
-    }
+                                       const std::string& password) = 0;
 };
 
 // Other limits for the transfers of one scope, the previous ones restored at its end.
@@ -116,15 +112,6 @@ class CurlDownloader : public Downloader {
     // agentName: sent as the user agent of every request that names none of its own.
     explicit CurlDownloader(std::string agentName);
     ~CurlDownloader() override;
-
-    bool DownloadFileHttp(const std::string& url, const std::string& file) override {
-        return fetchHttp(url, file).made();
-    }
-    bool ftpGet(const std::string& hostPort, const std::string& remotePath,
-                const std::string& localFile, const std::string& user,
-                const std::string& password) override {
-        return fetchFtp(hostPort, remotePath, localFile, user, password).made();
-    }
 
     void setObserver(TransferObserver* o) override { observer_ = o; }
     TransferLimits limits() const override { return limits_; }
