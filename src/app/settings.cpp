@@ -120,6 +120,12 @@ SettingsReadResult applySettingsText(std::string_view text, Settings& s) {
             s.URLMPC = value;
         else if (key == "URL.Version")
             s.URLVersion = value;
+        else if (key == "TNS.Id")
+            s.TNSId = value;
+        else if (key == "TNS.Type")
+            s.TNSType = value;
+        else if (key == "TNS.Nom")
+            s.TNSNom = value;
         else if (key == "URL.AID")
             s.URLAID = value;
         else if (key.starts_with("Site.") && applySiteKey(key, value, s))
@@ -198,6 +204,11 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
     kv("FTP.CDS", s.FTPCDS);
     kv("URL.MPC", s.URLMPC);
     kv("URL.Version", s.URLVersion);
+    if (s.TNSId != defaults.TNSId || s.TNSType != defaults.TNSType || s.TNSNom != defaults.TNSNom) {
+        kv("TNS.Id", s.TNSId);
+        kv("TNS.Type", s.TNSType);
+        kv("TNS.Nom", s.TNSNom);
+    }
     line("[Courbes]");
     kv("URL.AID", s.URLAID);
     if (s.SiteSection) {

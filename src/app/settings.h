@@ -49,11 +49,16 @@ struct Settings {
     // [Services]: addresses of the outside services, so users and tests can point them elsewhere.
     std::string URLVSP = "https://app.aavso.org/vsp/api/chart/";
     std::string URLAAVSO = "http://www.aavso.org";
-    std::string URLGEOS = "http://rr-lyr.irap.omp.eu/dbrr/rrdb-V2.0_08.3.php";
+    std::string URLGEOS = "https://rr-lyr.irap.omp.eu/dbrr/rrdb-V2.0_08.3.php";
     std::string URLRochester = "https://www.rochesterastronomy.org/snimages/snimages.html";
     std::string FTPCDS = "cdsarc.cds.unistra.fr:21";  // host:port
     std::string URLMPC = "https://www.minorplanetcenter.net";
     std::string URLVersion = "https://taliven.astrosurf.com/derniere_version.txt";
+    // The identity the Transient Name Server requires of every request (its User-Agent marker):
+    // the id and name of a bot or user registered there. Written only when set.
+    std::string TNSId;            // TNS.Id: a whole number
+    std::string TNSType = "bot";  // TNS.Type: "bot" or "user"
+    std::string TNSNom;           // TNS.Nom: the bot's or user's name
     // [Courbes]: light curves
     std::string URLAID = "https://vsx.aavso.org/index.php";  // AAVSO International Database
     // [Site]: the observer's site, as typed. The section is written once it has been read or

@@ -6,22 +6,11 @@
 #include <filesystem>
 
 #include "catalogue/textutil.h"
+#include "transients/tns.h"
 
 namespace taliven {
 
 namespace {
-
-// Field positions of the TNS CSV answer (counted from 0).
-enum TnsField : std::size_t {
-    kName = 1,
-    kRA = 2,
-    kDec = 3,
-    kType = 4,
-    kHost = 6,
-    kReporter = 8,
-    kMag = 18,
-    kDate = 20,
-};
 
 const std::string& field(const std::vector<std::string>& f, std::size_t i) {
     static const std::string empty;
@@ -115,17 +104,20 @@ TransientList buildSupernovae(std::string_view csv, const SupernovaCriteria& c,
                               std::size_t capacity) {
     TransientList out;
     bool header = true;
+    TnsColumns col;
     forEachCsvRecord(csv, kTnsFieldWidth, [&](const std::vector<std::string>& f) {
         if (header) {
+            // The layout has changed over the years: the header names the columns.
+            col = tnsColumns(f);
             header = false;
             return;
         }
         T_sn sn;
-        sn.MagText = fixed(readNumber(field(f, kMag)), 5, 2);
+        sn.MagText = fixed(readNumber(field(f, col.mag)), 5, 2);
         sn.Mag = readNumber(trimView(sn.MagText));
         if (c.useMagLimit && sn.Mag > c.magLimit) return;
-        sn.RA = field(f, kRA);
-        sn.Dec = field(f, kDec);
+        sn.RA = field(f, col.ra);
+        sn.Dec = field(f, col.dec);
         if (c.useAlpha) {
             const double h = readNumber(columns(sn.RA, 1, 2));
             if (!(c.bounds.raMin <= h && h < c.bounds.raMax)) return;
@@ -138,12 +130,12 @@ TransientList buildSupernovae(std::string_view csv, const SupernovaCriteria& c,
             ++out.leftOut;
             return;
         }
-        sn.Name = field(f, kName);
-        sn.Host = field(f, kHost);
-        sn.Date = field(f, kDate).substr(0, 10);
+        sn.Name = field(f, col.name);
+        sn.Host = field(f, col.host);
+        sn.Date = field(f, col.date).substr(0, 10);
         sn.Separation = "  ?";
-        sn.Type = field(f, kType);
-        sn.Discoverer = field(f, kReporter);
+        sn.Type = field(f, col.type);
+        sn.Discoverer = field(f, col.reporter);
         out.rows.push_back(supernovaRow(sn));
         out.table.push_back(std::move(sn));
     });

@@ -16,7 +16,7 @@ namespace taliven {
 inline constexpr const char* kTnsFile = "tns_search.csv";
 inline constexpr const char* kReferenceIndexFile = "index_image_Rochester.html";
 
-// The CSV answer is read by position; every field is cut to this many bytes.
+// Every field of the CSV answer is cut to this many bytes.
 inline constexpr std::size_t kTnsFieldWidth = 40;
 
 // "yyyy-mm-dd" (the search service's date form).
@@ -66,7 +66,8 @@ struct TransientList {
     int leftOut = 0;
 };
 
-// The CSV answer (first record = header, not examined) to the supernova table.
+// The CSV answer to the supernova table; the first record is the header, whose names give the
+// columns read (today's positions where it does not name them).
 TransientList buildSupernovae(std::string_view csv, const SupernovaCriteria& c,
                               std::size_t capacity);
 std::string supernovaRow(const T_sn& sn);

@@ -173,6 +173,26 @@ TEST(SettingsWrite, AavsoReportSettingsWrittenOnlyWhenSet) {
     EXPECT_NE(codeOnly.find(vsnet + "Rapport.Obs.AAVSO=ABC\r\n[Services]\r\n"), std::string::npos);
 }
 
+TEST(SettingsWrite, TnsIdentityWrittenInServicesOnlyWhenSet) {
+    const std::string version = "URL.Version=" + Settings{}.URLVersion + "\r\n";
+    const std::string plain = formatSettings(Settings{}, 7, false);
+    ASSERT_NE(plain.find(version + "[Courbes]\r\n"), std::string::npos);
+    EXPECT_EQ(plain.find("TNS."), std::string::npos);
+
+    Settings s;
+    s.TNSId = "1234";
+    s.TNSNom = "taliven_bot";
+    const std::string text = formatSettings(s, 7, false);
+    EXPECT_NE(text.find(version + "TNS.Id=1234\r\nTNS.Type=bot\r\nTNS.Nom=taliven_bot\r\n"
+                                  "[Courbes]\r\n"),
+              std::string::npos);
+    Settings back;
+    applySettingsText(text + "TNS.Type=user\r\n", back);
+    EXPECT_EQ(back.TNSId, "1234");
+    EXPECT_EQ(back.TNSType, "user");
+    EXPECT_EQ(back.TNSNom, "taliven_bot");
+}
+
 TEST(SettingsWrite, SiteSectionOnlyOnceGiven) {
     // Without site keys the file reads and writes back unchanged, with no [Site] section.
     Settings plain;
