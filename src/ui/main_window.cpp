@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <exception>
 
+#include "app/configuration.h"
 #include "app/credits.h"
 #include "app/observers.h"
 #include "catalogue/clock.h"
@@ -111,8 +112,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     setupLightCurves();
     setupConfig();
 
-    // 1-2. Progress window, defaults.
-    auto progress = std::make_unique<CatalogueProgressWindow>(this);
+    // 1-2. Defaults (the progress window comes with the catalogue, in the language set).
     state_.settings = Settings{};
     state_.Agreed = false;
     // 3. The gate: only the acknowledgments sheet until the terms are accepted.
@@ -125,33 +125,31 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.
     applyLanguage();
-    if (state_.settings.Langage == "EN")
-        progress->setWindowTitle(QString::fromUtf8(kProgressTitleEN));
     // 6. Constellation table from the check-list: all selected and ticked.
     for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
         ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
     state_.catalogue.selectAllConstellations(true);
-    // 7. Catalogue, then the saved elements.
-    {
-        CatalogueProgressWindow* p = progress.get();
-        p->setProgressText(q(state_.messages.readingCatalogue));
-        p->show();
-        LoadReport rep = loadGcvs(state_.settings.FicGCVS, state_.catalogue,
-                                  [p](int percent) { p->setProgress(percent); });
-        progress.reset();
-        if (rep.status != LoadStatus::Loaded) {
-            for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, false);
-            catalogueSheetsDisabled_ = true;
-            prompts_.inform(q(rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
-                                                                : state_.messages.catalogueTooOld));
-        } else {
-            state_.catalogueLoaded = true;
-            const std::string left = leftOutMessage(rep, isFrench(state_.settings.Langage));
-            if (!left.empty()) prompts_.inform(q(left));
-            if (state_.settings.ForceGEOS) {
-                if (auto saved = readFile(kSavedElementsFile))
-                    overlaySavedElements(*saved, state_.catalogue);
-            }
+    // 7. Catalogue, then the saved elements; without a readable one, the offer to download it.
+    LoadReport rep = readCatalogueFile();
+    if (rep.status != LoadStatus::Loaded) {
+        for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, false);
+        catalogueSheetsDisabled_ = true;
+        prompts_.inform(q(rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
+                                                            : state_.messages.catalogueTooOld));
+        if (offerCatalogueDownload()) rep = readCatalogueFile();
+    }
+    if (rep.status == LoadStatus::Loaded) {
+        if (catalogueSheetsDisabled_) {
+            // Sheets the gate still closes stay closed: accepting the terms opens them.
+            for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, state_.Agreed);
+            catalogueSheetsDisabled_ = false;
+        }
+        state_.catalogueLoaded = true;
+        const std::string left = leftOutMessage(rep, isFrench(state_.settings.Langage));
+        if (!left.empty()) prompts_.inform(q(left));
+        if (state_.settings.ForceGEOS) {
+            if (auto saved = readFile(kSavedElementsFile))
+                overlaySavedElements(*saved, state_.catalogue);
         }
     }
     // 8-11. Initial dates and times of the sheets.
@@ -160,6 +158,27 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     showSheet(state_.settings.TabSheetInit);
     // 13. Observer list.
     loadObserverList();
+}
+
+LoadReport MainWindow::readCatalogueFile() {
+    CatalogueProgressWindow progress(this);
+    if (state_.settings.Langage == "EN")
+        progress.setWindowTitle(QString::fromUtf8(kProgressTitleEN));
+    progress.setProgressText(q(state_.messages.readingCatalogue));
+    progress.show();
+    return loadGcvs(state_.settings.FicGCVS, state_.catalogue,
+                    [&progress](int percent) { progress.setProgress(percent); });
+}
+
+bool MainWindow::offerCatalogueDownload() {
+    const std::string& langage = state_.settings.Langage;
+    if (!prompts_.confirm(q(catalogueDownloadOffer(state_.settings.URLGCVS, langage))))
+        return false;
+    // The file on disk is missing or of no known layout: any whole catalogue may replace it.
+    const CatalogueFetch f =
+        fetchCatalogue(download_, state_.settings.URLGCVS, state_.settings.FicGCVS, 0);
+    if (!f.replaced) prompts_.inform(q(catalogueFetchMessage(f, state_.messages, langage)));
+    return f.replaced;
 }
 
 MainWindow::~MainWindow() {

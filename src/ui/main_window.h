@@ -16,7 +16,8 @@ class MainWindow;
 }
 namespace taliven {
 struct FilterCriteria;
-}
+struct LoadReport;
+}  // namespace taliven
 class QMenu;
 class QWidget;
 class RowListModel;
@@ -218,6 +219,10 @@ class MainWindow : public QMainWindow {
     void setupLightCurves();  // main_window_light_curves.cpp
     void setupConfig();       // main_window_menu.cpp (configuration, about, update check)
     void startUpSheets();     // initial dates and times of the sheets (start-up steps 8 to 11)
+    // The catalogue file of the settings, read with the progress window shown.
+    taliven::LoadReport readCatalogueFile();
+    // Asks to download the catalogue from URL.GCVS now; true when a whole one replaced the file.
+    bool offerCatalogueDownload();
     void loadObserverList();
     void settingsToControls();
     void controlsToSettings();

@@ -28,6 +28,11 @@ Answer DialogPrompts::ask(const QString& text) {
     return Answer::Cancel;
 }
 
+bool DialogPrompts::confirm(const QString& text) {
+    return QMessageBox::question(parent_, QString(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 QString DialogPrompts::openFile(const QString& title) {
     return QFileDialog::getOpenFileName(parent_, title, QString(), QString());
 }

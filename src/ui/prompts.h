@@ -15,6 +15,8 @@ class Prompts {
     virtual void inform(const QString& text) = 0;
     // A message box with Yes, No and Cancel and an empty title.
     virtual Answer ask(const QString& text) = 0;
+    // A message box with Yes and No only; anything but Yes counts as No.
+    virtual bool confirm(const QString& text) { return ask(text) == Answer::Yes; }
     // File dialogs; an empty result means cancelled.
     virtual QString openFile(const QString& title) = 0;
     virtual QString saveFile(const QString& title) = 0;
@@ -31,6 +33,7 @@ class DialogPrompts : public Prompts {
     void setParent(QWidget* parent) { parent_ = parent; }
     void inform(const QString& text) override;
     Answer ask(const QString& text) override;
+    bool confirm(const QString& text) override;
     QString openFile(const QString& title) override;
     QString saveFile(const QString& title) override;
     QString directory(const QString& title, const QString& start) override;

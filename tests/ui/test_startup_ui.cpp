@@ -14,14 +14,21 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "app/language.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
+#include "support/servers.h"
 #include "ui/catalogue_progress_window.h"
 #include "ui/main_window.h"
+#include "ui/transfer_window.h"
+#include "ui_transfer_window.h"
 
 using namespace taliven;
 using taliven::test::UiEnv;
@@ -153,6 +160,140 @@ TEST(StartUp, MissingOrOldCatalogueDisablesThreeSheets) {
         // The saved elements are not rewritten by a run without catalogue.
         EXPECT_FALSE(env.dir().exists("GEOS_RRLyr.data"));
     }
+}
+
+// Without a readable catalogue the start-up offers to download one from URL.GCVS, and loads it
+// at once when a whole one came.
+class FirstStartOffer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string edges =
+            readFile(test::sourcePath("tests/catalogue/data/gcvs51-edges.txt")).value();
+        catalogue = edges;
+        auto& s = http.server();
+        s.Get("/gcvs5.txt", [this](const httplib::Request&, httplib::Response& res) {
+            ++fetches;
+            res.set_content(catalogue, "text/plain");
+        });
+        s.Get("/page.html", [this](const httplib::Request&, httplib::Response& res) {
+            ++fetches;
+            res.set_content("<html>maintenance</html>", "text/html");
+        });
+        // The catalogue in slices over about a second: the transfer window shows meanwhile.
+        s.Get("/slow.txt", [this](const httplib::Request&, httplib::Response& res) {
+            ++fetches;
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                for (std::size_t at = 0; at < catalogue.size(); at += 64) {
+                    const std::string slice = catalogue.substr(at, 64);
+                    if (!sink.write(slice.data(), slice.size())) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                }
+                sink.done();
+                return true;
+            });
+        });
+        http.start();
+    }
+    std::string catalogue;
+    std::atomic<int> fetches{0};
+    test::LocalHttpServer http;
+};
+
+TEST_F(FirstStartOffer, DownloadsChecksAndLoadsTheCatalogueWhenAccepted) {
+    const std::string missing =
+        "Base GCVS manquante. Veuillez le récupérer et/ou configurer le chemin d'accès "
+        "(Fichier/Configurer)";
+    const std::string tooOld =
+        "Base GCVS trop ancienne. Veuillez récupérer la version 2013 de la base avant de "
+        "re-exécuter Taliven.";
+    struct Case {
+        const char* name;
+        const char* onDisk;  // nullptr: no catalogue file
+        bool agreed;
+        Answer answer;
+        const char* path;
+        int stars;  // loaded afterwards
+        std::vector<bool> sheets;
+        int fetched;
+    };
+    const std::vector<bool> catalogueSheetsOff = {false, false, false, true,
+                                                  true,  true,  true,  true};
+    const Case cases[] = {
+        {"missing, accepted", nullptr, true, Answer::Yes, "/gcvs5.txt", 7, kAll, 1},
+        {"unreadable edition, accepted", "an older edition\r\n", true, Answer::Yes, "/gcvs5.txt", 7,
+         kAll, 1},
+        {"missing, accepted before the terms", nullptr, false, Answer::Yes, "/gcvs5.txt", 7,
+         kOnlyAcknowledgments, 1},
+        {"missing, declined", nullptr, true, Answer::No, "/gcvs5.txt", 0, catalogueSheetsOff, 0},
+        {"missing, accepted, not a catalogue", nullptr, true, Answer::Yes, "/page.html", 0,
+         catalogueSheetsOff, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fetches = 0;
+        UiEnv env;
+        Settings s = test::loopbackSettings();
+        s.FicGCVS = "gcvs5.txt";
+        s.URLGCVS = http.url(c.path);
+        env.writeSettings(s, c.agreed, 0);
+        if (c.onDisk) env.writeCatalogue(c.onDisk, "gcvs5.txt");
+        env.startedWithCatalogue = true;
+        env.prompts().answers.push_back(c.answer);
+        env.start();
+        ASSERT_EQ(env.prompts().questions.size(), 1u);
+        EXPECT_EQ(env.prompts().questions[0].toStdString(),
+                  "Télécharger maintenant le catalogue GCVS depuis " + http.url(c.path) + " ?");
+        EXPECT_EQ(fetches.load(), c.fetched);
+        EXPECT_EQ(env.state().catalogue.CatalogueCount(), c.stars);
+        EXPECT_EQ(env.state().catalogueLoaded, c.stars > 0);
+        EXPECT_EQ(enabledSheets(env), c.sheets);
+        const auto& m = env.prompts().messages;
+        ASSERT_GE(m.size(), 1u);
+        EXPECT_EQ(m[0].toStdString(), c.onDisk ? tooOld : missing);
+        if (c.stars > 0) {
+            EXPECT_EQ(m.size(), 1u);
+            EXPECT_EQ(env.dir().read("gcvs5.txt"), catalogue);
+            EXPECT_GT(env.state().catalogue.lookup("CYGV1500 "), 0);
+            EXPECT_EQ(env.state().catalogue.CurrentStar, 1);
+        } else {
+            EXPECT_EQ(env.dir().read("gcvs5.txt"), c.onDisk ? c.onDisk : "");
+            EXPECT_EQ(m.size(), c.fetched ? 2u : 1u);
+        }
+        if (!c.agreed) {
+            env.find<QPushButton>("ButtonAgree")->click();
+            EXPECT_EQ(enabledSheets(env), kAll);
+        }
+    }
+}
+
+TEST_F(FirstStartOffer, CancelInTheTransferWindowLeavesNoCatalogue) {
+    UiEnv env;
+    Settings s = test::loopbackSettings();
+    s.FicGCVS = "gcvs5.txt";
+    s.URLGCVS = http.url("/slow.txt");
+    env.writeSettings(s, true, 0);
+    env.startedWithCatalogue = true;
+    env.prompts().answers.push_back(Answer::Yes);
+    QTimer clicker;
+    bool clicked = false;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* t = qobject_cast<TransferWindow*>(w); t && t->isVisible() && !clicked) {
+                t->ui()->ButtonAnnuler->click();
+                clicked = true;
+            }
+    });
+    clicker.start(20);
+    env.start();
+    clicker.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(env.state().catalogue.CatalogueCount(), 0);
+    EXPECT_FALSE(env.dir().exists("gcvs5.txt"));
+    const auto& m = env.prompts().messages;
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].toStdString(), "Impossible de récupérer le fichier GCVS. URL ?\n" +
+                                      transferFailure(Service::Gcvs, TransferOutcome::cancelled(),
+                                                      env.state().messages));
 }
 
 TEST(StartUp, EnglishCaptionsAndMessages) {
