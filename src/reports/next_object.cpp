@@ -1,5 +1,6 @@
 #include "reports/next_object.h"
 
+#include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -35,7 +36,7 @@ std::string supernovaDesignation(std::string_view name) {
 }
 
 std::optional<std::string> publishedStar(std::string_view row, const Catalogue& cat) {
-    const int n = cat.lookup(columns(row, 8, 3), columns(row, 1, 5));
+    const int n = cat.lookup(columns(row, 8, 3), rowName(row));
     if (n <= 0) return std::nullopt;
     return cat.designation(n);
 }

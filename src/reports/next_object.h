@@ -16,7 +16,7 @@ namespace taliven {
 // so the report name keeps the "sn2011fe" form; a name without such a prefix stays as it is.
 std::string supernovaDesignation(std::string_view name);
 
-// "Name Abb" of the star of a GCVS list row (name in columns 1-5, abbreviation in 8-10), in the
+// "Name Abb" of the star of a GCVS list row (name in columns 1-6, abbreviation in 8-10), in the
 // catalogue's spelling; nothing for a row the catalogue does not know (the count line).
 std::optional<std::string> publishedStar(std::string_view row, const Catalogue& cat);
 // "Name Abb" of the catalogue star n; nothing outside 1..CatalogueCount.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -54,7 +55,7 @@ std::vector<GeosTarget> geosTargets(const std::vector<std::string>& rows) {
     if (rows.empty()) return targets;
     targets.reserve(rows.size() - 1);
     for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-        targets.push_back({trim(columns(rows[i], 1, 5)), trim(columns(rows[i], 8, 3))});
+        targets.push_back({std::string(rowName(rows[i])), trim(columns(rows[i], 8, 3))});
     return targets;
 }
 

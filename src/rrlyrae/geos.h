@@ -30,7 +30,7 @@ struct GeosElements {
 // star then keeps its elements).
 std::optional<GeosElements> parseGeosPage(std::string_view page);
 
-// A star named by a row of the RR Lyrae list (name in characters 1-5, abbreviation in 8-10).
+// A star named by a row of the RR Lyrae list (name in characters 1-6, abbreviation in 8-10).
 struct GeosTarget {
     std::string name;
     std::string abbrev;

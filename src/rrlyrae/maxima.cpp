@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "catalogue/astro.h"
+#include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -77,8 +78,7 @@ void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
                  const PredictedMaximum& m, bool french) {
     // Name, abbreviation and type share the first 22 characters.
     const std::size_t start = out.size();
-    out += padCut(v.Name, 5);
-    out += "  ";
+    appendRowName(out, v.Name);
     out += abbrev;
     out += "     ";
     out += v.VarType;
@@ -153,7 +153,7 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
 }
 
 int findRowStar(const Catalogue& cat, std::string_view row) {
-    std::string wanted(trimView(columns(row, 1, 5)));
+    std::string wanted(rowName(row));
     wanted += ' ';
     wanted += trimView(columns(row, 8, 3));
     const int count = cat.CatalogueCount();

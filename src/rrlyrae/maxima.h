@@ -65,7 +65,7 @@ void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
 // Walks the catalogue in order and builds every row, the count row last.
 RRList buildRRList(const Catalogue& cat, const RRListRequest& request);
 
-// The star of a list row (name in characters 1-5, abbreviation in 8-10): the first record, in
+// The star of a list row (name in characters 1-6, abbreviation in 8-10): the first record, in
 // catalogue order, whose name and abbreviation equal them exactly; 0 when none does (the count
 // row, for instance).
 int findRowStar(const Catalogue& cat, std::string_view row);

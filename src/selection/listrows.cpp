@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "catalogue/astro.h"
+#include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -115,8 +116,7 @@ char* writeMagnitude(char* p, double mag) {
 }
 
 char* writeOrdinaryRow(char* p, const variable& v, std::string_view abbrev) {
-    p = writePadCut(p, v.Name, 5);
-    p = writeSpaces(p, 2);
+    p = writeRowName(p, v.Name);
     p = writeText(p, abbrev);
     p = writeSpaces(p, 5);
     p = writePadCut(p, v.VarType, 7);
@@ -174,8 +174,7 @@ void addRow(RowTexts& rows, const variable& v, std::string_view abbrev) {
 }  // namespace
 
 void appendListRow(std::string& out, const variable& v, std::string_view abbrev) {
-    appendPadCut(out, v.Name, 5);
-    out.append(2, ' ');
+    appendRowName(out, v.Name);
     out.append(abbrev);
     out.append(5, ' ');
     appendPadCut(out, v.VarType, 7);
@@ -236,7 +235,7 @@ ListRows buildListRows(const Catalogue& cat) {
 }
 
 RowDesignation rowDesignation(std::string_view row) {
-    return {trim(columns(row, 1, 5)), trim(columns(row, 8, 3))};
+    return {std::string(rowName(row)), trim(columns(row, 8, 3))};
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The fixed-pitch rows of the GCVS list: one per listed star, in catalogue order, then the count
-// line. The sheets that read a star back from a row take the name from characters 1-5 and the
-// constellation from characters 8-10.
+// line. The sheets that read a star back from a row take the name from characters 1-5 (1-6 for
+// a 6-character name, catalogue/row_name.h) and the constellation from characters 8-10.
 #pragma once
 
 #include <string>
@@ -13,8 +13,9 @@
 namespace taliven {
 
 // Column layout of a row (widths in characters; a number wider than its field pushes the rest):
-//   name 5 | 2 | constellation 3 | 5 | type 7 | 4 | max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 |
-//   epoch 10.4 or "(yyyy)     " | 2 | RA "hh mm ss.s " | 1 | Dec "sdd mm ss" | 3 | spectrum 16
+//   name 5 | 2 (a 6th name character takes the first) | constellation 3 | 5 | type 7 | 4 | max 5.2
+//   | 3 | min 5.2 | 1 | period 12.7 | 2 | epoch 10.4 or "(yyyy)     " | 2 | RA "hh mm ss.s " | 1 |
+//   Dec "sdd mm ss" | 3 | spectrum 16
 // appendListRow is the general writer; listRow and buildListRows write the rows of ordinary
 // stars (every number of a sensible size) straight into their buffer, with the same bytes.
 void appendListRow(std::string& out, const variable& v, std::string_view abbrev);
@@ -31,7 +32,7 @@ struct ListRows {
 };
 ListRows buildListRows(const Catalogue& cat);
 
-// Name (characters 1-5) and constellation (characters 8-10) of a row, trimmed.
+// Name (characters 1-6) and constellation (characters 8-10) of a row, trimmed.
 struct RowDesignation {
     std::string name, abbrev;
 };

@@ -92,6 +92,8 @@ TEST(ListRow, ByteExact) {
         positioned(rrStar(kAql, "V1333", "RRC", 0, 0.3125), 17, 40, 12.3, -0.0, -30, -15);
     variable nova = positioned(rrStar(kSgr, "T", "RR:"), 0, 5, 3.4, 0, 30, 0);
     nova.Year = 1901, nova.MagMax = 7.065;
+    const variable six =
+        positioned(rrStar(kSgr, "V10001", "RRC", 0, 0.3125), 18, 3, 1.2, -30, -15, -2);
 
     const struct {
         const char* name;
@@ -113,6 +115,9 @@ TEST(ListRow, ByteExact) {
         {"nova year, north below one degree", nova, "Sgr", 2457001.0, false,
          "T      Sgr     RR:         7.07    ---                (1901)        0  5  3.4    0 30  0"
          "   "},
+        {"six-character name in the first blank", six, "Sgr", 2457001.0, true,
+         "V10001 Sgr     RRC         ---     ---     0.3125000              18  3  1.2  -30 15  2"
+         "   "},
     };
     for (const auto& c : cases) {
         std::string row;
@@ -120,6 +125,9 @@ TEST(ListRow, ByteExact) {
         EXPECT_EQ(row, c.row) << c.name;
         // Other parts read the star back from characters 1-5 and 8-10.
         EXPECT_EQ(row.substr(7, 3), c.abbrev) << c.name;
+        Catalogue one;
+        ASSERT_TRUE(one.add(c.star));
+        EXPECT_EQ(findRowStar(one, row), 1) << c.name;
     }
 }
 

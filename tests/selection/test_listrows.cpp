@@ -171,6 +171,19 @@ TEST(ListRowsBothLayouts, SameStarsSameRows) {
               "V1500  Cyg     NA          1.70   21.50               (1975)       21 11 36.6   48  "
               "9  2   pec(NOVA)       ");
 
+    // A 6-character name takes the first blank before the constellation, which stays at 8-10.
+    const int six = c51.lookup("SGRV10001 ");
+    ASSERT_GT(six, 0);
+    const std::string sixRow = listRow(c51, six);
+    EXPECT_EQ(sixRow.substr(0, 16), "V10001 Sgr     M");
+    EXPECT_EQ(sixRow.size(), listRow(c51, 1).size());
+    EXPECT_EQ(rowDesignation(sixRow).name, "V10001");
+    EXPECT_EQ(rowDesignation(sixRow).abbrev, "Sgr");
+    c51[six].InList = true;
+    EXPECT_EQ(findListedByRow(c51, sixRow), six);
+    const ListRows built = buildListRows(c51);  // the buffer writer gives the same bytes
+    EXPECT_EQ(built.rows[0], sixRow);
+
     Catalogue real;
     ASSERT_EQ(load("gcvs51-five-stars.txt", real).count, 5);
     EXPECT_EQ(listRow(real, 1),
