@@ -20,6 +20,9 @@ const std::vector<ConfigField>& configFields() {
         {"LabeledEdit10", &Settings::RepReqAAVSO},
         {"LabeledEditRapportAFOEV", &Settings::RapportAFOEVFichier},
         {"LabeledEditRapportAAVSO", &Settings::RapportAAVSOFichier},
+        {"LabeledEditTNSId", &Settings::TNSId},
+        {"LabeledEditTNSType", &Settings::TNSType},
+        {"LabeledEditTNSNom", &Settings::TNSNom},
     };
     return fields;
 }
@@ -58,6 +61,13 @@ const std::vector<CaptionText>& configEnglishCaptions() {
         {"CheckBoxForceGEOS", K::Caption, 0,
          "At Start, update GCVS with previously saved AFOEV and GEOS data"},
         {"CheckBoxKeepGEOSData", K::Caption, 0, "At Stop, rewrite AFOEV and GEOS data"},
+        {"LabelTNS", K::Caption, 0,
+         "The Transient Name Server answers only requests that carry the identity of a bot or "
+         "user registered with it (tns_marker): give its id number, its type (bot or user) and "
+         "its name, as the TNS shows them."},
+        {"LabeledEditTNSId", K::Label, 0, "TNS id (tns_id):"},
+        {"LabeledEditTNSType", K::Label, 0, "Type (bot or user):"},
+        {"LabeledEditTNSNom", K::Label, 0, "Name:"},
         {"RadioGroup1", K::Caption, 0, "Language"},
         {"Button2", K::Caption, 0, "Download"},
         {"Button1", K::Caption, 0, "Save configuration"},

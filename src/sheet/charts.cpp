@@ -91,15 +91,98 @@ std::string standardsRequestUrl(std::string_view vspApi, const ChartRequest& r) 
     return url;
 }
 
+namespace {
+
+// The first texts of an "errors" member ({"star":["Unknown star"]} gives "star: Unknown star"),
+// read a few levels deep only, and shortened.
+void collectErrors(const nlohmann::json& j, int depth, std::string& out) {
+    if (out.size() > 200 || depth > 3) return;
+    if (j.is_string()) {
+        if (!out.empty() && out.back() != ' ') out += "; ";
+        out += j.get_ref<const std::string&>();
+    } else if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end() && out.size() <= 200; ++it) {
+            if (!out.empty()) out += "; ";
+            out += it.key() + ": ";
+            collectErrors(it.value(), depth + 1, out);
+        }
+    } else if (j.is_array()) {
+        for (const nlohmann::json& e : j) {
+            if (out.size() > 200) break;
+            collectErrors(e, depth + 1, out);
+        }
+    }
+}
+
+std::string errorsText(const nlohmann::json& err) {
+    std::string out;
+    collectErrors(err, 0, out);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (out.size() > 200) {
+        std::size_t n = 200;
+        while (n > 0 && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80) --n;
+        out.resize(n);
+        out += "...";
+    }
+    return out;
+}
+
+}  // namespace
+
+AnswerForm jsonAnswerForm(std::string_view firstLine) {
+    AnswerForm f;
+    const std::string_view t = trimView(firstLine);
+    // A JSON answer opens an object or an array; one that opens so but does not read whole is
+    // a broken answer of the service, said by its reader.
+    f.html = !t.empty() && t.front() == '<';
+    f.json = t.empty() || t.front() == '{' || t.front() == '[';
+    return f;
+}
+
+std::string chartErrorsText(std::string_view document) {
+    const std::optional<nlohmann::json> parsed = parseJsonAnswer(document);
+    if (!parsed || !parsed->is_object()) return {};
+    const auto err = parsed->find("errors");
+    return err == parsed->end() ? std::string() : errorsText(*err);
+}
+
+ChartRequest supernovaFieldRequest(const T_sn& sn, std::string_view fov, bool northUp,
+                                   bool eastLeft) {
+    auto colons = [](std::string_view s) {
+        std::string t = trim(s);
+        for (char& c : t)
+            if (c == ' ') c = ':';
+        return t;
+    };
+    ChartRequest r;
+    r.ra = colons(sn.RA);
+    r.dec = colons(sn.Dec);
+    r.fov = std::string(fov);
+    r.maglimit = "16";
+    r.northUp = northUp;
+    r.eastLeft = eastLeft;
+    return r;
+}
+
 ChartAnswer readChartAnswer(std::string_view firstLine) {
     ChartAnswer a;
-    if (firstLine.find("errors") != std::string_view::npos) {
-        a.kind = ChartAnswer::Kind::Error;
+    const std::optional<nlohmann::json> parsed = parseJsonAnswer(firstLine);
+    if (!parsed) {
+        const AnswerForm form = jsonAnswerForm(firstLine);
+        if (!form.json) a.kind = ChartAnswer::Kind::NotJson;
+        a.html = form.html;
         return a;
     }
-    const std::optional<nlohmann::json> parsed = parseJsonAnswer(firstLine);
-    if (!parsed || !parsed->is_object()) return a;
+    if (!parsed->is_object()) return a;
     const nlohmann::json& doc = *parsed;
+    // Only the document's own "errors" member is a refusal: a comparison star's comment may
+    // hold the word.
+    if (const auto err = doc.find("errors"); err != doc.end()) {
+        a.kind = ChartAnswer::Kind::Error;
+        a.detail = errorsText(*err);
+        return a;
+    }
     const auto it = doc.find("image_uri");
     if (it == doc.end() || !it->is_string()) return a;
     const std::string& uri = it->get_ref<const std::string&>();

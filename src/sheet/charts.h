@@ -46,16 +46,36 @@ std::string standardsRequestUrl(std::string_view vspApi, const ChartRequest& r);
 struct ChartAnswer {
     enum class Kind {
         Picture,     // imageUri holds the picture's address
-        Error,       // the service refused the request ("errors" in the line): nothing to say
+        Error,       // the service refused the request: the top-level object has "errors"
+        NotJson,     // the line is no JSON at all (a service page, a bot check)
         Unreadable,  // empty, not a JSON object, or no usable "image_uri"
     };
     Kind kind = Kind::Unreadable;
     std::string imageUri;
+    std::string detail;  // Error: what the "errors" member says, shortened
+    bool html = false;   // NotJson: the line looks like a web page
     // The chart's id ("X28224JBK") for a picture, empty when the answer gives none that is made
     // of letters and digits only (at most 20), as the report files carry it.
     std::string chartId;
 };
 ChartAnswer readChartAnswer(std::string_view firstLine);
+// What the "errors" member of the API's error document says ("star: Unknown star"), shortened;
+// empty when `document` holds no top-level "errors". The body of a refused request is such a
+// document.
+std::string chartErrorsText(std::string_view document);
+// Whether an answer that should be JSON is some other text (it opens neither an object nor an
+// array), and whether it looks like a web page.
+struct AnswerForm {
+    bool json = true;
+    bool html = false;
+};
+AnswerForm jsonAnswerForm(std::string_view firstLine);
+
+// The chart API's request by position for the field of a supernova, which the older chart form
+// (being shut down) served: its position with ":" between the parts, `fov` as it stands, the
+// limiting magnitude 16 and the orientation of the sheet's boxes.
+ChartRequest supernovaFieldRequest(const T_sn& sn, std::string_view fov, bool northUp,
+                                   bool eastLeft);
 
 // The message for an answer that gives no picture address (French or English).
 std::string unreadableChartAnswerMessage(bool french);

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <exception>
@@ -286,6 +287,30 @@ void MainWindow::saveSettings() {
         prompts_.inform(q(state_.messages.saveFailed));
 }
 
+void MainWindow::reportProblem(Service service, std::string_view reason, bool inform,
+                               std::string_view hint) {
+    const QString text = QString::fromUtf8(serviceMessage(service, reason, state_.messages, hint));
+    statusBar()->showMessage(text);
+    if (inform) prompts_.inform(text);
+}
+
+void MainWindow::reportFailure(Service service, const TransferOutcome& o, bool inform,
+                               std::string_view hint) {
+    if (o.made()) return;
+    reportProblem(service, outcomeReason(o, state_.messages), inform, hint);
+}
+
+bool MainWindow::fetchFor(Service service, const std::string& url, const std::string& file,
+                          bool inform) {
+    const TransferOutcome o = download_.fetchHttp(url, file);
+    reportFailure(service, o, inform);
+    return o.made();
+}
+
+QString MainWindow::statusText() const {
+    return statusBar()->currentMessage();
+}
+
 bool MainWindow::downloadFile(const std::string& url, const std::string& file) {
     return download_.DownloadFileHttp(url, file);
 }
@@ -352,8 +377,11 @@ void MainWindow::loadObserverList() {
         // The fetch's result is not checked: the local file tells. A silent server must not hold
         // the start-up for long.
         ScopedTransferLimits quick(download_, kStartupFetchLimits);
-        download_.ftpGet(state_.settings.FTPCDS, kObserverRemotePath, kObserverFile, "anonymous",
-                         state_.settings.FTPEmail);
+        const TransferOutcome o =
+            download_.fetchFtp(state_.settings.FTPCDS, kObserverRemotePath, kObserverFile,
+                               "anonymous", state_.settings.FTPEmail);
+        // Nobody waits for it: the status line says why the list is empty.
+        reportFailure(Service::ObserverList, o, false);
         text = readFile(kObserverFile);
     }
     state_.observers.clear();

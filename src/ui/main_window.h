@@ -5,7 +5,9 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/download.h"
 #include "app/state.h"
@@ -17,6 +19,7 @@ class MainWindow;
 namespace taliven {
 struct FilterCriteria;
 struct LoadReport;
+struct ChartAnswer;
 }  // namespace taliven
 class QMenu;
 class QWidget;
@@ -61,6 +64,17 @@ class MainWindow : public QMainWindow {
     // Shared methods of the window.
     void showStar(int n);
     bool downloadFile(const std::string& url, const std::string& file);
+    // Says which service failed and why: in the status line always, and in a message box too
+    // when the user started the command and waits for it (`inform`).
+    void reportFailure(taliven::Service service, const taliven::TransferOutcome& o, bool inform,
+                       std::string_view hint = {});
+    void reportProblem(taliven::Service service, std::string_view reason, bool inform,
+                       std::string_view hint = {});
+    // Fetches `url` into `file` for `service`; a failure is reported as above.
+    bool fetchFor(taliven::Service service, const std::string& url, const std::string& file,
+                  bool inform = true);
+    // The status line's text now (empty when none).
+    QString statusText() const;
     void saveSettings();
     void applyLanguage();
     // Index of the sheet shown now (0..7, page order).
@@ -228,7 +242,11 @@ class MainWindow : public QMainWindow {
     void controlsToSettings();
     void setWorkingSheetsEnabled(bool enabled);
     void onSheetShown(int index);
-    void enablePositionRequests();  // the chart and standards buttons from the position texts
+    void enablePositionRequests();
+    // Fetches a chart API answer into variable.json and reads it; nullopt (said) when it gives
+    // no picture.
+    std::optional<taliven::ChartAnswer> fetchChartAnswer(
+        const std::string& url);  // the chart and standards buttons from the position texts
 
     std::unique_ptr<Ui::MainWindow> ui_;
     taliven::AppState& state_;

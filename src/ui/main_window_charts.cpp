@@ -86,7 +86,6 @@ void MainWindow::fetchChart() {
     DisabledWhileRunning busy(ui_->ButtonRechAAVSO);
     const Catalogue& cat = state_.catalogue;
     const ChartRequest r = chartControls(*ui_, cat);
-    const bool french = isFrench(state_.settings.Langage);
     const std::string& dir = state_.settings.RepAAVSO;
     std::string picture;
     if (r.forStar()) {
@@ -96,21 +95,12 @@ void MainWindow::fetchChart() {
         picture = chartPath(dir, kZoneChartFile);
     }
 
-    if (!downloadFile(chartRequestUrl(state_.settings.URLVSP, r), kChartAnswerFile)) return;
-    const std::optional<std::string> line = readFirstLine(kChartAnswerFile);
-    if (!line) {
-        prompts_.inform(q(answerFileUnavailableMessage(kChartAnswerFile, french)));
-        return;
-    }
-    const ChartAnswer answer = readChartAnswer(*line);
-    if (answer.kind == ChartAnswer::Kind::Error) return;
-    if (answer.kind == ChartAnswer::Kind::Unreadable) {
-        prompts_.inform(q(unreadableChartAnswerMessage(french)));
-        return;
-    }
-    if (!downloadFile(answer.imageUri, picture)) return;
+    const std::optional<ChartAnswer> answer =
+        fetchChartAnswer(chartRequestUrl(state_.settings.URLVSP, r));
+    if (!answer) return;
+    if (!fetchFor(Service::AavsoChart, answer->imageUri, picture)) return;
     // The AAVSO report names the chart the estimate was made with: the one just retrieved.
-    ui_->LabeledEditChartID->setText(q(answer.chartId));
+    ui_->LabeledEditChartID->setText(q(answer->chartId));
 
     if (r.forStar()) {
         showStar(cat.CurrentStar);
@@ -127,6 +117,37 @@ void MainWindow::fetchChart() {
         ui_->Panel1->raise();
         ui_->Zoom1->setEnabled(false);
     }
+}
+
+std::optional<ChartAnswer> MainWindow::fetchChartAnswer(const std::string& url) {
+    const bool french = isFrench(state_.settings.Langage);
+    const TransferOutcome o = download_.fetchHttp(url, kChartAnswerFile);
+    if (!o.made()) {
+        // A refused request comes with the API's error document: it says what was wrong.
+        reportFailure(Service::AavsoChart, o, true, chartErrorsText(o.body));
+        return std::nullopt;
+    }
+    const std::optional<std::string> line = readFirstLine(kChartAnswerFile);
+    if (!line) {
+        prompts_.inform(q(answerFileUnavailableMessage(kChartAnswerFile, french)));
+        return std::nullopt;
+    }
+    const ChartAnswer answer = readChartAnswer(*line);
+    const TransferTexts& t = state_.messages.transfer;
+    switch (answer.kind) {
+        case ChartAnswer::Kind::Picture:
+            return answer;
+        case ChartAnswer::Kind::Error:
+            reportProblem(Service::AavsoChart, t.refusedByService, true, answer.detail);
+            return std::nullopt;
+        case ChartAnswer::Kind::NotJson:
+            reportProblem(Service::AavsoChart, answer.html ? t.htmlNotJson : t.notJson, true);
+            return std::nullopt;
+        case ChartAnswer::Kind::Unreadable:
+            break;
+    }
+    prompts_.inform(q(unreadableChartAnswerMessage(french)));
+    return std::nullopt;
 }
 
 void MainWindow::zoomChart() {
@@ -170,17 +191,15 @@ void MainWindow::showSupernovaField() {
         }
     } restore{item, restoreNow};
 
+    // The older chart form is being shut down: the chart API gives the field by position.
     const Settings& s = state_.settings;
-    const std::string url =
-        olderFormRequestUrl(s.URLAAVSO, sn, u8(ui_->EditTailleChamp->text()),
-                            ui_->CheckBoxNord->isChecked(), ui_->CheckBoxEst->isChecked());
-    if (!downloadFile(url, kOlderFormAnswerFile)) return;
-    const std::optional<std::string> page = readFile(kOlderFormAnswerFile);
-    if (!page) return;
-    const std::optional<std::string> path = olderFormImagePath(*page);
-    if (!path) return;
+    const ChartRequest field =
+        supernovaFieldRequest(sn, u8(ui_->EditTailleChamp->text()), ui_->CheckBoxNord->isChecked(),
+                              ui_->CheckBoxEst->isChecked());
+    const std::optional<ChartAnswer> answer = fetchChartAnswer(chartRequestUrl(s.URLVSP, field));
+    if (!answer) return;
     const std::string picture = supernovaChartPath(s.RepAAVSO, sn.Name);
-    if (!downloadFile(olderFormPictureUrl(s.URLAAVSO, *path), picture)) return;
+    if (!fetchFor(Service::AavsoChart, answer->imageUri, picture)) return;
 
     // The wait runs in the event loop, so every window keeps repainting
     // meanwhile; the item stays disabled until the picture is shown.
@@ -221,10 +240,21 @@ void MainWindow::fetchStandards() {
         if (!reuse) return;
         download = !*reuse;
     }
-    if (download && !downloadFile(url, files.answer)) return;
+    if (download) {
+        const TransferOutcome o = download_.fetchHttp(url, files.answer);
+        if (!o.made()) {
+            reportFailure(Service::AavsoStandards, o, true, chartErrorsText(o.body));
+            return;
+        }
+    }
     const std::optional<std::string> line = readFirstLine(files.answer);
     if (!line) {
         prompts_.inform(q(answerFileUnavailableMessage(files.answer, french)));
+        return;
+    }
+    if (const AnswerForm form = jsonAnswerForm(*line); !form.json) {
+        const TransferTexts& t = state_.messages.transfer;
+        reportProblem(Service::AavsoStandards, form.html ? t.htmlNotJson : t.notJson, true);
         return;
     }
 

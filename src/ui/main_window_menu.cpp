@@ -33,7 +33,10 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::checkForUpdate() {
+    taliven::TransferOutcome o;
     if (auto message =
-            taliven::checkForUpdate(download_, state_.settings.URLVersion, state_.messages))
+            taliven::checkForUpdate(download_, state_.settings.URLVersion, state_.messages, &o))
         prompts_.inform(QString::fromUtf8(*message));
+    else
+        reportFailure(taliven::Service::Version, o, true);
 }

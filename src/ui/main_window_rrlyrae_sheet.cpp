@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <stdexcept>
 
@@ -172,8 +173,8 @@ void MainWindow::updateElementsFromGeos() {
     progress.setAutoReset(false);
 
     GeosUpdateHooks hooks;
-    hooks.download = [this](const std::string& url, const std::string& file) {
-        return downloadFile(url, file);
+    hooks.fetch = [this](const std::string& url, const std::string& file) {
+        return download_.fetchHttp(url, file);
     };
     hooks.progress = [&progress, fr](int k, int n, const GeosTarget& t) {
         const QString star = QString::fromUtf8(t.name + " " + t.abbrev);
@@ -187,8 +188,9 @@ void MainWindow::updateElementsFromGeos() {
         return !progress.wasCanceled();
     };
 
+    GeosUpdateReport report;
     try {
-        runGeosUpdate(targets, state_.settings.URLGEOS, state_.catalogue, hooks);
+        report = runGeosUpdate(targets, state_.settings.URLGEOS, state_.catalogue, hooks);
     } catch (...) {
         // What was updated before the failure stays, and the list shows it.
         progress.close();
@@ -197,4 +199,12 @@ void MainWindow::updateElementsFromGeos() {
     }
     progress.close();
     showMaximaSheet();
+    if (report.failedDownloads > 0) {
+        reportFailure(Service::Geos, report.firstFailure, !report.cancelled);
+    } else if (report.updated > 0) {
+        // The service's epochs are heliocentric; they are kept as given, and said so.
+        const QString note = QString::fromUtf8(state_.messages.transfer.heliocentric);
+        statusBar()->showMessage(note);
+        ui_->ListView3->setToolTip(note);
+    }
 }

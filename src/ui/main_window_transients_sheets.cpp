@@ -20,6 +20,7 @@
 #include "catalogue/textutil.h"
 #include "transients/novae.h"
 #include "transients/supernovae.h"
+#include "transients/tns.h"
 #include "ui/chart_picture_window.h"
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
@@ -104,16 +105,15 @@ void MainWindow::setupTransients() {
 namespace {
 
 // An existing local answer may be reused (Yes), fetched again (No), or the command dropped
-// (Cancel). True when the file is there to be read.
-bool fetchOrReuse(MainWindow& w, Prompts& prompts, const MessageTable& m, const std::string& url,
-                  const std::string& file) {
+// (Cancel, nullopt). True to fetch it.
+std::optional<bool> shouldFetch(Prompts& prompts, const MessageTable& m, const std::string& file) {
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         const std::optional<bool> reuse = askYesNo(prompts, q(m.reuseSnNovaeFile));
-        if (!reuse) return false;
-        if (*reuse) return true;
+        if (!reuse) return std::nullopt;
+        return !*reuse;
     }
-    return w.downloadFile(url, file);
+    return true;
 }
 
 }  // namespace
@@ -138,7 +138,29 @@ void MainWindow::fetchSupernovae() {
     const std::string url = tnsSearchUrl(state_.settings.URLSN, query);
 
     DisabledWhileRunning running(ui_->ButtonRecupSNHttp);
-    if (!fetchOrReuse(*this, prompts_, state_.messages, url, kTnsFile)) return;
+    const std::optional<bool> fetch = shouldFetch(prompts_, state_.messages, kTnsFile);
+    if (!fetch) return;
+    if (*fetch) {
+        const Settings& s = state_.settings;
+        const TransferTexts& t = state_.messages.transfer;
+        // The service refuses every request without a registered identity: none is sent.
+        const std::optional<std::string> marker = tnsMarker(s.TNSId, s.TNSType, s.TNSNom);
+        if (!marker) {
+            reportProblem(Service::Tns, t.tnsIdentityMissing, true);
+            return;
+        }
+        const TnsFetch f =
+            fetchTnsSearch(download_, url, *marker, kTnsFile, AppState::TransientCapacity);
+        if (!f.outcome.made()) {
+            const bool identity = f.outcome.status == 401 || f.outcome.status == 403;
+            reportFailure(Service::Tns, f.outcome, true, identity ? t.tnsIdRequired : "");
+            return;
+        }
+        if (f.notCsv) {
+            reportProblem(Service::Tns, t.notCsv, true);
+            return;
+        }
+    }
 
     c.useMagLimit = ui_->CheckBoxMagSN->isChecked();
     c.magLimit = readNumber(text(ui_->LabeledEditMagSNLimite));
@@ -164,7 +186,7 @@ void MainWindow::showReferenceImage() {
     if (row < 0 || row >= static_cast<int>(state_.supernovae.size())) return;
     const std::string host = trim(state_.supernovae[static_cast<std::size_t>(row)].Host);
     const std::string& indexUrl = state_.settings.URLRochester;
-    if (!downloadFile(indexUrl, kReferenceIndexFile)) return;
+    if (!fetchFor(Service::ReferenceImages, indexUrl, kReferenceIndexFile)) return;
     const auto page = readFile(kReferenceIndexFile);
     if (!page) return;
     const std::optional<std::string> address = findReferenceImage(*page, host);
@@ -173,7 +195,9 @@ void MainWindow::showReferenceImage() {
         return;
     }
     const std::string file = referenceImageFile(host, *address);
-    if (!downloadFile(addressFolder(indexUrl) + encodeAddress(*address), file)) return;
+    if (!fetchFor(Service::ReferenceImages, addressFolder(indexUrl) + encodeAddress(*address),
+                  file))
+        return;
     if (!windows_.chartPictureWindow) return;
     if (!windows_.chartPictureWindow->showPicture(QFile::decodeName(file.c_str()), q(host)))
         throw std::runtime_error("Cannot read the picture \"" + file + "\".");
@@ -188,8 +212,9 @@ void MainWindow::fetchNovae() {
         c.startText = novaeDateText(d.year(), d.month(), d.day());
     }
     DisabledWhileRunning running(ui_->ButtonRecupNovae);
-    if (!fetchOrReuse(*this, prompts_, state_.messages, state_.settings.URLNovae, kNovaeFile))
-        return;
+    const std::optional<bool> fetch = shouldFetch(prompts_, state_.messages, kNovaeFile);
+    if (!fetch) return;
+    if (*fetch && !fetchFor(Service::Novae, state_.settings.URLNovae, kNovaeFile)) return;
 
     c.useMagLimit = ui_->CheckBoxMagLimiteNovae->isChecked();
     c.magLimit = readNumber(text(ui_->LabeledEditMagNovaeLimite));

@@ -96,8 +96,14 @@ TEST(ChartAnswer, TakesThePictureAddressOnlyFromAWellFormedAnswer) {
          R"({"chartid":"X28224JBK","image_uri":"https://app.aavso.org/vsp/chart/X28224JBK.png","auid":"000-BCD-142","star":"RR Lyr","fov":20.0,"maglimit":15.0,"photometry":[]})",
          K::Picture},
         {"error answer", R"({"errors":{"star":["Unknown star"]}})", K::Error},
-        {"the word errors anywhere", R"({"image_uri":"https://a.test/x.png","note":"no errors"})",
-         K::Error},
+        {"the word errors inside a value",
+         R"({"image_uri":"https://a.test/x.png","photometry":[{"comments":"errors of 0.1"}]})",
+         K::Picture},
+        {"errors nested, not at the top",
+         R"({"image_uri":"https://a.test/x.png","x":{"errors":1}})", K::Picture},
+        {"a service page", "<!DOCTYPE html><html><head><title>Just a moment...</title>",
+         K::NotJson},
+        {"plain text", "Service Unavailable", K::NotJson},
         {"empty line", "", K::Unreadable},
         {"malformed", R"({"image_uri": https://a.test/x.png})", K::Unreadable},
         {"line cut in the middle", R"({"chartid":"X1","image_uri":"https://app.aavso.org/vsp/ch)",
@@ -120,6 +126,9 @@ TEST(ChartAnswer, TakesThePictureAddressOnlyFromAWellFormedAnswer) {
     EXPECT_EQ(readChartAnswer(cases[0].line).imageUri,
               "https://app.aavso.org/vsp/chart/X28224JBK.png");
     EXPECT_EQ(readChartAnswer(R"({"image_uri":"HTTP://a.test/x.png"})").kind, K::Picture);
+    EXPECT_TRUE(readChartAnswer("  <html>").html);
+    EXPECT_EQ(readChartAnswer(R"({"errors":{"star":["Unknown star"]}})").detail,
+              "star: Unknown star");
 
     // The chart id goes to the AAVSO report: kept only when plain letters and digits.
     struct Id {
@@ -138,6 +147,34 @@ TEST(ChartAnswer, TakesThePictureAddressOnlyFromAWellFormedAnswer) {
                 .chartId,
             i.id)
             << i.member;
+}
+
+TEST(ChartAnswer, TheErrorDocumentOfARefusalIsSaidShortly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"errors":{"fov":["Ensure this value is less than or equal to 180."]}})",
+         "fov: Ensure this value is less than or equal to 180."},
+        {R"({"errors":"bad request"})", "bad request"},
+        {R"({"errors":{"ra":["required"],"dec":["required"]}})", "dec: required; ra: required"},
+        {R"({"errors":[[[[[["deep"]]]]]]})", ""},
+        {R"({"errors":")" + std::string(400, 'x') + R"("})", std::string(200, 'x') + "..."},
+        {R"({"image_uri":"https://a.test/x.png"})", ""},
+        {"<html>", ""},
+    };
+    for (const auto& [doc, text] : cases) EXPECT_EQ(chartErrorsText(doc), text) << doc;
+}
+
+TEST(SupernovaField, IsAskedOfTheChartApiByPosition) {
+    T_sn sn;
+    sn.RA = " 09 09 35.06 ";
+    sn.Dec = "+33 07 22.1";
+    sn.Host = "NGC2770";
+    EXPECT_EQ(chartRequestUrl("https://app.aavso.org/vsp/api/chart/",
+                              supernovaFieldRequest(sn, "20", true, true)),
+              "https://app.aavso.org/vsp/api/chart/?ra=09:09:35.06&dec=%2B33:07:22.1&fov=20"
+              "&maglimit=16&east=left&north=up&format=json");
+    EXPECT_EQ(chartRequestUrl("https://h/api/", supernovaFieldRequest(sn, "", false, false)),
+              "https://h/api/?ra=09:09:35.06&dec=%2B33:07:22.1&fov=&maglimit=16&east=right"
+              "&north=down&format=json");
 }
 
 TEST(OlderForm, BuildsTheRequestOfASupernovaField) {

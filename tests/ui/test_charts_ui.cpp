@@ -250,28 +250,42 @@ TEST(ChartsUi, AnswersWithoutAPictureLeaveTheSheetAsItWas) {
         const char* name;
         std::string body;
         int status;
-        bool message;
+        std::string message;
     };
-    const std::string dead = "http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/x.png";
+    const int deadPort = test::unusedPort();
+    const std::string dead = "http://127.0.0.1:" + std::to_string(deadPort) + "/x.png";
     const Case cases[] = {
-        {"error answer", R"({"errors":{"star":["Unknown star: RR Lyr"]}})", 400, false},
-        {"malformed", R"({"image_uri": https://x})", 200, true},
+        {"refused request with the API's error document",
+         R"({"errors":{"star":["Unknown star: RR Lyr"]}})", 400,
+         "Carte AAVSO : requête refusée (HTTP 400 Bad Request) — star: Unknown star: RR Lyr"},
+        {"error document with a 2xx status", R"({"errors":{"star":["Unknown star: RR Lyr"]}})", 200,
+         "Carte AAVSO : requête refusée par le service — star: Unknown star: RR Lyr"},
+        {"server error", "", 500,
+         "Carte AAVSO : erreur du serveur (HTTP 500 Internal Server Error)"},
+        {"a service page in place of JSON", "<!DOCTYPE html><html><title>Just a moment</title>",
+         200, "Carte AAVSO : réponse inattendue (une page web au lieu de JSON)"},
+        {"plain text in place of JSON", "Service temporarily unavailable", 200,
+         "Carte AAVSO : réponse inattendue (pas du JSON)"},
+        {"malformed", R"({"image_uri": https://x})", 200, unreadable},
         {"first line cut in the middle",
-         "{\"chartid\":\"X1\",\"image_uri\":\"http://127.0\n.0.1/x\"}", 200, true},
-        {"image_uri null", R"({"image_uri":null})", 200, true},
-        {"image_uri of the wrong type", R"({"image_uri":["http://127.0.0.1/x.png"]})", 200, true},
-        {"image_uri not an address", R"({"image_uri":"file:///etc/passwd"})", 200, true},
-        {"empty body", "", 200, true},
-        {"picture server unreachable", chartAnswer(dead), 200, false},
+         "{\"chartid\":\"X1\",\"image_uri\":\"http://127.0\n.0.1/x\"}", 200, unreadable},
+        {"image_uri null", R"({"image_uri":null})", 200, unreadable},
+        {"image_uri of the wrong type", R"({"image_uri":["http://127.0.0.1/x.png"]})", 200,
+         unreadable},
+        {"image_uri not an address", R"({"image_uri":"file:///etc/passwd"})", 200, unreadable},
+        {"empty body", "", 200, unreadable},
+        {"picture server unreachable", chartAnswer(dead), 200,
+         "Carte AAVSO : connexion refusée (127.0.0.1)"},
     };
     for (const Case& c : cases) {
         t.vsp.answer(c.body, c.status);
         t.find<QPushButton>("ButtonRechAAVSO")->click();
         EXPECT_FALSE(std::filesystem::exists(t.charts / "RR Lyr.png")) << c.name;
         EXPECT_TRUE(t.find<QPushButton>("ButtonRechAAVSO")->isEnabled()) << c.name;
-        EXPECT_EQ(t.messages(),
-                  c.message ? std::vector<std::string>{unreadable} : std::vector<std::string>{})
-            << c.name;
+        EXPECT_EQ(t.messages(), std::vector<std::string>{c.message}) << c.name;
+        // Every failure of a service is said in the status line too.
+        if (c.message != unreadable)
+            EXPECT_EQ(t.env.main().statusText().toStdString(), c.message) << c.name;
     }
     // Only the answers were fetched.
     for (const std::string& target : t.vsp.targets())
@@ -413,11 +427,10 @@ TEST(ChartsUi, UnusableStandardsAnswersKeepTheFile) {
     }
 }
 
-TEST(ChartsUi, SupernovaFieldThroughTheOlderForm) {
+TEST(ChartsUi, SupernovaFieldFromTheChartApiByPosition) {
     ChartEnv t;
     t.vsp.picture("SN.png", kPng);
-    t.vsp.page(
-        "<html>\r\n<body>\r\n<img src=\"/vsp/chart/SN.png\" alt=\"chart\">\r\n</body></html>\r\n");
+    t.vsp.answer(chartAnswer(t.vsp.url("/vsp/chart/SN.png")));
     T_sn sn;
     sn.Name = "SN 2015bh ";
     sn.Host = "NGC 2770";
@@ -437,12 +450,11 @@ TEST(ChartsUi, SupernovaFieldThroughTheOlderForm) {
     EXPECT_TRUE(item->isChecked());
     EXPECT_FALSE(item->isEnabled());
     EXPECT_FALSE(chartPictureWindow->isVisible());
+    // The older chart form (vsp.pl) is being shut down: the API is asked by position.
     ASSERT_EQ(t.vsp.targets().size(), 2u);
     EXPECT_EQ(t.vsp.targets()[0],
-              "/cgi-bin/"
-              "vsp.pl?action=render+&ra=09:09:35.059&dec=%2B33:07:22.12&charttitle=&chartcomment="
-              "NGC%202770&aavsoscale=Choose&fov=20&resolution=100&maglimit=16&south=down&east=left"
-              "&othervars=gcvs&chartid=&Submit=Plot+Chart");
+              "/vsp/api/chart/?ra=09:09:35.059&dec=%2B33:07:22.12&fov=20&maglimit=16&east=left"
+              "&north=up&format=json");
     EXPECT_EQ(t.vsp.targets()[1], "/vsp/chart/SN.png");
     EXPECT_EQ(t.chartFile("SN 2015bh.png"), kPng);
     // The wait keeps the windows alive: the picture comes after it, through the event loop.
@@ -463,15 +475,18 @@ TEST(ChartsUi, SupernovaFieldThroughTheOlderForm) {
     EXPECT_TRUE(std::filesystem::exists(t.charts / "______escaped.png"));
     EXPECT_FALSE(std::filesystem::exists(t.env.dir().path().parent_path() / "escaped.png"));
 
-    // An answer page without the image line: nothing shown, the item restored, no message.
+    // A refusal: nothing shown, the item restored, the reason said.
     chartPictureWindow->hide();
-    t.vsp.page("<html><p>No chart</p></html>\n");
+    t.messages();
+    t.vsp.answer(R"({"errors":{"fov":["Ensure this value is less than or equal to 180."]}})", 400);
     item->trigger();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_FALSE(item->isChecked());
     QTest::qWait(100);
     EXPECT_FALSE(chartPictureWindow->isVisible());
-    EXPECT_TRUE(t.messages().empty());
+    EXPECT_EQ(t.messages(), std::vector<std::string>{
+                                "Carte AAVSO : requête refusée (HTTP 400 Bad Request) — fov: "
+                                "Ensure this value is less than or equal to 180."});
 }
 
 TEST(ChartsUi, EnglishStandardsWindowAndCount) {

@@ -302,12 +302,29 @@ TEST_F(ConfigUi, UpdateCheckComparesTheFirstLine) {
         EXPECT_EQ(messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(env.dir().read("derniere_version.txt"), c.file);
     }
-    // No answer from the web site: no message at all.
-    env.prompts().messages.clear();
-    env.state().settings.URLVersion =
-        "http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/v";
-    env.main().findChild<QAction*>("Misejour1")->trigger();
-    EXPECT_TRUE(messages().empty());
+    // No answer from the web site, or no version file there: no version is announced; the
+    // message and the status line say why, in the interface language.
+    const int dead = test::unusedPort();
+    struct Failure {
+        const char* name;
+        std::string url;
+        std::string message;
+    };
+    const std::vector<Failure> failures = {
+        {"no answer", "http://127.0.0.1:" + std::to_string(dead) + "/v",
+         "Update check: connection refused (127.0.0.1)"},
+        {"missing version file", base() + "/moved/derniere_version.txt",
+         "Update check: page not found (HTTP 404)"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        env.prompts().messages.clear();
+        env.state().settings.URLVersion = f.url;
+        env.main().findChild<QAction*>("Misejour1")->trigger();
+        EXPECT_EQ(messages(), std::vector<std::string>{f.message});
+        EXPECT_EQ(env.main().statusText().toStdString(), f.message);
+        EXPECT_EQ(env.dir().read("derniere_version.txt"), cases.back().file);
+    }
 }
 
 TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {

@@ -90,6 +90,9 @@ class TransientSheets : public ::testing::Test {
         s.URLRochester = web.url("/snimages/snimages.html");
         s.SNCheckMaglimite = false;
         s.NovaeCheckMaglimite = false;
+        // The TNS answers only requests that carry a registered identity.
+        s.TNSId = "1234";
+        s.TNSNom = "taliven_test";
         env.writeSettings(s, true, kSupernovaeSheet);
         env.start();
     }
@@ -119,9 +122,10 @@ TEST_F(TransientSheets, SupernovaUpdateQueryReuseAndFailure) {
     auto* button = env.find<QPushButton>("ButtonRecupSNHttp");
     env.find<QCheckBox>("CheckBoxDateSN")->setChecked(true);
     button->click();
-    EXPECT_EQ(takeRequests(), std::vector<std::string>{
-                                  "/search?&isTNS_AT=yes&format=csv&date_start[date]=2026-01-05"
-                                  "&date_end[date]=2026-01-15&classified_sne=1"});
+    EXPECT_EQ(takeRequests(),
+              std::vector<std::string>{
+                  "/search?&isTNS_AT=yes&format=csv&date_start[date]=2026-01-05"
+                  "&date_end[date]=2026-01-15&classified_sne=1&num_page=500&page=0"});
     EXPECT_TRUE(env.prompts().questions.empty());
     const std::vector<std::string> rows = rowsOf(env.find<QListView>("ListView2"));
     ASSERT_EQ(rows.size(), 4u);
@@ -149,7 +153,8 @@ TEST_F(TransientSheets, SupernovaUpdateQueryReuseAndFailure) {
     env.find<QCheckBox>("CheckBoxMagSN")->setChecked(true);  // limit 17 from the settings
     button->click();
     EXPECT_EQ(takeRequests(),
-              std::vector<std::string>{"/search?&isTNS_AT=yes&format=csv&classified_sne=1"});
+              std::vector<std::string>{
+                  "/search?&isTNS_AT=yes&format=csv&classified_sne=1&num_page=500&page=0"});
     EXPECT_EQ(rowsOf(env.find<QListView>("ListView2")).size(), 2u);  // 0.00 and 17.00
     env.state().settings.URLSN =
         "http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/search?";
