@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "app/download.h"
+#include "app/language.h"
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
@@ -37,6 +39,17 @@ int main(int argc, char** argv) {
     // Lets the desktop match the windows with the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("taliven"));
     QApplication::setApplicationDisplayName(QStringLiteral("Taliven"));
+    // "Taliven 1.6.1": the version after the name.
+    QApplication::setApplicationVersion(
+        QString::fromLatin1(taliven::kSoftware).section(QLatin1Char(' '), 1));
+    const CommandLine commandLine = readCommandLine(QApplication::arguments());
+    if (!commandLine.directory.isEmpty()) {
+        const QString problem = enterWorkingDirectory(commandLine.directory);
+        if (!problem.isEmpty()) {
+            QMessageBox::critical(nullptr, QString(), problem);
+            return 1;
+        }
+    }
     DialogPrompts prompts;
     taliven::CurlDownloader download(
         QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
