@@ -1,7 +1,10 @@
 #include "ui/transfer_window.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 
 #include "app/language.h"
 #include "catalogue/textutil.h"
@@ -33,8 +36,19 @@ void TransferWindow::started(std::string_view source, std::string_view target) {
     const bool fr = isFrench(settings_.Langage);
     setWindowTitle(QString::fromUtf8(fr ? "Téléchargement" : "Download"));
     ui_->ButtonAnnuler->setText(QString::fromUtf8(fr ? "Annuler" : "Cancel"));
-    ui_->LabelSource->setText(QString::fromUtf8(std::string(source)) + QStringLiteral("\n→ ") +
-                              QString::fromUtf8(std::string(target)));
+    ui_->LabelAddressCaption->setText(QString::fromUtf8(fr ? "Adresse : " : "Address : "));
+    ui_->LabelTargetCaption->setText(QString::fromUtf8(fr ? "Fichier : " : "File : "));
+    address_ = QString::fromUtf8(std::string(source));
+    target_ = QString::fromUtf8(std::string(target));
+    // The service is the server asked, with the protocol: "app.aavso.org (HTTPS)".
+    const QUrl url(address_);
+    ui_->LabelService->setText(url.host().isEmpty()
+                                   ? address_
+                                   : url.host() + QStringLiteral(" (") + url.scheme().toUpper() +
+                                         QStringLiteral(")"));
+    ui_->LabelAddress->setToolTip(address_);
+    ui_->LabelTarget->setToolTip(target_);
+    showElided();
     ui_->LabelBytes->setText(QString());
     ui_->ProgressBar1->setRange(0, 0);
     cancelled_ = false;
@@ -72,6 +86,22 @@ bool TransferWindow::progress(std::int64_t bytes, std::int64_t total) {
 void TransferWindow::finished() {
     running_ = false;
     hide();
+}
+
+void TransferWindow::showElided() {
+    const auto elide = [](QLabel* label, const QString& text) {
+        label->setText(
+            label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->contentsRect().width()));
+    };
+    elide(ui_->LabelAddress, address_);
+    elide(ui_->LabelTarget, target_);
+}
+
+void TransferWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The labels take their new width when the layout runs, which the resize has just done.
+    layout()->activate();
+    showElided();
 }
 
 void TransferWindow::reject() {

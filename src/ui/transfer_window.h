@@ -1,6 +1,7 @@
-// The window shown while a download runs: what is fetched, the bytes received so far, and a
-// Cancel button. It keeps every window repainting during the transfer and, being application
-// modal, keeps the user from starting another command meanwhile.
+// The window shown while a download runs: the service (its host), the address (elided in the
+// middle to the window's width, whole in its tooltip), the target file, the bytes received so
+// far, and a Cancel button. It keeps every window repainting during the transfer and, being
+// application modal, keeps the user from starting another command meanwhile.
 #pragma once
 
 #include <QDialog>
@@ -37,9 +38,13 @@ class TransferWindow : public QDialog, public taliven::TransferObserver {
 
   protected:
     void reject() override;  // Escape or the window's close button: cancels like the button
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void showElided();  // the address and the file at the labels' present width
+
     std::unique_ptr<Ui::TransferWindow> ui_;
+    QString address_, target_;
     taliven::Downloader& download_;
     const taliven::Settings& settings_;
     QElapsedTimer clock_;

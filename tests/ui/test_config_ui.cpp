@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,7 +371,7 @@ TEST_F(TransferUi, ShowsTheTransferAndEndsHidden) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!window.isVisible()) return;
         seenVisible = true;
-        source = window.ui()->LabelSource->text();
+        source = window.ui()->LabelAddress->toolTip();
     });
     watch.start(10);
     ASSERT_TRUE(dl.DownloadFileHttp(http.url("/slow"), "slow.txt"));
@@ -379,6 +380,57 @@ TEST_F(TransferUi, ShowsTheTransferAndEndsHidden) {
     EXPECT_TRUE(window.isModal());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(dir.read("slow.txt"), std::string(30000, 'z'));
+}
+
+// Every text readable at the window's size in both languages: a long address elided in the
+// middle (whole in its tooltip), the service, the file and the bytes each on their own line.
+TEST_F(TransferUi, ShowsItsWholeTextInBothLanguages) {
+    const std::string address =
+        "https://app.aavso.org/vsp/api/chart/?star=V1500+Cyg&fov=20&maglimit=15&north=up&east=left"
+        "&format=json&orientation=visual&resolution=150&type=chart";
+    struct Case {
+        const char* langage;
+        const char* address;
+        const char* file;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"FR", "Adresse : ", "Fichier : ", "48213 / 120000 octets reçus"},
+        {"EN", "Address : ", "File : ", "48213 / 120000 bytes received"},
+    };
+    for (const Case& c : cases) {
+        settings.Langage = c.langage;
+        window.started(address, "variable.json");
+        window.progress(48213, 120000);
+        ASSERT_TRUE(window.isVisible()) << c.langage;
+        Ui::TransferWindow& ui = *window.ui();
+        EXPECT_EQ(ui.LabelService->text().toStdString(), "app.aavso.org (HTTPS)");
+        EXPECT_EQ(ui.LabelAddressCaption->text().toStdString(), c.address);
+        EXPECT_EQ(ui.LabelTargetCaption->text().toStdString(), c.file);
+        EXPECT_EQ(ui.LabelTarget->text().toStdString(), "variable.json");
+        EXPECT_EQ(ui.LabelBytes->text().toStdString(), c.bytes);
+        EXPECT_EQ(ui.LabelAddress->toolTip().toStdString(), address);
+        const QString shown = ui.LabelAddress->text();
+        EXPECT_TRUE(shown.startsWith("https://app.aavso.org/") && shown.endsWith("type=chart") &&
+                    shown.contains(QChar(0x2026)))
+            << shown.toStdString();
+        for (QLabel* label : {ui.LabelService, ui.LabelAddressCaption, ui.LabelAddress,
+                              ui.LabelTargetCaption, ui.LabelTarget, ui.LabelBytes}) {
+            const QString name = label->objectName();
+            const QFontMetrics metrics = label->fontMetrics();
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+                << name.toStdString() << " " << c.langage;
+            EXPECT_GE(label->height(), metrics.height()) << name.toStdString();
+            EXPECT_TRUE(window.rect().contains(
+                label->geometry().translated(label->parentWidget()->mapTo(&window, QPoint(0, 0)))))
+                << name.toStdString();
+        }
+        // Wider, the whole address shows.
+        window.resize(1400, window.height());
+        EXPECT_EQ(ui.LabelAddress->text().toStdString(), address) << c.langage;
+        window.resize(480, window.height());
+        window.finished();
+    }
 }
 
 TEST_F(TransferUi, CancelEndsTheTransferAsFailed) {
