@@ -458,6 +458,21 @@ void shootWindow(QWidget* w, const QString& out, const QString& name) {
     w->resize(designed);
 }
 
+// A chart request half received; its address is longer than the window, as the real ones are.
+void shootTransfer(taliven::Downloader& network, const taliven::Settings& settings, QWidget* owner,
+                   const QString& out, const QString& name) {
+    TransferWindow transfer(network, settings, owner);
+    transfer.setShowDelayMs(0);
+    transfer.started(
+        "https://app.aavso.org/vsp/api/chart/?star=RR+Lyr&fov=20&maglimit=15&north=up"
+        "&east=left&orientation=visual&format=json",
+        "variable.json");
+    transfer.progress(48213, 120000);
+    shootWindow(&transfer, out, name);
+    transfer.finished();
+    transfer.hide();
+}
+
 // RR Lyr's light curve from both sources over the last two years, then its phase diagram.
 void shootLightCurve(Program& program, const QString& out, const QString& suffix) {
     LightCurveWindow& w = *program.lightCurveWindow;
@@ -508,14 +523,7 @@ int main(int argc, char** argv) {
         shootWindow(&reading, out, "catalogue-loading");
         reading.hide();
 
-        TransferWindow transfer(network, program.state.settings, &main);
-        transfer.setShowDelayMs(0);
-        transfer.started("https://app.aavso.org/vsp/api/chart/?star=RR+Lyr&fov=20&format=json",
-                         "variable.json");
-        transfer.progress(48213, 120000);
-        shootWindow(&transfer, out, "transfert");
-        transfer.finished();
-        transfer.hide();
+        shootTransfer(network, program.state.settings, &main, out, "transfert");
 
         shootWindow(program.measuresWindow.get(), out, "afoev-measures");
         program.measuresWindow->hide();
@@ -562,6 +570,7 @@ int main(int argc, char** argv) {
         fillSheets(main);
         shootSheets(main, out, "-en");
         shootLightCurve(program, out, "-en");
+        shootTransfer(network, program.state.settings, &main, out, "transfert-en");
         main.resize(large);
         shootSheets(main, out, "-en-large");
         main.showTonight();
