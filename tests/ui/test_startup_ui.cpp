@@ -268,6 +268,20 @@ TEST_F(FirstStartOffer, DownloadsChecksAndLoadsTheCatalogueWhenAccepted) {
     }
 }
 
+// A catalogue of the current edition on disk loads at start like the 2013 file: no message, no
+// question, every sheet open, its stars found by their designations.
+TEST_F(FirstStartOffer, ACurrentEditionFileLoadsAtStart) {
+    UiEnv env;
+    env.writeCatalogue(catalogue);
+    env.start();
+    EXPECT_TRUE(env.prompts().messages.empty());
+    EXPECT_TRUE(env.prompts().questions.empty());
+    EXPECT_EQ(env.state().catalogue.CatalogueCount(), 7);
+    EXPECT_TRUE(env.state().catalogueLoaded);
+    EXPECT_EQ(enabledSheets(env), kAll);
+    EXPECT_GT(env.state().catalogue.lookup("SGRV10001 "), 0);
+}
+
 TEST_F(FirstStartOffer, CancelInTheTransferWindowLeavesNoCatalogue) {
     UiEnv env;
     Settings s = test::loopbackSettings();
