@@ -209,8 +209,11 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
         kv("TNS.Type", s.TNSType);
         kv("TNS.Nom", s.TNSNom);
     }
-    line("[Courbes]");
-    kv("URL.AID", s.URLAID);
+    // A file that never named the database keeps its bytes.
+    if (s.URLAID != defaults.URLAID) {
+        line("[Courbes]");
+        kv("URL.AID", s.URLAID);
+    }
     if (s.SiteSection) {
         line("[Site]");
         kv("Site.Latitude", s.SiteLatitude);

@@ -176,16 +176,15 @@ TEST(SettingsWrite, AavsoReportSettingsWrittenOnlyWhenSet) {
 TEST(SettingsWrite, TnsIdentityWrittenInServicesOnlyWhenSet) {
     const std::string version = "URL.Version=" + Settings{}.URLVersion + "\r\n";
     const std::string plain = formatSettings(Settings{}, 7, false);
-    ASSERT_NE(plain.find(version + "[Courbes]\r\n"), std::string::npos);
+    // Neither the TNS identity nor the database address at their defaults are written.
+    ASSERT_TRUE(plain.ends_with(version));
     EXPECT_EQ(plain.find("TNS."), std::string::npos);
 
     Settings s;
     s.TNSId = "1234";
     s.TNSNom = "taliven_bot";
     const std::string text = formatSettings(s, 7, false);
-    EXPECT_NE(text.find(version + "TNS.Id=1234\r\nTNS.Type=bot\r\nTNS.Nom=taliven_bot\r\n"
-                                  "[Courbes]\r\n"),
-              std::string::npos);
+    EXPECT_TRUE(text.ends_with(version + "TNS.Id=1234\r\nTNS.Type=bot\r\nTNS.Nom=taliven_bot\r\n"));
     Settings back;
     applySettingsText(text + "TNS.Type=user\r\n", back);
     EXPECT_EQ(back.TNSId, "1234");
@@ -209,15 +208,15 @@ TEST(SettingsWrite, SiteSectionOnlyOnceGiven) {
     ASSERT_TRUE(s.SiteSection);
     s.SiteLongitude = "2.3522";
     const std::string with = formatSettings(s, 3, true);
-    const std::string section =
-        "URL.AID=https://vsx.aavso.org/index.php\r\n"
-        "[Site]\r\n"
-        "Site.Latitude=48.8566\r\n"
-        "Site.Longitude=2.3522\r\n"
-        "Site.Altitude=0\r\n"
-        "Site.HauteurMin=20\r\n"
-        "Site.SoleilNuit=-12\r\n"
-        "[Acknowledgment]\r\n";
+    const std::string section = "URL.Version=" + Settings{}.URLVersion +
+                                "\r\n"
+                                "[Site]\r\n"
+                                "Site.Latitude=48.8566\r\n"
+                                "Site.Longitude=2.3522\r\n"
+                                "Site.Altitude=0\r\n"
+                                "Site.HauteurMin=20\r\n"
+                                "Site.SoleilNuit=-12\r\n"
+                                "[Acknowledgment]\r\n";
     EXPECT_NE(with.find(section), std::string::npos);
     Settings again;
     applySettingsText(with, again);
