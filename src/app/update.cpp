@@ -6,6 +6,16 @@
 
 namespace taliven {
 
+std::string programUserAgent(std::string_view executableName) {
+    const std::string_view line = kVersionLine;
+    const std::string_view tag = "Version ";
+    std::string_view version = line.substr(line.find(tag) + tag.size());
+    version = version.substr(0, version.find(' '));
+    const std::string_view name = trimView(executableName);
+    return std::string(name.empty() ? std::string_view("taliven") : name) + "/" +
+           std::string(version);
+}
+
 std::string updateMessage(std::string_view versionFileText, const MessageTable& m) {
     const std::vector<std::string> lines = splitLines(versionFileText);
     const std::string first = lines.empty() ? std::string() : lines.front();

@@ -13,6 +13,10 @@ namespace taliven {
 
 inline constexpr const char* kVersionFile = "derniere_version.txt";
 
+// The User-Agent of the program's requests: its executable's name, "/", the version of the
+// version line ("taliven/1.6.1"). The TNS alone gets its own marker instead.
+std::string programUserAgent(std::string_view executableName);
+
 // The message for a version file's text. A plain equality of the lines, not an ordering of
 // version numbers: any other first line (an older one, one with a trailing space, none at all)
 // is announced as available.

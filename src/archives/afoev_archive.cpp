@@ -80,11 +80,16 @@ std::vector<std::string> measureLines(std::string_view fileText,
     return shown;
 }
 
-MeasureFetch ftpMeasureFetch(Downloader& download, std::string hostPort, std::string email) {
-    return [&download, hostPort = std::move(hostPort),
-            email = std::move(email)](const std::string& remotePath) -> std::optional<std::string> {
-        if (!download.ftpGet(hostPort, remotePath, kMeasuresFile, "anonymous", email))
+MeasureFetch ftpMeasureFetch(Downloader& download, std::string hostPort, std::string email,
+                             TransferOutcome* failure) {
+    return [&download, hostPort = std::move(hostPort), email = std::move(email),
+            failure](const std::string& remotePath) -> std::optional<std::string> {
+        const TransferOutcome o =
+            download.fetchFtp(hostPort, remotePath, kMeasuresFile, "anonymous", email);
+        if (!o.made()) {
+            if (failure) *failure = o;
             return std::nullopt;
+        }
         return readFile(kMeasuresFile);
     };
 }

@@ -14,6 +14,7 @@
 namespace taliven {
 
 class Downloader;
+struct TransferOutcome;
 
 // Local copy of the last file fetched, in the working directory.
 inline constexpr const char* kMeasuresFile = "mesures_AFOEV.txt";
@@ -43,7 +44,9 @@ std::vector<std::string> measureLines(std::string_view fileText,
 // Retrieves one remote file into the local copy and reads it back. nullopt when the retrieval
 // failed or left no readable local copy: either way there is nothing to show for the star.
 using MeasureFetch = std::function<std::optional<std::string>(const std::string& remotePath)>;
-MeasureFetch ftpMeasureFetch(Downloader& download, std::string hostPort, std::string email);
+// `failure`, when given, receives what became of the last transfer that failed.
+MeasureFetch ftpMeasureFetch(Downloader& download, std::string hostPort, std::string email,
+                             TransferOutcome* failure = nullptr);
 
 // What the measures window shows for the star of the Variable sheet.
 struct StarMeasures {

@@ -7,6 +7,7 @@
 
 #include "app/download.h"
 #include "app/language.h"
+#include "app/update.h"
 #include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/program.h"
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
         }
     }
     DialogPrompts prompts;
-    taliven::CurlDownloader download(
-        QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString());
+    taliven::CurlDownloader download(taliven::programUserAgent(
+        QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()));
     Program program(prompts, download);
     prompts.setParent(program.mainWindow.get());
     program.mainWindow->show();

@@ -33,12 +33,15 @@ void MainWindow::setupArchives() {
 void MainWindow::fetchStarMeasures() {
     DisabledWhileRunning busy(ui_->ButtonMesureAFOEV);
     const Settings& s = state_.settings;
+    TransferOutcome failure = TransferOutcome::madeWith(226);
     const StarMeasures m =
         starMeasures(state_.catalogue, state_.catalogue.CurrentStar, state_.observers, s.Langage,
-                     s.FTPCDS, ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail));
+                     s.FTPCDS, ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail, &failure));
     if (m.fetched) {
         if (windows_.measuresWindow) windows_.measuresWindow->showMeasures(m.title, m.lines);
     } else if (!m.failure.empty()) {
+        // The archive's own message in its box; why the transfer failed in the status line.
+        reportFailure(Service::AfoevArchive, failure, false);
         prompts_.inform(QString::fromUtf8(m.failure));
     }
 }
@@ -63,9 +66,10 @@ void MainWindow::showListMeasures() {
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    TransferOutcome failure = TransferOutcome::madeWith(226);
     const ListMeasures list = listMeasures(
         state_.catalogue, stars, state_.observers, state_.messages,
-        ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail),
+        ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail, &failure),
         [&](int k, int total, const std::string& designation) {
             progress.setLabelText(QString::fromUtf8((english ? "Star " : "Etoile ") + intText(k) +
                                                     (english ? " of " : " sur ") + intText(total) +
@@ -75,6 +79,7 @@ void MainWindow::showListMeasures() {
             return !progress.wasCanceled();
         });
     progress.close();
+    reportFailure(Service::AfoevArchive, failure, false);
     if (windows_.measuresWindow) windows_.measuresWindow->showMeasures(list.title, list.lines);
 }
 

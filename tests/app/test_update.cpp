@@ -46,6 +46,11 @@ TEST(UpdateCheck, FirstLineIsComparedExactly) {
     }
 }
 
+TEST(UpdateCheck, RequestsCarryTheProgramsNameAndVersion) {
+    EXPECT_EQ(programUserAgent("taliven"), "taliven/1.6.1");
+    EXPECT_EQ(programUserAgent(""), "taliven/1.6.1");
+}
+
 TEST(UpdateCheck, FetchesTheVersionFileAndLeavesIt) {
     TempWorkDir dir;
     LocalHttpServer http;

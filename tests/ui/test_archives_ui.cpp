@@ -111,6 +111,9 @@ TEST_F(ArchiveUi, MeasuresOfTheCurrentStar) {
     ASSERT_EQ(env.prompts().messages.size(), 1u);
     EXPECT_EQ(env.prompts().messages[0].toStdString(),
               "/pub/afoev/and/sw NOT downloaded from " + ftp->hostPort());
+    // Why, in the status line and in the interface language.
+    EXPECT_EQ(env.main().statusText().toStdString(),
+              "Archive AFOEV (CDS) : fichier introuvable (FTP 550)");
     EXPECT_EQ(child<QLabel>(measures(), "Label1")->text().toStdString(), "Mesures AFOEV de RR Lyr");
 
     child<QPushButton>(measures(), "ButtonFermer")->click();
