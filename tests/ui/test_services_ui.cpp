@@ -3,15 +3,18 @@
 // failing. Each failure is said in the status line and in a message, in both languages.
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
 #include <mutex>
 
+#include "app/language.h"
 #include "catalogue/clock.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
 #include "support/servers.h"
 #include "ui/main_window.h"
+#include "ui/row_list_model.h"
 
 using namespace taliven;
 using taliven::test::LocalHttpServer;
@@ -170,6 +173,73 @@ TEST_F(Services, GeosFailureIsSaidInTheStatusLine) {
     ASSERT_FALSE(env.prompts().messages.empty());
     EXPECT_EQ(env.prompts().messages.back().toStdString(), "GEOS: connection refused (127.0.0.1)");
     EXPECT_EQ(env.main().statusText().toStdString(), "GEOS: connection refused (127.0.0.1)");
+}
+
+TEST_F(Services, GeosElementsAreSaidToBeHeliocentric) {
+    web.server().Get(
+        "/dbrr/rrdb-V2.0_08.3.php", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<TD>Current elements:<B> 2457000.5432 + 0.566839 E</B></TD>\n",
+                            "text/html");
+        });
+    {
+        const char* langage = "EN";
+        start(langage);
+        env.state().settings.URLGEOS = web.url("/dbrr/rrdb-V2.0_08.3.php");
+        env.main().showSheet(3);
+        env.main().presetRRLyrae();
+        env.main().filterList();
+        env.main().showMaximaSheet();
+        if (rowsOf(env.find<QListView>("ListView3")).size() < 2) GTEST_SKIP() << "none listed";
+        env.find<QPushButton>("ButtonRecupGEOS")->click();
+        const std::string note = messageTable(langage).transfer.heliocentric;
+        EXPECT_EQ(env.main().statusText().toStdString(), note);
+        EXPECT_EQ(env.find<QListView>("ListView3")->toolTip().toStdString(), note);
+    }
+    EXPECT_EQ(messageTable("FR").transfer.heliocentric,
+              "Eléments GEOS héliocentriques (époque en HJD)");
+}
+
+TEST_F(Services, NovaeAndReferenceImageFailuresAreSaid) {
+    web.server().Get("/snimages/snimages.html",
+                     [](const httplib::Request&, httplib::Response& res) {
+                         res.status = 404;
+                         res.set_content("<html>Not Found</html>", "text/html");
+                     });
+    struct Case {
+        const char* langage;
+        std::string novae, image;
+    };
+    const std::vector<Case> cases = {
+        {"FR", "Novae extragalactiques : connexion refusée (127.0.0.1)",
+         "Image de référence : page introuvable (HTTP 404)"},
+        {"EN", "Extragalactic novae: connection refused (127.0.0.1)",
+         "Reference image: page not found (HTTP 404)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langage);
+        env.stop();
+        start(c.langage);
+        env.prompts().messages.clear();
+        env.find<QPushButton>("ButtonRecupNovae")->click();
+        ASSERT_EQ(env.prompts().messages.size(), 1u);
+        EXPECT_EQ(env.prompts().messages[0].toStdString(), c.novae);
+        EXPECT_EQ(env.main().statusText().toStdString(), c.novae);
+
+        T_sn sn;
+        sn.Name = "SN 2026a";
+        sn.Host = "NGC2770";
+        env.state().supernovae = {sn};
+        env.main().supernovaModel->setRows({"SN 2026a"});
+        env.state().settings.URLRochester = web.url("/snimages/snimages.html");
+        auto* list = env.find<QListView>("ListView2");
+        list->selectionModel()->select(env.main().supernovaModel->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect);
+        env.prompts().messages.clear();
+        env.main().showReferenceImage();
+        ASSERT_EQ(env.prompts().messages.size(), 1u);
+        EXPECT_EQ(env.prompts().messages[0].toStdString(), c.image);
+        EXPECT_EQ(env.main().statusText().toStdString(), c.image);
+    }
 }
 
 }  // namespace
