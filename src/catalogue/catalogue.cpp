@@ -78,13 +78,15 @@ std::uint64_t upperWord(std::uint64_t w) {
 }  // namespace
 
 Catalogue::key Catalogue::makeKey(std::string_view text, std::int32_t number) {
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, text.data(), std::min<std::size_t>(text.size(), 16));
-    std::uint64_t hi, lo;
+    unsigned char bytes[kKeyBytes] = {};
+    std::memcpy(bytes, text.data(), std::min<std::size_t>(text.size(), kKeyBytes));
+    std::uint64_t hi;
+    std::uint32_t lo;
     std::memcpy(&hi, bytes, 8);
-    std::memcpy(&lo, bytes + 8, 8);
-    return key{__builtin_bswap64(hi), __builtin_bswap64(lo),
-               static_cast<std::uint32_t>(text.size()), number};
+    std::memcpy(&lo, bytes + 8, 4);
+    return key{__builtin_bswap64(hi), __builtin_bswap32(lo),
+               static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 255)),
+               static_cast<std::uint32_t>(number)};
 }
 
 std::string_view Catalogue::longText(const key& k) const {
@@ -94,18 +96,19 @@ std::string_view Catalogue::longText(const key& k) const {
 }
 
 // Byte order as unsigned characters, a prefix first. Zero padding keeps that order on the first
-// 16 bytes, the length decides between a text and its zero-extended form.
+// 12 bytes, the length decides between a text and its zero-extended form.
 int Catalogue::compareKeys(const key& a, const key& b, std::string_view bText) const {
     if (a.Hi != b.Hi) return a.Hi < b.Hi ? -1 : 1;
     if (a.Lo != b.Lo) return a.Lo < b.Lo ? -1 : 1;
-    if (a.Len <= 16 && b.Len <= 16) return a.Len < b.Len ? -1 : (a.Len > b.Len ? 1 : 0);
-    // A text over 16 bytes: compare the whole texts.
+    if (a.Len <= kKeyBytes && b.Len <= kKeyBytes)
+        return a.Len < b.Len ? -1 : (a.Len > b.Len ? 1 : 0);
+    // A text over 12 bytes: compare the whole texts.
     auto whole = [this](const key& k, std::string_view given) {
-        if (k.Len > 16) return std::string(given.empty() ? longText(k) : given);
+        if (k.Len > kKeyBytes) return std::string(given.empty() ? longText(k) : given);
         std::string t;
         for (std::uint32_t i = 0; i < k.Len; ++i)
             t.push_back(
-                static_cast<char>((i < 8 ? k.Hi >> (8 * (7 - i)) : k.Lo >> (8 * (15 - i))) & 0xFF));
+                static_cast<char>((i < 8 ? k.Hi >> (8 * (7 - i)) : k.Lo >> (8 * (11 - i))) & 0xFF));
         return t;
     };
     return compareBytes(whole(a, {}), whole(b, bText));
@@ -123,7 +126,7 @@ bool Catalogue::indexLast() {
     const std::string& abbrev = constellations_[static_cast<std::size_t>(v.Constel - 1)].Abbrev;
     const std::size_t total = abbrev.size() + v.Name.size() + 1;
     const auto number = static_cast<std::int32_t>(records_.size());
-    if (total > 16) {
+    if (total > kKeyBytes) {
         std::string text = upperAscii(abbrev + v.Name + " ");
         index_.push_back(makeKey(text, number));
         longKeys_.emplace_back(number, std::move(text));
@@ -136,7 +139,8 @@ bool Catalogue::indexLast() {
     std::uint64_t hi, lo;
     std::memcpy(&hi, bytes, 8);
     std::memcpy(&lo, bytes + 8, 8);
-    index_.push_back(key{upperWord(hi), upperWord(lo), static_cast<std::uint32_t>(total), number});
+    index_.push_back(key{upperWord(hi), static_cast<std::uint32_t>(upperWord(lo) >> 32),
+                         static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)});
     return true;
 }
 
@@ -155,27 +159,30 @@ bool Catalogue::add(variable v) {
 }
 
 namespace {
-// Byte D of a key's first 16 bytes, counted from the least significant (the last of Lo).
+// Byte D of a key's first 12 bytes, counted from the least significant (the last of Lo).
 template <int D>
-unsigned keyByte(std::uint64_t hi, std::uint64_t lo) {
-    return static_cast<unsigned>(((D < 8 ? lo : hi) >> (8 * (D % 8))) & 0xFF);
+unsigned keyByte(std::uint64_t hi, std::uint32_t lo) {
+    if constexpr (D < 4)
+        return (lo >> (8 * D)) & 0xFF;
+    else
+        return static_cast<unsigned>((hi >> (8 * (D - 4))) & 0xFF);
 }
 }  // namespace
 
-// A least-significant-first radix sort on the first 16 bytes of the keys, skipping every byte
+// A least-significant-first radix sort on the first 12 bytes of the keys, skipping every byte
 // that all keys share (the catalogue's keys differ in nine of them). Every key text ends with a
-// space, so two texts of at most 16 bytes with equal zero-padded bytes are equal: the length
-// needs no pass. Equal keys keep catalogue order. Keys of more than 16 bytes, which their first
-// 16 bytes do not order, are then sorted within their run of equal first bytes by the whole text.
+// space, so two texts of at most 12 bytes with equal zero-padded bytes are equal: the length
+// needs no pass. Equal keys keep catalogue order. Keys of more than 12 bytes, which their first
+// 12 bytes do not order, are then sorted within their run of equal first bytes by the whole text.
 void Catalogue::sortIndex() {
     const std::size_t n = index_.size();
     if (n < 2) return;
-    std::vector<std::array<std::uint32_t, 256>> counts(16);
+    std::vector<std::array<std::uint32_t, 256>> counts(kKeyBytes);
     for (const key& k : index_) {
         [&]<int... D>(std::integer_sequence<int, D...>) {
             (++counts[D][keyByte<D>(k.Hi, k.Lo)], ...);
         }
-        (std::make_integer_sequence<int, 16>{});
+        (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
     }
     std::vector<key> other(n);
     const auto pass = [&]<int D>(std::integral_constant<int, D>) {
@@ -193,7 +200,7 @@ void Catalogue::sortIndex() {
     [&]<int... D>(std::integer_sequence<int, D...>) {
         (pass(std::integral_constant<int, D>{}), ...);
     }
-    (std::make_integer_sequence<int, 16>{});
+    (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
     if (longKeys_.empty()) return;
     const auto byText = [this](const key& a, const key& b) {
         const int c = compareKeys(a, b, {});
@@ -201,9 +208,9 @@ void Catalogue::sortIndex() {
     };
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        bool anyLong = index_[i].Len > 16;
+        bool anyLong = index_[i].Len > kKeyBytes;
         while (j < n && index_[j].Hi == index_[i].Hi && index_[j].Lo == index_[i].Lo)
-            anyLong |= index_[j++].Len > 16;
+            anyLong |= index_[j++].Len > kKeyBytes;
         if (anyLong && j - i > 1)
             std::sort(index_.begin() + static_cast<std::ptrdiff_t>(i),
                       index_.begin() + static_cast<std::ptrdiff_t>(j), byText);

@@ -63,14 +63,16 @@ class Catalogue {
     bool commitRecord();
 
   private:
-    // Index entry: the key text (upper-cased abbreviation + name + one space) held as its first
-    // 16 bytes, big-endian and zero-padded, so that comparing two entries is comparing integers;
-    // longer texts (never produced by the catalogue's 5-character names) are kept whole aside.
+    // Index entry, 16 bytes: the key text (upper-cased abbreviation + name + one space) held as
+    // its first 12 bytes, big-endian and zero-padded, so that comparing two entries is comparing
+    // integers; longer texts (never produced by the catalogue's names of 5 or 6 characters) are
+    // kept whole aside. Len is the text's length up to 255 (more reads as 255).
+    static constexpr std::uint32_t kKeyBytes = 12;
     struct key {
-        std::uint64_t Hi;
-        std::uint64_t Lo;
-        std::uint32_t Len;
-        std::int32_t Number;
+        std::uint64_t Hi;  // bytes 0-7
+        std::uint32_t Lo;  // bytes 8-11
+        std::uint32_t Len : 8;
+        std::uint32_t Number : 24;  // up to Capacity
     };
     static key makeKey(std::string_view upperText, std::int32_t number);
     int compareKeys(const key& a, const key& b, std::string_view bText) const;
