@@ -5,6 +5,7 @@
 
 #include "transients/exports.h"
 #include "transients/supernovae.h"
+#include "transients/tns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (sn.Name.size() > taliven::kTnsFieldWidth ||
             sn.Discoverer.size() > taliven::kTnsFieldWidth)
             __builtin_trap();
+    (void)taliven::looksLikeTnsCsv(text);
     taliven::supernovaePrism(l.table);
     taliven::supernovaeText(l.table);
     return 0;

@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const taliven::ChartAnswer chart = taliven::readChartAnswer(line);
     if (chart.kind == taliven::ChartAnswer::Kind::Picture && chart.imageUri.empty())
         __builtin_trap();
+    // The refusal's text is short and on one line, for the message box and the status line.
+    const std::string errors = taliven::chartErrorsText(text);
+    if (errors.size() > 203 || errors.find_first_of("\r\n") != std::string::npos) __builtin_trap();
+    if (chart.detail.size() > 203) __builtin_trap();
 
     for (const char* designation : {"RR Lyr", ""}) {
         const taliven::StandardsAnswer a = taliven::readStandardsAnswer(line, designation);
