@@ -134,6 +134,9 @@ TEST_F(ConfigUi, FieldsShowTheirSettingsAndWriteThemAtEveryChange) {
     readSettingsFile(kSettingsFile, after);
     EXPECT_EQ(after.RapportAFOEVFichier, "typed in LabeledEditRapportAFOEV");
     EXPECT_EQ(after.RapportAAVSOFichier, "typed in LabeledEditRapportAAVSO");
+    // The TNS identity, in its section of the file.
+    EXPECT_EQ(after.TNSId, "typed in LabeledEditTNSId");
+    EXPECT_EQ(after.TNSNom, "typed in LabeledEditTNSNom");
     EXPECT_EQ(after.Langage, "EN");
     EXPECT_FALSE(after.KeepGEOS);
 }
