@@ -109,11 +109,11 @@ AavsoFormat aavsoFormat(const ObservationEntry& e) {
 
 std::string aavsoJulianDate(const ObservationEntry& e) {
     if (e.dateType == 0) {
+        // A time that does not read never stands for midnight.
+        const std::optional<TimeOfDay> t = readTimeText(e.timeText);
+        if (!t) return {};
         const double jd0 = JulianDay(e.day, e.month, e.year);
-        const double h = readNumber(columns(e.timeText, 1, 2));
-        const double m = readNumber(columns(e.timeText, 4, 2));
-        const double s = readNumber(columns(e.timeText, 7, 2));
-        return fixed(jd0 + (h + (s / 60.0 + m) / 60.0) / 24.0, 0, 5);
+        return fixed(jd0 + (t->hour + (t->second / 60.0 + t->minute) / 60.0) / 24.0, 0, 5);
     }
     // Digits, a point and digits: the field holds the Julian date minus 2400000.
     const std::string_view t = trimView(e.julianText);
@@ -140,6 +140,7 @@ AavsoResult buildAavsoLine(const ObservationEntry& e, const AavsoFields& f) {
     std::string magnitude = trim(e.magnitudeText);
     if (!tryReadNumber(magnitude)) return fail(AavsoError::NoMagnitude);
     if (e.brighter) return fail(AavsoError::BrighterThan);
+    if (e.dateType == 0 && !readTimeText(e.timeText)) return fail(AavsoError::NoTime);
     const std::string date = aavsoJulianDate(e);
     if (date.empty()) return fail(AavsoError::NoDate);
     const std::string limit = e.fainter ? "<" : "";
@@ -298,6 +299,8 @@ std::string aavsoErrorText(const AavsoResult& r, bool french, const std::string&
             return french ? "Code Observateur AAVSO indéfini" : "Undefined AAVSO observer code";
         case AavsoError::NoMagnitude:
             return lineErrorText(LineError::NoMagnitude, french, false);
+        case AavsoError::NoTime:
+            return lineErrorText(LineError::NoTime, french, false);
         case AavsoError::NoDate:
             return french ? "Date julienne illisible" : "Unreadable Julian date";
         case AavsoError::BrighterThan:

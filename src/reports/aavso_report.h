@@ -55,6 +55,7 @@ enum class AavsoError {
     NoObserver,
     NoMagnitude,
     NoDate,            // the Julian field does not read as a date
+    NoTime,            // a civil date whose time field does not read as a time of day
     BrighterThan,      // neither format has a brighter-than mark
     NoFilterCode,      // `found` is the filter's caption
     BadCommentCode,    // `found` is the letter

@@ -94,7 +94,8 @@ TEST(AavsoJulianDate, FullDateWithDecimals) {
     const Case cases[] = {
         {"civil date and time, five decimals", 0, "21:30:45", "", "2455198.39635"},
         {"civil midnight", 0, "00:00:00", "", "2455197.50000"},
-        {"blank time group counts as 0", 0, "2_:30:45", "", "2455197.52135"},
+        {"a digit alone in its group, as the mask keeps it", 0, "2_:30:45", "", "2455197.60469"},
+        {"unreadable time gives no date", 0, "2x:30:45", "", ""},
         {"Julian field keeps its decimals", 1, "", "58000.875", "2458000.875"},
         {"Julian field with one decimal", 1, "", "58000.8", "2458000.8"},
         {"Julian field without decimals gets one", 1, "", "58000", "2458000.0"},
@@ -309,6 +310,8 @@ TEST(AavsoLine, RefusalsInTheOrderOfTheChecks) {
          AavsoError::NoMagnitude, ""},
         {"brighter-than", 0, [](ObservationEntry& e, AavsoFields&) { e.brighter = true; },
          AavsoError::BrighterThan, ""},
+        {"unreadable time", 0, [](ObservationEntry& e, AavsoFields&) { e.timeText = "__:__:__"; },
+         AavsoError::NoTime, ""},
         {"unreadable Julian field", 1,
          [](ObservationEntry& e, AavsoFields&) {
              e.dateType = 1;
