@@ -1,5 +1,4 @@
-// The answers of the VSP chart service: the chart API's JSON line (chart address and standards)
-// and the older chart form's HTML page.
+// The answers of the VSP chart service: the chart API's JSON line (chart address and standards).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,10 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ends != expected) __builtin_trap();
     }
 
-    if (auto path = taliven::olderFormImagePath(text)) {
-        if (path->empty() || (*path)[0] != '/') __builtin_trap();
-        (void)taliven::olderFormPictureUrl("http://aavso.test", *path);
-    }
     const std::string base = taliven::safeFileBase(text);
     if (base.find('/') != std::string::npos || base.find("..") != std::string::npos)
         __builtin_trap();

@@ -229,64 +229,6 @@ std::optional<std::string> readFirstLine(const std::string& path) {
     return line;
 }
 
-std::string olderFormRequestUrl(std::string_view aavsoServer, const T_sn& sn, std::string_view fov,
-                                bool northUp, bool eastLeft) {
-    auto colons = [](std::string_view s) {
-        std::string t = trim(s);
-        for (char& c : t)
-            if (c == ' ') c = ':';
-        return t;
-    };
-    std::string url(withoutTrailingSlash(aavsoServer));
-    url += "/cgi-bin/vsp.pl?action=render+&ra=";
-    url += percentEncode(colons(sn.RA));
-    url += "&dec=";
-    url += percentEncode(colons(sn.Dec));
-    url += "&charttitle=&chartcomment=";
-    url += percentEncode(trimView(sn.Host));
-    url += "&aavsoscale=Choose&fov=";
-    url += percentEncode(fov);
-    url += "&resolution=100&maglimit=16&";
-    url += northUp ? "south=down" : "north=down";
-    url += eastLeft ? "&east=left" : "&east=";
-    url += "&othervars=gcvs&chartid=&Submit=Plot+Chart";
-    return url;
-}
-
-std::optional<std::string> olderFormImagePath(std::string_view html) {
-    static constexpr std::string_view kImg = "<img src=\"";
-    for (const std::string& line : splitLines(html)) {
-        const std::size_t p = line.find(kImg);
-        if (p == std::string::npos) continue;
-        // The tag runs to the end of the line, whose last character (the closing ">") goes.
-        std::string_view t(line);
-        t = t.substr(p, t.size() - p - 1);
-        const std::size_t w = t.find("\" ");
-        const std::size_t a = t.find("\"/");
-        if (w == std::string_view::npos || a == std::string_view::npos) return std::nullopt;
-        std::string_view path = t.substr(a + 1, w + 1);
-        const std::size_t end = path.find("\" ");
-        if (end == std::string_view::npos) return std::nullopt;
-        path = path.substr(0, end);
-        if (path.empty() || path[0] != '/') return std::nullopt;
-        return std::string(path);
-    }
-    return std::nullopt;
-}
-
-std::string olderFormPictureUrl(std::string_view aavsoServer, std::string_view path) {
-    std::string url(withoutTrailingSlash(aavsoServer));
-    for (char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c <= ' ' || c >= 0x7F || ch == '"' || ch == '<' || ch == '>' || ch == '\\' ||
-            ch == '^' || ch == '`' || ch == '{' || ch == '|' || ch == '}' || ch == '#')
-            appendPercentEscape(url, c);
-        else
-            url.push_back(ch);
-    }
-    return url;
-}
-
 std::string safeFileBase(std::string_view name) {
     std::string s(name);
     for (char& c : s)

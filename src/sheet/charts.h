@@ -1,5 +1,5 @@
-// AAVSO finding charts: the request addresses of the VSP chart API and of the older VSP chart
-// form, the reading of their answers, and the names of the chart files in the chart directory.
+// AAVSO finding charts: the request addresses of the VSP chart API, the reading of its answers,
+// and the names of the chart files in the chart directory.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,6 @@
 namespace taliven {
 
 inline constexpr const char* kChartAnswerFile = "variable.json";
-inline constexpr const char* kOlderFormAnswerFile = "variable.html";
 inline constexpr const char* kZoneChartFile = "zone.png";
 
 // What the chart and standards requests read from the Variable sheet.
@@ -87,17 +86,6 @@ std::string unreadablePictureMessage(const std::string& file, bool french);
 // The first line of a file (without its end: CR LF, LF or CR), nullopt when the file cannot be
 // opened. An empty file gives an empty line.
 std::optional<std::string> readFirstLine(const std::string& path);
-
-// The older chart form's request for the field of a supernova; `fov` is EditTailleChamp as it
-// stands. The limiting magnitude is always 16 on this route.
-std::string olderFormRequestUrl(std::string_view aavsoServer, const T_sn& sn, std::string_view fov,
-                                bool northUp, bool eastLeft);
-// The picture's path on the server ("/..."), taken from the first line of the answer page that
-// holds <img src=" ; nullopt when no such line gives a path.
-std::optional<std::string> olderFormImagePath(std::string_view html);
-// The server address (scheme and host, trailing "/" dropped) followed by the path, with bytes
-// that cannot stand in an address percent-encoded.
-std::string olderFormPictureUrl(std::string_view aavsoServer, std::string_view path);
 
 // A name that came from outside (a supernova name, a catalogue designation) made safe to name a
 // file inside its directory: path separators, control bytes and the dots of ".." become "_".

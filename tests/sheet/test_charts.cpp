@@ -177,47 +177,6 @@ TEST(SupernovaField, IsAskedOfTheChartApiByPosition) {
               "&north=down&format=json");
 }
 
-TEST(OlderForm, BuildsTheRequestOfASupernovaField) {
-    T_sn sn;
-    sn.Name = " SN 2015bh ";
-    sn.Host = " NGC 2770 ";
-    sn.RA = " 09 09 35.059 ";
-    sn.Dec = "+33 07 22.12";
-    const std::string base =
-        "http://aavso.test/cgi-bin/vsp.pl?action=render+&ra=09:09:35.059&dec=%2B33:07:22.12"
-        "&charttitle=&chartcomment=NGC%202770&aavsoscale=Choose&fov=20&resolution=100&maglimit=16&";
-    EXPECT_EQ(olderFormRequestUrl("http://aavso.test", sn, "20", true, true),
-              base + "south=down&east=left&othervars=gcvs&chartid=&Submit=Plot+Chart");
-    EXPECT_EQ(olderFormRequestUrl("http://aavso.test/", sn, "20", false, false),
-              base + "north=down&east=&othervars=gcvs&chartid=&Submit=Plot+Chart");
-}
-
-TEST(OlderForm, FindsThePicturePathInTheAnswerPage) {
-    struct Case {
-        const char* name;
-        const char* html;
-        std::optional<std::string> path;
-    };
-    const Case cases[] = {
-        {"image line among others",
-         "<html>\r\n<body>\r\n<p>Chart X1</p>\r\n<img src=\"/vsp/chart/X1.png\" "
-         "alt=\"chart\">\r\n</body>",
-         "/vsp/chart/X1.png"},
-        {"LF ends, first image line wins",
-         "<img src=\"/a/first.png\" width=\"800\">\n<img src=\"/a/second.png\" x>\n",
-         "/a/first.png"},
-        {"no image line", "<html>\n<p>Sorry</p>\n</html>\n", std::nullopt},
-        {"single quotes are not the image line", "<img src='/vsp/chart/X1.png' alt='x'>\n",
-         std::nullopt},
-        {"line ends right after the address", "<img src=\"/vsp/chart/X1.png\">\n", std::nullopt},
-        {"address that is not a path", "<img src=\"http://x.test/a.png\" alt>\n", std::nullopt},
-        {"empty page", "", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(olderFormImagePath(c.html), c.path) << c.name;
-    EXPECT_EQ(olderFormPictureUrl("http://aavso.test/", "/vsp/chart/a b\"<.png"),
-              "http://aavso.test/vsp/chart/a%20b%22%3C.png");
-}
-
 TEST(ChartFiles, OutsideNamesStayInsideTheChartDirectory) {
     const std::filesystem::path dir = "charts";
     struct Case {
