@@ -88,13 +88,28 @@ CatalogueFetch fetchCatalogue(Downloader& d, const std::string& url, const std::
         f.transfer = TransferOutcome::notStored(file);
         return f;
     }
-    const std::string fetched = file + ".download";
-    f.transfer = d.fetchHttp(url, fetched);
-    if (f.transfer.result == TransferOutcome::Result::NotStored) f.transfer.file = file;
+    // The download goes to a temporary of its own (removed at the next start-up should this run
+    // be killed); the catalogue file is rewritten, keeping its mode and links, only once the
+    // download is judged whole.
+    std::optional<std::string> data;
+    {
+        FileReplacement reserved(file);
+        if (!reserved.ok()) {
+            f.transfer = TransferOutcome::notStored(file);
+            return f;
+        }
+        const std::string fetched = reserved.temporaryPath();
+        TransferLimits big = d.limits();
+        big.maxBytes = kCatalogueSizeLimit;
+        ScopedTransferLimits scope(d, big);
+        f.transfer = d.fetchHttp(url, fetched);
+        if (f.transfer.result == TransferOutcome::Result::NotStored) f.transfer.file = file;
+        if (f.transfer.made()) data = readFile(fetched);
+        std::remove(fetched.c_str());
+    }
     if (!f.transfer.made()) return f;
-    if (const auto data = readFile(fetched)) f.check = checkCatalogueFile(*data, starsInUse);
-    f.replaced = f.check.whole() && std::rename(fetched.c_str(), file.c_str()) == 0;
-    if (!f.replaced) std::remove(fetched.c_str());
+    if (data) f.check = checkCatalogueFile(*data, starsInUse);
+    f.replaced = f.check.whole() && writeFileAtomic(file, *data);
     if (f.check.whole() && !f.replaced) f.transfer = TransferOutcome::notStored(file);
     return f;
 }

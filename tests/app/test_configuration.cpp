@@ -1,8 +1,10 @@
 // The configuration dialog's downloads: the catalogue file (replaced only by a whole catalogue)
 // and the MPC observatory codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +116,48 @@ TEST_F(ConfigDownloads, CatalogueIsReplacedOnlyByAWholeCatalogue) {
         EXPECT_EQ(f.check.verdict, c.verdict);
         EXPECT_EQ(dir.read("iii.csv"), c.content);
         EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"iii.csv"});
+    }
+}
+
+TEST_F(ConfigDownloads, CatalogueReplacementKeepsModeAndLinksAndUsesATemporaryOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool replaced;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"the former fixed temporary name in the way",
+         [] { fs::create_directory("iii.csv.download"); }, true, [] {}},
+        {"a private catalogue stays private", [] { ::chmod("iii.csv", 0600); }, true,
+         [] { EXPECT_EQ(fs::status("iii.csv").permissions(), fs::perms(0600)); }},
+        {"a link is written through",
+         [] {
+             fs::create_directory("real");
+             ASSERT_TRUE(writeFileAtomic("real/iii.csv", "the old catalogue"));
+             fs::remove("iii.csv");
+             fs::create_symlink("real/iii.csv", "iii.csv");
+         },
+         true,
+         [] {
+             EXPECT_TRUE(fs::is_symlink("iii.csv"));
+             EXPECT_EQ(readFile("real/iii.csv"), catalogue2013());
+         }},
+        {"a read-only catalogue is kept", [] { ::chmod("iii.csv", 0444); }, false,
+         [] { EXPECT_EQ(fs::status("iii.csv").permissions(), fs::perms(0444)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir here;
+        here.write("iii.csv", "the old catalogue");
+        c.setUp();
+        const auto before = filesIn(here.path());
+        const CatalogueFetch f = fetchCatalogue(dl, http.url("/iii.dat"), "iii.csv", 0);
+        EXPECT_EQ(f.replaced, c.replaced);
+        EXPECT_EQ(here.read("iii.csv"), c.replaced ? catalogue2013() : "the old catalogue");
+        if (!c.replaced) EXPECT_EQ(f.transfer.result, TransferOutcome::Result::NotStored);
+        c.check();
+        EXPECT_EQ(filesIn(here.path()), before);
     }
 }
 
