@@ -64,7 +64,9 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
         auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName));
         if (!edit) continue;
         auto member = f.setting;
-        connect(edit, &QLineEdit::textChanged, this, [this, member](const QString& text) {
+        // Typing only: showing a setting must not store it again, since a text that is not
+        // UTF-8 would come back changed.
+        connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) {
             state_.settings.*member = text.toStdString();
         });
     }
@@ -182,16 +184,21 @@ void ConfigurationDialog::browse(const char* buttonName) {
             chosen = prompts_.saveFile(title);  // a report file is created by its first line
         else
             chosen = prompts_.openFile(title);
-        if (!chosen.isEmpty()) field->setText(chosen);  // the field's change handler stores it
+        if (chosen.isEmpty()) return;
+        field->setText(chosen);
+        for (const ConfigField& f : configFields())
+            if (std::string_view(f.objectName) == b.field)
+                state_.settings.*f.setting = chosen.toStdString();
         return;
     }
 }
 
 void ConfigurationDialog::downloadCatalogue() {
     DisabledWhileRunning busy(ui_->Button2);
+    // The settings hold the fields' texts as typed, and the untouched ones byte for byte.
     const CatalogueFetch f =
-        fetchCatalogue(download_, ui_->LabeledEdit5->text().toStdString(),
-                       ui_->LabeledEdit1->text().toStdString(), state_.catalogue.CatalogueCount());
+        fetchCatalogue(download_, state_.settings.URLGCVS, state_.settings.FicGCVS,
+                       state_.catalogue.CatalogueCount());
     prompts_.inform(q(catalogueFetchMessage(f, state_.messages, state_.settings.Langage)));
 }
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -33,6 +34,13 @@ using taliven::test::LocalHttpServer;
 using taliven::test::UiEnv;
 
 namespace {
+
+// What the user types replaces the field's text, as the keyboard does.
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    edit->del();
+    QTest::keyClicks(edit, text);
+}
 
 QString q(const std::string& s) {
     return QString::fromUtf8(s);
@@ -108,7 +116,7 @@ TEST_F(ConfigUi, FieldsShowTheirSettingsAndWriteThemAtEveryChange) {
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text().toStdString(), s.*f.setting);
         const std::string typed = std::string("typed in ") + f.objectName;
-        edit->setText(q(typed));
+        typeInto(edit, q(typed));
         EXPECT_EQ(live.*f.setting, typed);
     }
     EXPECT_FALSE(ui().LabeledEdit6->isEnabled());
@@ -139,6 +147,29 @@ TEST_F(ConfigUi, FieldsShowTheirSettingsAndWriteThemAtEveryChange) {
     EXPECT_EQ(after.TNSNom, "typed in LabeledEditTNSNom");
     EXPECT_EQ(after.Langage, "EN");
     EXPECT_FALSE(after.KeepGEOS);
+}
+
+TEST_F(ConfigUi, ShowingTheDialogRewritesNoSetting) {
+    // Bytes that are not UTF-8 (a Latin-1 "é") show as a replacement character: stored back,
+    // they would name another file.
+    Settings s = test::loopbackSettings();
+    s.RapportAFOEVFichier = "Rapport\xe9.txt";
+    s.RepAAVSO = "cartes\xe9";
+    startWith(s);
+    openDialog();
+    dialog().close();
+    openDialog();
+    const Settings& live = env.state().settings;
+    EXPECT_EQ(live.RapportAFOEVFichier, "Rapport\xe9.txt");
+    EXPECT_EQ(live.RepAAVSO, "cartes\xe9");
+    env.main().saveSettings();
+    const std::string saved = env.dir().read("taliven.ini");
+    EXPECT_NE(saved.find("=Rapport\xe9.txt\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("=cartes\xe9\r\n"), std::string::npos);
+    // What the user types is stored.
+    typeInto(ui().LabeledEditRapportAFOEV, q("Rapport2.txt"));
+    EXPECT_EQ(live.RapportAFOEVFichier, "Rapport2.txt");
+    EXPECT_EQ(live.RepAAVSO, "cartes\xe9");
 }
 
 TEST_F(ConfigUi, EnglishIsAppliedAtTheNextStartOnlyWhenSaved) {
@@ -221,8 +252,8 @@ TEST_F(ConfigUi, CatalogueDownloadUsesTheTypedFieldsAndKeepsTheOldFileOnFailure)
     startWith(test::loopbackSettings());
     env.dir().write("new.csv", "old catalogue");
     openDialog();
-    ui().LabeledEdit1->setText("new.csv");
-    ui().LabeledEdit5->setText(q(base() + "/iii.dat"));
+    typeInto(ui().LabeledEdit1, q("new.csv"));
+    typeInto(ui().LabeledEdit5, q(base() + "/iii.dat"));
     ui().Button2->click();
     EXPECT_EQ(env.dir().read("new.csv"), catalogueText());
     EXPECT_TRUE(ui().Button2->isEnabled());
@@ -232,17 +263,17 @@ TEST_F(ConfigUi, CatalogueDownloadUsesTheTypedFieldsAndKeepsTheOldFileOnFailure)
         base() + "/page.html", base() + "/nothing.dat",
         "http://127.0.0.1:" + std::to_string(test::unusedPort()), ""};
     for (const std::string& url : badUrls) {
-        ui().LabeledEdit5->setText(q(url));
+        typeInto(ui().LabeledEdit5, q(url));
         ui().Button2->click();
         EXPECT_EQ(env.dir().read("new.csv"), "old catalogue") << url;
     }
     // A catalogue named in a directory that does not exist.
-    ui().LabeledEdit1->setText("missing/dir/iii.csv");
-    ui().LabeledEdit5->setText(q(base() + "/iii.dat"));
+    typeInto(ui().LabeledEdit1, q("missing/dir/iii.csv"));
+    typeInto(ui().LabeledEdit5, q(base() + "/iii.dat"));
     ui().Button2->click();
     // A whole catalogue of the current edition, but of fewer stars than the one in use.
-    ui().LabeledEdit1->setText("new.csv");
-    ui().LabeledEdit5->setText(q(base() + "/gcvs5.txt"));
+    typeInto(ui().LabeledEdit1, q("new.csv"));
+    typeInto(ui().LabeledEdit5, q(base() + "/gcvs5.txt"));
     ui().Button2->click();
     EXPECT_EQ(env.dir().read("new.csv"), "old catalogue");
     const std::vector<std::string> m = messages();
