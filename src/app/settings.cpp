@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "catalogue/textutil.h"
 
@@ -231,6 +232,30 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
 
 bool writeSettingsFile(const std::string& path, const Settings& s, int currentSheet, bool agreed) {
     return writeFileAtomic(path, formatSettings(s, currentSheet, agreed));
+}
+
+std::vector<std::string> writtenDirectories(const Settings& s) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> dirs;
+    auto add = [&dirs](const fs::path& p) {
+        const fs::path dir = p.empty() ? fs::path(".") : p;
+        std::error_code ec;
+        const fs::path key = fs::weakly_canonical(dir, ec);
+        const std::string name = ec ? dir.string() : key.string();
+        if (std::find(dirs.begin(), dirs.end(), name) == dirs.end()) dirs.push_back(name);
+    };
+    add(".");
+    for (const std::string* file : {&s.FicGCVS, &s.RapportAFOEVFichier, &s.RapportAAVSOFichier})
+        if (!file->empty()) add(fs::path(*file).parent_path());
+    for (const std::string* dir : {&s.RepAAVSO, &s.RepReqAFOEV, &s.RepReqAAVSO})
+        if (!dir->empty()) add(*dir);
+    return dirs;
+}
+
+int removeLeftoverTemporaries(const Settings& s) {
+    int removed = 0;
+    for (const std::string& dir : writtenDirectories(s)) removed += removeLeftoverTemporaries(dir);
+    return removed;
 }
 
 }  // namespace taliven

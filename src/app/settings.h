@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace taliven {
 
@@ -90,5 +91,12 @@ SettingsReadResult readSettingsFile(const std::string& path, Settings& s);
 std::string formatSettings(const Settings& s, int currentSheet, bool agreed);
 // Writes through a temporary file and rename; false when it cannot be written (old file whole).
 bool writeSettingsFile(const std::string& path, const Settings& s, int currentSheet, bool agreed);
+
+// The directories the program writes files in: the working directory, those of the catalogue
+// and the report files, and the picture and request directories; each once.
+std::vector<std::string> writtenDirectories(const Settings& s);
+// Removes the temporaries a killed run left in those directories (a download's may be large).
+// Returns how many were removed.
+int removeLeftoverTemporaries(const Settings& s);
 
 }  // namespace taliven

@@ -122,6 +122,9 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     // 4. Settings (the missing-file message comes before the language, hence in French).
     SettingsReadResult read = readSettingsFile(kSettingsFile, state_.settings);
     if (!read.fileFound) prompts_.inform(q(messageTable("FR").settingsMissing));
+    // What a killed run left half-written (a download may be gigabytes) goes before anything
+    // is read; another instance still running keeps its own.
+    removeLeftoverTemporaries(state_.settings);
     settingsToControls();
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.
@@ -183,9 +186,10 @@ bool MainWindow::offerCatalogueDownload() {
 }
 
 MainWindow::~MainWindow() {
-    // Shutdown: the saved elements first. A run whose catalogue did not load marks no star, and
-    // rewriting would empty the file, so it is left as it is.
-    if (state_.settings.KeepGEOS && state_.catalogueLoaded) {
+    // Shutdown: the saved elements first. A run whose catalogue did not load, or holds no star,
+    // marks no star, and rewriting would empty the file, so it is left as it is.
+    if (state_.settings.KeepGEOS && state_.catalogueLoaded &&
+        state_.catalogue.CatalogueCount() > 0) {
         // A file that already holds these bytes is left as it is: most runs change no element,
         // and rewriting it safely (synced to the disk) would hold the exit for nothing.
         const std::string saved = formatSavedElements(state_.catalogue);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/settings.h"
@@ -238,4 +241,28 @@ TEST(SettingsWrite, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(dir.read("taliven.ini"), before);
     Settings missing;
     EXPECT_FALSE(readSettingsFile("nothing.ini", missing).fileFound);
+}
+
+TEST(StartUp, TemporariesOfKilledRunsAreRemovedWhereverTheProgramWrites) {
+    test::TempWorkDir dir;
+    namespace fs = std::filesystem;
+    for (const char* d : {"cat", "charts", "reports", "untouched"}) fs::create_directory(d);
+    // A process number that no process has: the run that made these was killed.
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    const std::string tag = ".taliven-" + std::to_string(pid) + "-k1ll3d";
+    const std::vector<std::string> left = {"iii.csv" + tag, "cat/gcvs.dat" + tag,
+                                           "charts/RR Lyr.png" + tag, "reports/Rapport.txt" + tag};
+    for (const std::string& f : left) dir.write(f, "left behind");
+    dir.write("untouched/x" + tag, "not a directory of the program");
+    Settings s;
+    s.FicGCVS = "cat/gcvs.dat";
+    s.RepAAVSO = "charts";
+    s.RapportAFOEVFichier = "reports/Rapport.txt";
+    s.RepReqAFOEV = "./charts/";
+    EXPECT_EQ(removeLeftoverTemporaries(s), 4);
+    for (const std::string& f : left) EXPECT_FALSE(dir.exists(f)) << f;
+    EXPECT_TRUE(dir.exists("untouched/x" + tag));
+    EXPECT_EQ(writtenDirectories(s).size(), 4u);
 }

@@ -1,6 +1,9 @@
 // Start-up, the acknowledgments gate, the settings round trip, the language and the general
 // error report, through the real main window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,6 +26,7 @@
 #include <thread>
 
 #include "app/language.h"
+#include "catalogue/gcvs_line.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
 #include "support/servers.h"
@@ -310,6 +314,48 @@ TEST_F(FirstStartOffer, CancelInTheTransferWindowLeavesNoCatalogue) {
     EXPECT_EQ(m[1].toStdString(), "Impossible de récupérer le fichier GCVS. URL ?\n" +
                                       transferFailure(Service::Gcvs, TransferOutcome::cancelled(),
                                                       env.state().messages));
+}
+
+TEST(StartUp, ACatalogueThatIsNoRegularFileReadsAsMissing) {
+    // A FIFO would hold the start-up for ever, /dev/zero would fill the memory.
+    for (const char* name : {"catalogue.fifo", "/dev/zero", "."}) {
+        SCOPED_TRACE(name);
+        UiEnv env;
+        ASSERT_EQ(::mkfifo("catalogue.fifo", 0600), 0);
+        Settings s = test::loopbackSettings();
+        s.FicGCVS = name;
+        env.writeSettings(s, true, 0);
+        env.start();
+        ASSERT_EQ(env.prompts().messages.size(), 1u);
+        EXPECT_EQ(env.prompts().messages[0].toStdString(),
+                  "Base GCVS manquante. Veuillez le récupérer et/ou configurer le chemin d'accès "
+                  "(Fichier/Configurer)");
+    }
+}
+
+TEST(StartUp, ACatalogueWithoutStarsLeavesTheSavedElementsAsTheyWere) {
+    UiEnv env;
+    // The header lines alone: a catalogue that reads, and holds no star.
+    env.writeCatalogue(test::gcvsHeader() + "\r\n" + std::string(120, '-') + "\r\n");
+    env.dir().write("GEOS_RRLyr.data", "saved elements of an earlier run\r\n");
+    env.start();
+    EXPECT_EQ(env.state().catalogue.CatalogueCount(), 0);
+    env.stop();
+    EXPECT_EQ(env.dir().read("GEOS_RRLyr.data"), "saved elements of an earlier run\r\n");
+}
+
+TEST(StartUp, TemporariesOfAKilledRunAreRemoved) {
+    UiEnv env;
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string killed = "iii.csv.taliven-" + std::to_string(dead) + "-abc123";
+    const std::string running = "taliven.ini.taliven-" + std::to_string(::getpid()) + "-abc123";
+    env.dir().write(killed, std::string(100000, 'k'));
+    env.dir().write(running, "another instance is saving");
+    env.start();
+    EXPECT_FALSE(env.dir().exists(killed));
+    EXPECT_TRUE(env.dir().exists(running));
 }
 
 TEST(StartUp, EnglishCaptionsAndMessages) {
