@@ -616,11 +616,10 @@ std::string leftOutMessage(const LoadReport& rep, bool french) {
 }
 
 LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& progress) {
-    // A directory opens as a stream here but has no bytes to give: it is a file that cannot be
-    // read, as readFile says.
+    // Only a regular file, as readFile says: a directory has no bytes to give, a FIFO would
+    // hold the start-up for ever and a device such as /dev/zero never ends.
     std::error_code ec;
-    std::FILE* file =
-        std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+    std::FILE* file = isRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!file) {
         cat.clear();
         return LoadReport{};

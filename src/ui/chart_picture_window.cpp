@@ -1,13 +1,17 @@
 #include "ui/chart_picture_window.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
+#include "catalogue/files.h"
 #include "ui_chart_picture_window.h"
 
 bool showPictureWindow(QDialog* window, QLabel* picture, const QString& file,
                        const QString& caption) {
+    // Only a regular file: a FIFO or a device would hold the program.
+    if (!taliven::isRegularFile(QFile::encodeName(file).toStdString())) return false;
     // The format is taken from the content, so a JPEG stored under a .png name still shows.
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
