@@ -17,10 +17,14 @@ std::string programUserAgent(std::string_view executableName) {
 }
 
 std::string updateMessage(std::string_view versionFileText, const MessageTable& m) {
-    const std::vector<std::string> lines = splitLines(versionFileText);
-    const std::string first = lines.empty() ? std::string() : lines.front();
+    std::string_view first = versionFileText.substr(0, versionFileText.find_first_of("\r\n"));
     if (first == kVersionLine) return m.upToDate;
-    return first + m.newVersionSuffix;
+    // A version line is a few dozen characters; a longer one (an error page, a runaway file)
+    // is shown shortened, never cutting a UTF-8 sequence.
+    if (first.size() <= kVersionLineShown) return std::string(first) + m.newVersionSuffix;
+    std::size_t n = kVersionLineShown;
+    while (n > 0 && (static_cast<unsigned char>(first[n]) & 0xC0) == 0x80) --n;
+    return std::string(first.substr(0, n)) + "..." + m.newVersionSuffix;
 }
 
 std::optional<std::string> checkForUpdate(Downloader& d, const std::string& url,
@@ -28,7 +32,7 @@ std::optional<std::string> checkForUpdate(Downloader& d, const std::string& url,
     const TransferOutcome o = d.fetchHttp(url, kVersionFile);
     if (outcome) *outcome = o;
     if (!o.made()) return std::nullopt;
-    const std::optional<std::string> text = readFile(kVersionFile);
+    const std::optional<std::string> text = readFileStart(kVersionFile, kVersionReadLimit);
     if (!text)
         throw std::runtime_error(std::string("Unable to read the file ") + kVersionFile + ".");
     return updateMessage(*text, m);

@@ -12,6 +12,9 @@
 namespace taliven {
 
 inline constexpr const char* kVersionFile = "derniere_version.txt";
+// Of the version file only the start is read, and of its first line this many bytes are shown.
+inline constexpr std::size_t kVersionReadLimit = 4096;
+inline constexpr std::size_t kVersionLineShown = 100;
 
 // The User-Agent of the program's requests: its executable's name, "/", the version of the
 // version line ("taliven/1.6.1"). The TNS alone gets its own marker instead.

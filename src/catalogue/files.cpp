@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -72,6 +73,10 @@ bool isRegularFile(const std::string& path) {
 }
 
 std::optional<std::string> readFile(const std::string& path) {
+    return readFileStart(path, std::string::npos);
+}
+
+std::optional<std::string> readFileStart(const std::string& path, std::size_t maxBytes) {
     if (!isRegularFile(path)) return std::nullopt;
     // O_NONBLOCK: should the name become a FIFO between the check and the opening, opening it
     // does not wait for a writer; the second check then refuses it.
@@ -83,10 +88,11 @@ std::optional<std::string> readFile(const std::string& path) {
         return std::nullopt;
     }
     std::string data;
-    data.resize(static_cast<std::size_t>(st.st_size));
+    data.resize(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
     std::size_t have = 0;
     for (;;) {
-        if (have == data.size()) data.resize(data.size() + 64 * 1024);
+        if (have == maxBytes) break;
+        if (have == data.size()) data.resize(std::min(data.size() + 64 * 1024, maxBytes));
         const ssize_t r = ::read(fd, data.data() + have, data.size() - have);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {

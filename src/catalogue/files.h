@@ -16,6 +16,8 @@ bool isRegularFile(const std::string& path);
 // The bytes of a regular file; nullopt when it is missing, cannot be opened or is not a regular
 // file.
 std::optional<std::string> readFile(const std::string& path);
+// The same, of at most the first maxBytes bytes.
+std::optional<std::string> readFileStart(const std::string& path, std::size_t maxBytes);
 
 // The new content of a file, written to a temporary file of its own beside the target
 // ("<name>.taliven-<pid>-<random>") and renamed over the target by commit(), once flushed to

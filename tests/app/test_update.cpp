@@ -39,6 +39,15 @@ TEST(UpdateCheck, FirstLineIsComparedExactly) {
         {"empty file gives the suffix alone", "", " est disponible. Merci.",
          " is available. Thank You."},
         {"empty first line", "\r\n" + v, " est disponible. Merci.", " is available. Thank You."},
+        {"a line of a megabyte is shown shortened", std::string(1 << 20, 'x'),
+         std::string(100, 'x') + "... est disponible. Merci.",
+         std::string(100, 'x') + "... is available. Thank You."},
+        {"the cut keeps UTF-8 sequences whole", std::string(99, 'x') + "\xc3\xa9\xc3\xa9",
+         std::string(99, 'x') + "... est disponible. Merci.",
+         std::string(99, 'x') + "... is available. Thank You."},
+        {"a line of the limit's length is whole", std::string(100, 'y') + "\r\n",
+         std::string(100, 'y') + " est disponible. Merci.",
+         std::string(100, 'y') + " is available. Thank You."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(updateMessage(c.file, messageTable("FR")), c.fr) << c.name;
@@ -57,12 +66,21 @@ TEST(UpdateCheck, FetchesTheVersionFileAndLeavesIt) {
     http.server().Get("/derniere_version.txt", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("Taliven Version 1.6.2 - 01/03/2022\r\n", "text/plain");
     });
+    http.server().Get("/huge.txt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(10 << 20, 'h'), "text/plain");
+    });
     http.start();
     CurlDownloader dl("taliven");
     const auto msg = checkForUpdate(dl, http.url("/derniere_version.txt"), messageTable("FR"));
     ASSERT_TRUE(msg.has_value());
     EXPECT_EQ(*msg, "Taliven Version 1.6.2 - 01/03/2022 est disponible. Merci.");
     EXPECT_EQ(dir.read("derniere_version.txt"), "Taliven Version 1.6.2 - 01/03/2022\r\n");
+
+    // Ten megabytes without a line end: only the start is read, and shown shortened.
+    const auto huge = checkForUpdate(dl, http.url("/huge.txt"), messageTable("EN"));
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_EQ(*huge, std::string(100, 'h') + "... is available. Thank You.");
+    ASSERT_TRUE(checkForUpdate(dl, http.url("/derniere_version.txt"), messageTable("FR")));
 
     // No answer, or a missing version file (its error page is no version line): no news of a
     // version, the file of the last check stays, and the outcome says why.
