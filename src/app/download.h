@@ -25,6 +25,12 @@ struct TransferLimits {
     std::int64_t maxBytes = kAnswerSizeLimit;  // the body; 0 for no limit
 };
 
+// The same limits with another size allowed (a picture, the catalogue).
+inline TransferLimits withMaxBytes(TransferLimits l, std::int64_t maxBytes) {
+    l.maxBytes = maxBytes;
+    return l;
+}
+
 // The start-up fetch of the observer list must not hold the start-up when the server is silent.
 inline constexpr TransferLimits kStartupFetchLimits{5, 5, 10, 10, kAnswerSizeLimit};
 

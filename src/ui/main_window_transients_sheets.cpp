@@ -195,6 +195,8 @@ void MainWindow::showReferenceImage() {
         return;
     }
     const std::string file = referenceImageFile(host, *address);
+    ScopedTransferLimits pictureSize(download_,
+                                     withMaxBytes(download_.limits(), kPictureSizeLimit));
     if (!fetchFor(Service::ReferenceImages, addressFolder(indexUrl) + encodeAddress(*address),
                   file))
         return;
