@@ -67,9 +67,16 @@ void MainWindow::showListMeasures() {
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     TransferOutcome failure = TransferOutcome::madeWith(226);
+    const MeasureFetch fetchOne = ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail, &failure);
+    // Cancel in the transfer window ends the whole command, as the progress dialog's does:
+    // the measures gathered so far are shown.
+    const MeasureFetch fetch = [&](const std::string& remotePath) {
+        std::optional<std::string> text = fetchOne(remotePath);
+        if (failure.result == TransferOutcome::Result::Cancelled) progress.cancel();
+        return text;
+    };
     const ListMeasures list = listMeasures(
-        state_.catalogue, stars, state_.observers, state_.messages,
-        ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail, &failure),
+        state_.catalogue, stars, state_.observers, state_.messages, fetch,
         [&](int k, int total, const std::string& designation) {
             progress.setLabelText(QString::fromUtf8((english ? "Star " : "Etoile ") + intText(k) +
                                                     (english ? " of " : " sur ") + intText(total) +

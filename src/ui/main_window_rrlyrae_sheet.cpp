@@ -173,8 +173,12 @@ void MainWindow::updateElementsFromGeos() {
     progress.setAutoReset(false);
 
     GeosUpdateHooks hooks;
-    hooks.fetch = [this](const std::string& url, const std::string& file) {
-        return download_.fetchHttp(url, file);
+    // Cancel in the transfer window ends the whole command, as the progress dialog's does:
+    // what was gathered so far stays.
+    hooks.fetch = [this, &progress](const std::string& url, const std::string& file) {
+        const TransferOutcome o = download_.fetchHttp(url, file);
+        if (o.result == TransferOutcome::Result::Cancelled) progress.cancel();
+        return o;
     };
     hooks.progress = [&progress, fr](int k, int n, const GeosTarget& t) {
         const QString star = QString::fromUtf8(t.name + " " + t.abbrev);

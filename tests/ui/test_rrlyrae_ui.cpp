@@ -1,6 +1,9 @@
 // The RR Lyrae sheet through its real controls: the list and its window, "Maintenant", the
 // Tarot import, removal from the popup menu and the GEOS update against a local server.
 #include <gtest/gtest.h>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include <QAction>
 #include <QDateEdit>
@@ -17,6 +20,8 @@
 #include "harness.h"
 #include "support/servers.h"
 #include "ui/main_window.h"
+#include "ui/transfer_window.h"
+#include "ui_transfer_window.h"
 
 using namespace taliven;
 using taliven::test::LocalHttpServer;
@@ -158,6 +163,32 @@ TEST_F(RRLyraeSheet, GeosUpdateQueriesEveryListedStar) {
     env.start();
     EXPECT_NEAR(env.state().catalogue[rr].Epoch, 57000.5432, 1e-9);
     EXPECT_TRUE(env.state().catalogue[rr].Updated);
+}
+
+TEST_F(RRLyraeSheet, CancelInTheTransferWindowEndsTheWholeGeosUpdate) {
+    importTarot("RR Lyr\nXX And\nRZ Cas\n");
+    // A server that holds every request: each star's transfer waits until cancelled.
+    LocalHttpServer silent;
+    std::atomic<int> asked{0};
+    silent.server().Get(kGeosPath, [&asked](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("late", "text/html");
+    });
+    silent.start();
+    env.state().settings.URLGEOS = silent.url(kGeosPath);
+    auto* transfer = env.main().findChild<TransferWindow*>();
+    ASSERT_NE(transfer, nullptr);
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [transfer] {
+        if (transfer->isVisible()) transfer->ui()->ButtonAnnuler->click();
+    });
+    clicker.start(20);
+    control<QPushButton>("ButtonRecupGEOS")->click();
+    clicker.stop();
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_TRUE(control<QPushButton>("ButtonRecupGEOS")->isEnabled());
+    EXPECT_FALSE(env.state().catalogue[star("Lyr", "RR")].Updated);
 }
 
 TEST_F(RRLyraeSheet, ExportsReadTheRowsAndTheHeaderLabels) {
