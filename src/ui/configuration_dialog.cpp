@@ -163,14 +163,6 @@ void ConfigurationDialog::saveConfiguration() {
 }
 
 void ConfigurationDialog::browse(const char* buttonName) {
-    // Site fields are checked when the edit is left: a refused text is put back to the stored
-    // value (before the message, so the message's focus change does not check it again).
-    for (const SiteField& f : siteFields()) {
-        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName));
-        if (!edit) continue;
-        connect(edit, &QLineEdit::editingFinished, this,
-                [this, edit, &f] { siteFieldEdited(edit, f); });
-    }
     for (const BrowseButton& b : browseButtons()) {
         if (std::string_view(b.objectName) != buttonName) continue;
         auto* field = findChild<QLineEdit*>(QString::fromLatin1(b.field));
