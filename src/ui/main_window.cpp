@@ -315,10 +315,6 @@ QString MainWindow::statusText() const {
     return statusBar()->currentMessage();
 }
 
-bool MainWindow::downloadFile(const std::string& url, const std::string& file) {
-    return download_.DownloadFileHttp(url, file);
-}
-
 void MainWindow::applyLanguage() {
     state_.messages = messageTable(state_.settings.Langage);
     if (state_.settings.Langage != "EN") return;

@@ -63,7 +63,6 @@ class MainWindow : public QMainWindow {
 
     // Shared methods of the window.
     void showStar(int n);
-    bool downloadFile(const std::string& url, const std::string& file);
     // Says which service failed and why: in the status line always, and in a message box too
     // when the user started the command and waits for it (`inform`).
     void reportFailure(taliven::Service service, const taliven::TransferOutcome& o, bool inform,
