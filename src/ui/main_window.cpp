@@ -29,6 +29,7 @@
 #include "rrlyrae/maxima.h"
 #include "ui/catalogue_progress_window.h"
 #include "ui/file_text.h"
+#include "ui/item_view_repaints.h"
 #include "ui/transfer_window.h"
 #include "ui_main_window.h"
 
@@ -112,6 +113,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     setupArchives();
     setupLightCurves();
     setupConfig();
+    skipUnchangedActivationRepaints(this);
 
     // 1-2. Defaults (the progress window comes with the catalogue, in the language set).
     state_.settings = Settings{};
@@ -279,6 +281,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // Secondary windows left open must not keep the program running.
     QApplication::quit();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    layOutWaitingItemViews(this);
 }
 
 void MainWindow::saveConfiguration() {

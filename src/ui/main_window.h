@@ -216,6 +216,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp).
