@@ -35,16 +35,17 @@ class ConfigurationDialog;
 class LightCurveWindow;
 class TonightWindow;
 
-// The secondary windows, created after the main window (start-up order) and attached to it.
+// The secondary windows, attached to the main window after its creation; each is asked for when
+// a command needs it (the program makes some on first use).
 struct SecondaryWindows {
-    AfoevMeasuresWindow* measuresWindow = nullptr;        // AFOEV measures
-    ChartPictureWindow* chartPictureWindow = nullptr;     // chart image
-    ZoomWindow* zoomWindow = nullptr;                     // zoom
-    ObservationRequestsWindow* requestsWindow = nullptr;  // observation requests
-    AboutBox* aboutBox = nullptr;                         // about box
-    StandardsWindow* standardsWindow = nullptr;           // photometric standards
-    ConfigurationDialog* configurationDialog = nullptr;   // configuration
-    LightCurveWindow* lightCurveWindow = nullptr;         // light curves
+    std::function<AfoevMeasuresWindow*()> measuresWindow;        // AFOEV measures
+    std::function<ChartPictureWindow*()> chartPictureWindow;     // chart image
+    std::function<ZoomWindow*()> zoomWindow;                     // zoom
+    std::function<ObservationRequestsWindow*()> requestsWindow;  // observation requests
+    std::function<AboutBox*()> aboutBox;                         // about box
+    std::function<StandardsWindow*()> standardsWindow;           // photometric standards
+    std::function<ConfigurationDialog*()> configurationDialog;   // configuration
+    std::function<LightCurveWindow*()> lightCurveWindow;         // light curves
 };
 
 class MainWindow : public QMainWindow {

@@ -38,7 +38,7 @@ void MainWindow::fetchStarMeasures() {
         starMeasures(state_.catalogue, state_.catalogue.CurrentStar, state_.observers, s.Langage,
                      s.FTPCDS, ftpMeasureFetch(download_, s.FTPCDS, s.FTPEmail, &failure));
     if (m.fetched) {
-        if (windows_.measuresWindow) windows_.measuresWindow->showMeasures(m.title, m.lines);
+        if (windows_.measuresWindow) windows_.measuresWindow()->showMeasures(m.title, m.lines);
     } else if (!m.failure.empty()) {
         // The archive's own message in its box; why the transfer failed in the status line.
         reportFailure(Service::AfoevArchive, failure, false);
@@ -87,7 +87,7 @@ void MainWindow::showListMeasures() {
         });
     progress.close();
     reportFailure(Service::AfoevArchive, failure, false);
-    if (windows_.measuresWindow) windows_.measuresWindow->showMeasures(list.title, list.lines);
+    if (windows_.measuresWindow) windows_.measuresWindow()->showMeasures(list.title, list.lines);
 }
 
 void MainWindow::fetchListMeasures() {
@@ -95,5 +95,5 @@ void MainWindow::fetchListMeasures() {
 }
 
 void MainWindow::openObservationRequests() {
-    if (windows_.requestsWindow) windows_.requestsWindow->exec();
+    if (windows_.requestsWindow) windows_.requestsWindow()->exec();
 }

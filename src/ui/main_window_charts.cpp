@@ -168,7 +168,7 @@ void MainWindow::zoomChart() {
         files = {chartPath(dir, kZoneChartFile)};
     }
     for (const std::string& file : files)
-        if (windows_.zoomWindow->showPicture(q(file), caption)) return;
+        if (windows_.zoomWindow()->showPicture(q(file), caption)) return;
     if (!files.empty())
         prompts_.inform(
             q(unreadablePictureMessage(files.front(), isFrench(state_.settings.Langage))));
@@ -208,7 +208,8 @@ void MainWindow::showSupernovaField() {
     // The wait runs in the event loop, so every window keeps repainting
     // meanwhile; the item stays disabled until the picture is shown.
     restoreNow = false;
-    QPointer<ChartPictureWindow> chartPictureWindow = windows_.chartPictureWindow;
+    QPointer<ChartPictureWindow> chartPictureWindow =
+        windows_.chartPictureWindow ? windows_.chartPictureWindow() : nullptr;
     QPointer<QAction> action = item;
     const QString caption = q(trim(sn.Name));
     QTimer::singleShot(
@@ -288,6 +289,6 @@ void MainWindow::fetchStandards() {
         prompts_.inform(q(state_.messages.noStandard));
         return;
     }
-    if (windows_.standardsWindow) windows_.standardsWindow->showStandards(a.stars);
+    if (windows_.standardsWindow) windows_.standardsWindow()->showStandards(a.stars);
     prompts_.inform(q(standardsCountMessage(a.stars.size(), state_.messages)));
 }

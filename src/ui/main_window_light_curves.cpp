@@ -21,7 +21,7 @@ void MainWindow::setupLightCurves() {
 void MainWindow::showStarLightCurve() {
     const int n = state_.catalogue.CurrentStar;
     if (n < 1 || n > state_.catalogue.CatalogueCount() || !windows_.lightCurveWindow) return;
-    windows_.lightCurveWindow->showStar(n);
+    windows_.lightCurveWindow()->showStar(n);
 }
 
 void MainWindow::showSelectedLightCurve() {
@@ -30,5 +30,5 @@ void MainWindow::showSelectedLightCurve() {
     const RowDesignation d = rowDesignation(listModel->row(row));
     const int n = state_.catalogue.lookup(d.abbrev, d.name);
     if (n == 0) return;
-    windows_.lightCurveWindow->showStar(n);
+    windows_.lightCurveWindow()->showStar(n);
 }

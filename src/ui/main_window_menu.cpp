@@ -20,16 +20,16 @@ void MainWindow::setupConfig() {
 // Neither window is modal: the main window stays usable beside them.
 void MainWindow::openConfiguration() {
     if (!windows_.configurationDialog) return;
-    windows_.configurationDialog->show();
-    windows_.configurationDialog->raise();
-    windows_.configurationDialog->activateWindow();
+    windows_.configurationDialog()->show();
+    windows_.configurationDialog()->raise();
+    windows_.configurationDialog()->activateWindow();
 }
 
 void MainWindow::showAbout() {
     if (!windows_.aboutBox) return;
-    windows_.aboutBox->show();
-    windows_.aboutBox->raise();
-    windows_.aboutBox->activateWindow();
+    windows_.aboutBox()->show();
+    windows_.aboutBox()->raise();
+    windows_.aboutBox()->activateWindow();
 }
 
 void MainWindow::checkForUpdate() {

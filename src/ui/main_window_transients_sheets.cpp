@@ -201,7 +201,7 @@ void MainWindow::showReferenceImage() {
                   file))
         return;
     if (!windows_.chartPictureWindow) return;
-    if (!windows_.chartPictureWindow->showPicture(QFile::decodeName(file.c_str()), q(host)))
+    if (!windows_.chartPictureWindow()->showPicture(QFile::decodeName(file.c_str()), q(host)))
         throw std::runtime_error("Cannot read the picture \"" + file + "\".");
 }
 

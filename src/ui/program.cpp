@@ -1,5 +1,7 @@
 #include "ui/program.h"
 
+#include <utility>
+
 #include "ui/about_box.h"
 #include "ui/afoev_measures_window.h"
 #include "ui/chart_picture_window.h"
@@ -10,27 +12,57 @@
 #include "ui/standards_window.h"
 #include "ui/zoom_window.h"
 
-Program::Program(Prompts& prompts, taliven::Downloader& download) {
+template <class W>
+std::unique_ptr<W> Program::inStartLanguage(const std::function<std::unique_ptr<W>()>& make) {
+    struct Restore {
+        std::string& language;
+        std::string chosen;
+        ~Restore() { language = std::move(chosen); }
+    } restore{state.settings.Langage, state.settings.Langage};
+    state.settings.Langage = startLanguage_;
+    return make();
+}
+
+Program::Program(Prompts& prompts, taliven::Downloader& download)
+    : chartPictureWindow([this] { return std::make_unique<ChartPictureWindow>(state); }),
+      zoomWindow([this] { return std::make_unique<ZoomWindow>(state); }),
+      requestsWindow([this] {
+          return std::make_unique<ObservationRequestsWindow>(state, requestHooksOf(*mainWindow));
+      }),
+      aboutBox([this] {
+          return inStartLanguage<AboutBox>([this] { return std::make_unique<AboutBox>(state); });
+      }),
+      standardsWindow([this] {
+          return inStartLanguage<StandardsWindow>(
+              [this] { return std::make_unique<StandardsWindow>(state); });
+      }),
+      configurationDialog([this, &prompts, &download] {
+          return inStartLanguage<ConfigurationDialog>([this, &prompts, &download] {
+              return std::make_unique<ConfigurationDialog>(state, prompts, download,
+                                                           [this] { mainWindow->saveSettings(); });
+          });
+      }),
+      measuresWindow([this] { return std::make_unique<AfoevMeasuresWindow>(state); }),
+      lightCurveWindow([this, &prompts, &download] {
+          return inStartLanguage<LightCurveWindow>([this, &prompts, &download] {
+              return std::make_unique<LightCurveWindow>(state, prompts, download);
+          });
+      }) {
     mainWindow = std::make_unique<MainWindow>(state, prompts, download);
-    chartPictureWindow = std::make_unique<ChartPictureWindow>(state);
-    zoomWindow = std::make_unique<ZoomWindow>(state);
-    requestsWindow =
-        std::make_unique<ObservationRequestsWindow>(state, requestHooksOf(*mainWindow));
-    aboutBox = std::make_unique<AboutBox>(state);
-    standardsWindow = std::make_unique<StandardsWindow>(state);
-    configurationDialog = std::make_unique<ConfigurationDialog>(
-        state, prompts, download, [this] { mainWindow->saveSettings(); });
-    measuresWindow = std::make_unique<AfoevMeasuresWindow>(state);
-    lightCurveWindow = std::make_unique<LightCurveWindow>(state, prompts, download);
+    startLanguage_ = state.settings.Langage;
+    chartPictureWindow.get();
+    zoomWindow.get();
+    requestsWindow.get();
+    measuresWindow.get();
     SecondaryWindows w;
-    w.measuresWindow = measuresWindow.get();
-    w.chartPictureWindow = chartPictureWindow.get();
-    w.zoomWindow = zoomWindow.get();
-    w.requestsWindow = requestsWindow.get();
-    w.aboutBox = aboutBox.get();
-    w.standardsWindow = standardsWindow.get();
-    w.configurationDialog = configurationDialog.get();
-    w.lightCurveWindow = lightCurveWindow.get();
+    w.measuresWindow = [this] { return measuresWindow.get(); };
+    w.chartPictureWindow = [this] { return chartPictureWindow.get(); };
+    w.zoomWindow = [this] { return zoomWindow.get(); };
+    w.requestsWindow = [this] { return requestsWindow.get(); };
+    w.aboutBox = [this] { return aboutBox.get(); };
+    w.standardsWindow = [this] { return standardsWindow.get(); };
+    w.configurationDialog = [this] { return configurationDialog.get(); };
+    w.lightCurveWindow = [this] { return lightCurveWindow.get(); };
     mainWindow->attachWindows(w);
 }
 

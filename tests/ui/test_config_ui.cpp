@@ -18,12 +18,15 @@
 #include <memory>
 #include <thread>
 
+#include "app/about.h"
 #include "app/configuration.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
 #include "support/servers.h"
 #include "ui/about_box.h"
 #include "ui/configuration_dialog.h"
+#include "ui/light_curve_window.h"
+#include "ui/standards_window.h"
 #include "ui/transfer_window.h"
 #include "ui_about_box.h"
 #include "ui_configuration_dialog.h"
@@ -371,6 +374,24 @@ TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {
     EXPECT_FALSE(about.isModal());
     EXPECT_EQ(about.ui()->Label1->text().toStdString(), kVersionLine);
     EXPECT_NE(about.ui()->Memo1->toPlainText().indexOf("garantie"), -1);
+}
+
+TEST_F(ConfigUi, WindowsFirstOpenedAfterChoosingEnglishStayInTheStartLanguage) {
+    startWith(test::loopbackSettings());
+    openDialog();
+    ui().RadioButtonLangue2->click();
+    dialog().hide();
+    env.main().findChild<QAction*>("Apropos1")->trigger();
+    EXPECT_EQ(env.program().aboutBox->windowTitle().toStdString(), kAboutTitleFR);
+    EXPECT_EQ(env.program().standardsWindow->findChild<QLabel*>("Label1")->text().toStdString(),
+              "Etalons photométriques");
+    EXPECT_EQ(env.program()
+                  .lightCurveWindow->findChild<QPushButton*>("ButtonFermer")
+                  ->text()
+                  .toStdString(),
+              "Fermer");
+    // The choice itself stays, for the next start.
+    EXPECT_EQ(env.state().settings.Langage, "EN");
 }
 
 // The transfer window on a downloader of its own, against a body that trickles in.
