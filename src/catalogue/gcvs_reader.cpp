@@ -344,7 +344,8 @@ template <unsigned At, unsigned Width>
 }
 
 // The text at p whose non-blank columns are the bits of `used` (bit 0 = p), trimmed.
-inline void text(const char* p, unsigned used, std::string& out) {
+template <std::size_t N>
+inline void text(const char* p, unsigned used, FixedText<N>& out) {
     if (used == 0) {
         out.clear();
         return;

@@ -3,21 +3,27 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+
+#include "catalogue/fixed_text.h"
 
 namespace taliven {
 
 // A value the catalogue does not give is 0; every reader treats a value not above 0 as unknown.
 // A southern declination has all three parts negative; at 0 whole degrees the degrees part is a
 // negative zero, so the sign must be taken from the declination, never from DecD's value.
+// The texts are kept in the record (see FixedText), with room beyond the catalogue's columns.
 struct variable {
     bool InList = false;       // member of the current list
+    bool Updated = false;      // elements replaced from an outside source; saved at shutdown
     std::int32_t Constel = 0;  // 1..88, index into the constellation table
-    std::string Name;  // designation without constellation: 5 characters at most (2013), 6 (5.1)
+    // Designation without constellation: 5 characters at most (2013), 6 (5.1).
+    FixedText<24> Name;
     double RAh = 0, RAm = 0, RAs = 0;
-    double DecD = 0, DecM = 0, DecS = 0;  // signed parts
-    double RA = 0;                        // decimal hours
-    double Dec = 0;                       // decimal degrees
-    std::string VarType;
+    double DecD = 0, DecM = 0, DecS = 0;         // signed parts
+    double RA = 0;                               // decimal hours
+    double Dec = 0;                              // decimal degrees
+    FixedText<16> VarType;                       // 10 columns in both editions
     double MagMax = 0, MagMin = 0, MagMin2 = 0;  // magnitudes (never amplitudes)
     double Epoch = 0;                            // Julian day - 2400000
     double Period = 0;                           // days
@@ -25,9 +31,10 @@ struct variable {
     // Rising time (M-m) of a pulsating star or eclipse duration (D) of an eclipsing one, in
     // percent of the period.
     double RiseOrEclipse = 0;
-    std::string SpType;
-    bool Updated = false;  // elements replaced from an outside source; saved at shutdown
+    FixedText<24> SpType;  // 17 columns
 };
+// The store moves and copies records as bytes.
+static_assert(std::is_trivially_copyable_v<variable>);
 
 struct T_Constellation {
     std::string Abbrev;
