@@ -51,8 +51,9 @@ void Catalogue::selectAllConstellations(bool selected) {
 
 void Catalogue::reserve(std::size_t n) {
     n = std::min<std::size_t>(n, Capacity);
+    std::vector<variable>& records_ = store_.records;
     records_.reserve(n);
-    index_.reserve(n);
+    store_.index.reserve(n);
     // The records of a whole catalogue fill some ten megabytes that a new process touches for the
     // first time: in 2 MiB pages the system gives them in a few steps instead of thousands.
     const auto begin = reinterpret_cast<std::uintptr_t>(records_.data());
@@ -89,15 +90,15 @@ Catalogue::key Catalogue::makeKey(std::string_view text, std::int32_t number) {
                static_cast<std::uint32_t>(number)};
 }
 
-std::string_view Catalogue::longText(const key& k) const {
-    for (const auto& [number, text] : longKeys_)
+std::string_view Catalogue::Store::longText(const key& k) const {
+    for (const auto& [number, text] : longKeys)
         if (number == k.Number) return text;
     return {};
 }
 
 // Byte order as unsigned characters, a prefix first. Zero padding keeps that order on the first
 // 12 bytes, the length decides between a text and its zero-extended form.
-int Catalogue::compareKeys(const key& a, const key& b, std::string_view bText) const {
+int Catalogue::Store::compareKeys(const key& a, const key& b, std::string_view bText) const {
     if (a.Hi != b.Hi) return a.Hi < b.Hi ? -1 : 1;
     if (a.Lo != b.Lo) return a.Lo < b.Lo ? -1 : 1;
     if (a.Len <= kKeyBytes && b.Len <= kKeyBytes)
@@ -115,21 +116,21 @@ int Catalogue::compareKeys(const key& a, const key& b, std::string_view bText) c
 }
 
 variable& Catalogue::beginRecord() {
-    return records_.emplace_back();
+    return store_.records.emplace_back();
 }
 
-bool Catalogue::indexLast() {
-    variable& v = records_.back();
+bool Catalogue::Store::indexLast() {
+    variable& v = records.back();
     v.InList = false;
     v.Updated = false;
     if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
-    const std::string& abbrev = constellations_[static_cast<std::size_t>(v.Constel - 1)].Abbrev;
+    const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
     const std::size_t total = abbrev.size() + v.Name.size() + 1;
-    const auto number = static_cast<std::int32_t>(records_.size());
+    const auto number = static_cast<std::int32_t>(records.size());
     if (total > kKeyBytes) {
-        std::string text = upperAscii(abbrev + v.Name + " ");
-        index_.push_back(makeKey(text, number));
-        longKeys_.emplace_back(number, std::move(text));
+        std::string text = upperAscii(std::string(abbrev) + v.Name + " ");
+        index.push_back(makeKey(text, number));
+        longKeys.emplace_back(number, std::move(text));
         return true;
     }
     unsigned char bytes[16] = {};
@@ -139,21 +140,25 @@ bool Catalogue::indexLast() {
     std::uint64_t hi, lo;
     std::memcpy(&hi, bytes, 8);
     std::memcpy(&lo, bytes + 8, 8);
-    index_.push_back(key{upperWord(hi), static_cast<std::uint32_t>(upperWord(lo) >> 32),
-                         static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)});
+    index.push_back(key{upperWord(hi), static_cast<std::uint32_t>(upperWord(lo) >> 32),
+                        static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)});
     return true;
 }
 
-bool Catalogue::commitRecord() {
-    if (records_.size() > static_cast<std::size_t>(Capacity) || !indexLast()) {
-        records_.pop_back();
+bool Catalogue::Store::commitRecord() {
+    if (records.size() > static_cast<std::size_t>(Capacity) || !indexLast()) {
+        records.pop_back();
         return false;
     }
     return true;
 }
 
+bool Catalogue::commitRecord() {
+    return store_.commitRecord();
+}
+
 bool Catalogue::add(variable v) {
-    if (records_.size() >= static_cast<std::size_t>(Capacity)) return false;
+    if (store_.records.size() >= static_cast<std::size_t>(Capacity)) return false;
     beginRecord() = std::move(v);
     return commitRecord();
 }
@@ -175,10 +180,14 @@ unsigned keyByte(std::uint64_t hi, std::uint32_t lo) {
 // needs no pass. Equal keys keep catalogue order. Keys of more than 12 bytes, which their first
 // 12 bytes do not order, are then sorted within their run of equal first bytes by the whole text.
 void Catalogue::sortIndex() {
-    const std::size_t n = index_.size();
+    store_.sortIndex();
+}
+
+void Catalogue::Store::sortIndex() {
+    const std::size_t n = index.size();
     if (n < 2) return;
     std::vector<std::array<std::uint32_t, 256>> counts(kKeyBytes);
-    for (const key& k : index_) {
+    for (const key& k : index) {
         [&]<int... D>(std::integer_sequence<int, D...>) {
             (++counts[D][keyByte<D>(k.Hi, k.Lo)], ...);
         }
@@ -187,38 +196,45 @@ void Catalogue::sortIndex() {
     std::vector<key> other(n);
     const auto pass = [&]<int D>(std::integral_constant<int, D>) {
         auto& count = counts[D];
-        if (count[keyByte<D>(index_[0].Hi, index_[0].Lo)] == n) return;  // a shared byte
+        if (count[keyByte<D>(index[0].Hi, index[0].Lo)] == n) return;  // a shared byte
         std::uint32_t sum = 0;
         for (auto& c : count) {
             const std::uint32_t here = c;
             c = sum;
             sum += here;
         }
-        for (const key& k : index_) other[count[keyByte<D>(k.Hi, k.Lo)]++] = k;
-        index_.swap(other);
+        for (const key& k : index) other[count[keyByte<D>(k.Hi, k.Lo)]++] = k;
+        index.swap(other);
     };
     [&]<int... D>(std::integer_sequence<int, D...>) {
         (pass(std::integral_constant<int, D>{}), ...);
     }
     (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
-    if (longKeys_.empty()) return;
+    sortLongRuns();
+}
+
+// Keys over 12 bytes, by their whole texts within their run of equal first 12 bytes.
+void Catalogue::Store::sortLongRuns() {
+    if (longKeys.empty()) return;
+    const std::size_t n = index.size();
     const auto byText = [this](const key& a, const key& b) {
         const int c = compareKeys(a, b, {});
         return c != 0 ? c < 0 : a.Number < b.Number;
     };
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        bool anyLong = index_[i].Len > kKeyBytes;
-        while (j < n && index_[j].Hi == index_[i].Hi && index_[j].Lo == index_[i].Lo)
-            anyLong |= index_[j++].Len > kKeyBytes;
+        bool anyLong = index[i].Len > kKeyBytes;
+        while (j < n && index[j].Hi == index[i].Hi && index[j].Lo == index[i].Lo)
+            anyLong |= index[j++].Len > kKeyBytes;
         if (anyLong && j - i > 1)
-            std::sort(index_.begin() + static_cast<std::ptrdiff_t>(i),
-                      index_.begin() + static_cast<std::ptrdiff_t>(j), byText);
+            std::sort(index.begin() + static_cast<std::ptrdiff_t>(i),
+                      index.begin() + static_cast<std::ptrdiff_t>(j), byText);
         i = j;
     }
 }
 
 int Catalogue::lookup(std::string_view k) const {
+    const std::vector<key>& index_ = store_.index;
     const int n = static_cast<int>(index_.size());
     if (n == 0) return 0;
     const std::string wanted = upperAscii(k);
@@ -230,7 +246,7 @@ int Catalogue::lookup(std::string_view k) const {
     for (;;) {
         const bool last = failed > limit + 1;
         const key& e = index_[static_cast<std::size_t>(mid - 1)];
-        const int c = compareKeys(e, w, wanted);
+        const int c = store_.compareKeys(e, w, wanted);
         if (c == 0) return e.Number;
         ++failed;
         if (c > 0) {
@@ -259,12 +275,52 @@ std::string Catalogue::designation(int n) const {
 }
 
 void Catalogue::clear() {
-    records_.clear();
-    records_.shrink_to_fit();
-    index_.clear();
-    index_.shrink_to_fit();
-    longKeys_.clear();
+    store_ = Store{};
     CurrentStar = 0;
+}
+
+void Catalogue::Piece::reserve(std::size_t n) {
+    n = std::min<std::size_t>(n, Capacity);
+    store_.records.reserve(n);
+    store_.index.reserve(n);
+}
+
+void Catalogue::resize(std::size_t n) {
+    store_.records.resize(std::min<std::size_t>(n, Capacity));
+}
+
+void Catalogue::place(Piece& piece, std::size_t first) {
+    Store& from = piece.store_;
+    std::copy(from.records.begin(), from.records.end(),
+              store_.records.begin() + static_cast<std::ptrdiff_t>(first));
+    const auto shift = static_cast<std::uint32_t>(first);
+    for (key& k : from.index) k.Number += shift;
+    for (auto& entry : from.longKeys) entry.first += static_cast<std::int32_t>(shift);
+}
+
+// Each piece's entries are in order already: merging them, earlier pieces first among equal keys,
+// gives the order one sort of the whole would (equal keys in catalogue order).
+void Catalogue::joinIndex(std::vector<Piece>& pieces, std::size_t count) {
+    store_.records.resize(count);
+    store_.index.clear();
+    store_.longKeys.clear();
+    const auto before = [](const key& a, const key& b) {
+        return a.Hi != b.Hi ? a.Hi < b.Hi : a.Lo < b.Lo;
+    };
+    std::size_t keys = 0;
+    for (const Piece& piece : pieces) keys += piece.store_.index.size();
+    std::vector<key> merged, scratch;
+    merged.reserve(keys);
+    scratch.reserve(keys);
+    for (Piece& piece : pieces) {
+        const std::vector<key>& more = piece.store_.index;
+        scratch.resize(merged.size() + more.size());
+        std::merge(merged.begin(), merged.end(), more.begin(), more.end(), scratch.begin(), before);
+        merged.swap(scratch);
+        for (auto& entry : piece.store_.longKeys) store_.longKeys.push_back(std::move(entry));
+    }
+    store_.index = std::move(merged);
+    store_.sortLongRuns();
 }
 
 }  // namespace taliven

@@ -22,13 +22,15 @@ class Catalogue {
 
     Catalogue();
 
-    int CatalogueCount() const { return static_cast<int>(records_.size()); }
-    bool empty() const { return records_.empty(); }
+    int CatalogueCount() const { return static_cast<int>(store_.records.size()); }
+    bool empty() const { return store_.records.empty(); }
     // Record n, 1..CatalogueCount.
-    variable& operator[](int n) { return records_[static_cast<std::size_t>(n - 1)]; }
-    const variable& operator[](int n) const { return records_[static_cast<std::size_t>(n - 1)]; }
-    std::vector<variable>& records() { return records_; }
-    const std::vector<variable>& records() const { return records_; }
+    variable& operator[](int n) { return store_.records[static_cast<std::size_t>(n - 1)]; }
+    const variable& operator[](int n) const {
+        return store_.records[static_cast<std::size_t>(n - 1)];
+    }
+    std::vector<variable>& records() { return store_.records; }
+    const std::vector<variable>& records() const { return store_.records; }
 
     // Constellation entry 1..88.
     T_Constellation& constellation(int i) {
@@ -62,6 +64,16 @@ class Catalogue {
     variable& beginRecord();
     bool commitRecord();
 
+    // Records read apart from the store (a part of the file read by a thread of its own), with
+    // their index entries sorted among themselves; numbered from 1 within the piece.
+    class Piece;
+    // Joining pieces read apart, in file order: size the store for the stars (resize), put each
+    // piece at its first catalogue number (place, from several threads at once for different
+    // pieces), then index them together (joinIndex, which also drops the room not used).
+    void resize(std::size_t n);
+    void place(Piece& piece, std::size_t first);
+    void joinIndex(std::vector<Piece>& pieces, std::size_t count);
+
   private:
     // Index entry, 16 bytes: the key text (upper-cased abbreviation + name + one space) held as
     // its first 12 bytes, big-endian and zero-padded, so that comparing two entries is comparing
@@ -75,14 +87,36 @@ class Catalogue {
         std::uint32_t Number : 24;  // up to Capacity
     };
     static key makeKey(std::string_view upperText, std::int32_t number);
-    int compareKeys(const key& a, const key& b, std::string_view bText) const;
-    std::string_view longText(const key& k) const;
-    bool indexLast();
 
-    std::vector<variable> records_;
-    std::vector<key> index_;
-    std::vector<std::pair<std::int32_t, std::string>> longKeys_;  // (number, text), rare
+    // Records and their index: the catalogue's, or a piece's.
+    struct Store {
+        std::vector<variable> records;
+        std::vector<key> index;
+        std::vector<std::pair<std::int32_t, std::string>> longKeys;  // (number, text), rare
+
+        bool indexLast();
+        bool commitRecord();
+        void sortIndex();
+        void sortLongRuns();
+        int compareKeys(const key& a, const key& b, std::string_view bText) const;
+        std::string_view longText(const key& k) const;
+    };
+
+    Store store_;
     std::array<T_Constellation, 88> constellations_;
+};
+
+class Catalogue::Piece {
+  public:
+    void reserve(std::size_t n);
+    int CatalogueCount() const { return static_cast<int>(store_.records.size()); }
+    variable& beginRecord() { return store_.records.emplace_back(); }
+    bool commitRecord() { return store_.commitRecord(); }
+    void sortIndex() { store_.sortIndex(); }
+
+  private:
+    friend class Catalogue;
+    Store store_;
 };
 
 }  // namespace taliven

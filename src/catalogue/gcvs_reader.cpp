@@ -1,13 +1,23 @@
 #include "catalogue/gcvs_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,13 +96,17 @@ class TextLines {
     std::size_t pos_ = 0;
 };
 
-// A file read in pieces into one buffer, so that the whole file is never held: each line is a
-// view into the buffer, valid until the next line is asked for. A line longer than the buffer
-// makes it grow.
+// A file read in pieces into one buffer from a given offset on, so that the whole file is never
+// held: each line is a view into the buffer, valid until the next line is asked for. A line
+// longer than the buffer makes it grow. Reads by offset, so that several may read one file.
 class FileLines {
   public:
-    FileLines(std::FILE* file, std::uint64_t size)
-        : file_(file), size_(size), buffer_(std::make_unique_for_overwrite<char[]>(kSampleBytes)) {
+    FileLines(int fd, std::uint64_t size, std::uint64_t from = 0)
+        : fd_(fd),
+          size_(size),
+          buffer_(std::make_unique_for_overwrite<char[]>(kSampleBytes)),
+          start_(from),
+          next_(from) {
         fill();
     }
     bool next(std::string_view& line) {
@@ -145,17 +159,25 @@ class FileLines {
             buffer_ = std::move(grown);
             capacity_ *= 2;
         }
-        const std::size_t n = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
-        if (n == 0) ended_ = true;
-        end_ += n;
-        if (n > 0) last_ = buffer_[end_ - 1];
+        ssize_t n;
+        do {
+            n = ::pread(fd_, buffer_.get() + end_, capacity_ - end_, static_cast<off_t>(next_));
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            ended_ = true;
+            return;
+        }
+        end_ += static_cast<std::size_t>(n);
+        next_ += static_cast<std::uint64_t>(n);
+        last_ = buffer_[end_ - 1];
     }
 
-    std::FILE* file_;
+    int fd_;
     std::uint64_t size_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = kSampleBytes, begin_ = 0, end_ = 0;
-    std::uint64_t start_ = 0;  // file offset of the buffer's first byte
+    std::uint64_t start_;  // file offset of the buffer's first byte
+    std::uint64_t next_;   // file offset of the next byte to read
     bool ended_ = false, keep_ = false;
     char last_ = 0;  // the last byte read
 };
@@ -478,101 +500,267 @@ variable parseStarLine51(std::string_view line) {
 
 namespace {
 
-// The 2013 layout: line 1 is the header, line 2 a second one, then one star a line.
-template <class Lines>
-void read2013(Lines& lines, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
-    std::string_view line;
-    lines.next(line);  // second header line
-    cat.reserve(expectedStars(lines.sample(), lines.size()));
-    int j = 0, lastPercent = -1;
-    while (lines.next(line)) {
-        ++j;
-        // A blank line (often the last of a file) holds no star and is not worth a message.
-        if (trimView(line).empty()) continue;
-        if (cat.CatalogueCount() >= Catalogue::Capacity) {
-            ++rep.overCapacity;
-        } else {
-            parseInto(line, cat.beginRecord());
-            if (!cat.commitRecord()) ++rep.badConstellation;
-        }
-        if (progress) {
-            int percent = static_cast<int>(std::lround(static_cast<float>(j) * 100.0f / 41000.0f));
-            if (percent > 100) percent = 100;
-            if (percent != lastPercent) {
-                lastPercent = percent;
-                progress(percent);
-            }
-        }
+// One line of the stars' part into a store (the catalogue, or a piece read apart). A blank line
+// (often the last of a file) holds no star and is not worth a message; a star past the store's
+// capacity is left out.
+template <class Store>
+void take2013(std::string_view line, Store& store, bool full, LoadReport& rep) {
+    if (trimView(line).empty()) return;
+    if (full) {
+        ++rep.overCapacity;
+        return;
     }
+    parseInto(line, store.beginRecord());
+    if (!store.commitRecord()) ++rep.badConstellation;
 }
 
-// The 5.1 layout: header lines up to the first star line, then one star a line. A line without
-// its separators (cut short, a field shifted, a "|" missing) cannot be read and is left out. The
-// bar follows the bytes read: the edition holds more stars than the 2013 bar's 41000.
-template <class Lines>
-void read51(Lines& lines, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
-    std::string_view line;
-    // Header lines come before the first star line; a damaged star line among them is counted.
-    for (int i = 0; i < kHeaderLines51; ++i) {
-        const std::uint64_t start = lines.offset();
-        if (!lines.next(line)) return;
-        if (isFirst51StarLine(line)) {
-            lines.rewind(start);
-            break;
-        }
-        if (startsWithNumber(line)) ++rep.unreadable;
+// A 5.1 line without its separators (cut short, a field shifted, a "|" missing) cannot be read
+// and is left out.
+template <class Store>
+void take51(std::string_view line, Store& store, bool full, LoadReport& rep) {
+    if (trimView(line).empty()) return;
+    if (!isGcvs51StarLine(line)) {
+        ++rep.unreadable;
+        return;
     }
-    cat.reserve(expectedStars(lines.sample(), lines.size()));
-    int lastPercent = -1;
-    const double size = static_cast<double>(std::max<std::uint64_t>(lines.size(), 1));
-    while (lines.next(line)) {
-        if (trimView(line).empty()) continue;
-        if (!isGcvs51StarLine(line)) {
-            ++rep.unreadable;
-        } else if (cat.CatalogueCount() >= Catalogue::Capacity) {
-            ++rep.overCapacity;
-        } else {
-            if (line.size() < kLineLength51) ++rep.cutLines;
-            parse51Into(line, cat.beginRecord());
-            if (!cat.commitRecord()) ++rep.badConstellation;
-        }
-        if (progress) {
-            const int percent =
-                std::min(100, static_cast<int>(static_cast<double>(lines.offset()) * 100.0 / size));
-            if (percent != lastPercent) {
-                lastPercent = percent;
-                progress(percent);
-            }
-        }
+    if (full) {
+        ++rep.overCapacity;
+        return;
     }
+    if (line.size() < kLineLength51) ++rep.cutLines;
+    parse51Into(line, store.beginRecord());
+    if (!store.commitRecord()) ++rep.badConstellation;
 }
 
-}  // namespace
+// The bar: the 2013 one follows the lines read against the edition's 41000 stars; the 5.1 one
+// follows the bytes read (the edition holds more stars than that). Each value once, in order.
+int percent2013(std::uint64_t lines) {
+    const int percent =
+        static_cast<int>(std::lround(static_cast<float>(lines) * 100.0f / 41000.0f));
+    return std::min(percent, 100);
+}
+int percent51(std::uint64_t offset, std::uint64_t size) {
+    const double whole = static_cast<double>(std::max<std::uint64_t>(size, 1));
+    return std::min(100, static_cast<int>(static_cast<double>(offset) * 100.0 / whole));
+}
 
-namespace {
-template <class Lines>
-LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) {
+// Where the stars start, after the header lines; read2013 and read51 go on from there.
+struct Start {
     LoadReport rep;
-    cat.clear();
+    std::uint64_t offset = 0;    // the first line after the header
+    std::uint64_t firstEnd = 0;  // and the line after it
+};
+
+// Reads the header lines: in the 2013 layout line 1 is the header and line 2 a second one; in
+// the 5.1 layout header lines come before the first star line (a damaged star line among them is
+// counted). TooOld for an unknown layout.
+template <class Lines>
+Start readHeader(Lines& lines) {
+    Start start;
+    LoadReport& rep = start.rep;
     rep.edition = editionOf(lines);
     if (rep.edition == GcvsEdition::Unknown) {
         rep.status = LoadStatus::TooOld;
-        return rep;
+        return start;
     }
+    rep.status = LoadStatus::Loaded;
+    std::string_view line;
     if (rep.edition == GcvsEdition::Gcvs2013) {
-        std::string_view header;
-        lines.next(header);
-        read2013(lines, cat, rep, progress);
+        lines.next(line);
+        lines.next(line);
     } else {
-        read51(lines, cat, rep, progress);
+        for (int i = 0; i < kHeaderLines51; ++i) {
+            const std::uint64_t at = lines.offset();
+            if (!lines.next(line)) break;
+            if (isFirst51StarLine(line)) {
+                lines.rewind(at);
+                break;
+            }
+            if (startsWithNumber(line)) ++rep.unreadable;
+        }
     }
+    start.offset = lines.offset();
+    start.firstEnd = lines.next(line) ? lines.offset() : start.offset;
+    lines.rewind(start.offset);
+    return start;
+}
+
+// The stars' lines, one after the other, into the catalogue.
+template <class Lines>
+void readStars(Lines& lines, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
+    cat.reserve(expectedStars(lines.sample(), lines.size()));
+    const bool is51 = rep.edition == GcvsEdition::Gcvs51;
+    std::string_view line;
+    std::uint64_t j = 0;
+    int lastPercent = -1;
+    while (lines.next(line)) {
+        ++j;
+        const bool full = cat.CatalogueCount() >= Catalogue::Capacity;
+        if (is51)
+            take51(line, cat, full, rep);
+        else
+            take2013(line, cat, full, rep);
+        if (progress) {
+            const int percent = is51 ? percent51(lines.offset(), lines.size()) : percent2013(j);
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                progress(percent);
+            }
+        }
+    }
+}
+
+template <class Lines>
+LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) {
+    cat.clear();
+    Start start = readHeader(lines);
+    LoadReport& rep = start.rep;
+    if (rep.status != LoadStatus::Loaded) return rep;
+    readStars(lines, cat, rep, progress);
     rep.lastLineEnded = lines.lastLineEnded();
     cat.sortIndex();
     cat.CurrentStar = 1;
-    rep.status = LoadStatus::Loaded;
     rep.count = cat.CatalogueCount();
     return rep;
 }
+
+// Reading a whole catalogue in parts at once: the stars' lines are cut by bytes into one part per
+// thread, each part holds the lines that start within it, and its thread reads them into a piece
+// of its own, whose index it sorts; the pieces then join the catalogue in file order. Below this
+// size a part is not worth a thread.
+constexpr std::uint64_t kPartBytes = 512 * 1024;
+constexpr unsigned kMostParts = 8;
+
+struct Part {
+    std::uint64_t from = 0, to = 0;  // lines that start at offsets from..to-1
+    Catalogue::Piece piece;
+    LoadReport counts;
+    std::atomic<std::uint64_t> lines{0}, bytes{0};  // read so far, for the bar
+};
+
+void readPart(int fd, std::uint64_t size, bool is51, std::size_t expected, Part& part) {
+    // From the byte before the part, to find where its first line starts.
+    FileLines lines(fd, size, part.from > 0 ? part.from - 1 : 0);
+    std::string_view line;
+    if (part.from > 0) lines.next(line);
+    const std::uint64_t first = lines.offset();
+    part.piece.reserve(expected);
+    std::uint64_t n = 0;
+    while (lines.offset() < part.to && lines.next(line)) {
+        if (is51)
+            take51(line, part.piece, false, part.counts);
+        else
+            take2013(line, part.piece, false, part.counts);
+        if ((++n & 255) == 0) {
+            part.lines.store(n, std::memory_order_relaxed);
+            part.bytes.store(lines.offset() - first, std::memory_order_relaxed);
+        }
+    }
+    part.lines.store(n, std::memory_order_relaxed);
+    part.bytes.store(lines.offset() - first, std::memory_order_relaxed);
+    part.piece.sortIndex();
+}
+
+// Runs fn(0) .. fn(n - 1) on threads of their own and waits for them; `wait` runs on this thread
+// meanwhile, told each time one ends and at least every few milliseconds, until it is told all
+// have ended.
+template <class Fn, class Wait>
+void runInParallel(unsigned n, Fn&& fn, Wait&& wait) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    unsigned done = 0;
+    std::vector<std::thread> threads;
+    threads.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        threads.emplace_back([&, i] {
+            fn(i);
+            const std::lock_guard lock(mutex);
+            ++done;
+            ended.notify_one();
+        });
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const bool all = done == n;
+            lock.unlock();
+            wait(all);
+            lock.lock();
+            if (all) break;
+            ended.wait_for(lock, std::chrono::milliseconds(4));
+        }
+    }
+    for (std::thread& t : threads) t.join();
+}
+
+// The stars of a file read in `count` parts at once into the catalogue (emptied, with its header
+// read); false, with the catalogue left empty, when they hold more stars than the store takes
+// (whose lines left out the reading one after the other counts exactly).
+bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::string_view sample,
+                      unsigned count, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
+    const bool is51 = rep.edition == GcvsEdition::Gcvs51;
+    const std::uint64_t stars = size > start.offset ? size - start.offset : 0;
+    std::vector<Part> parts(count);
+    for (unsigned i = 0; i < count; ++i) {
+        parts[i].from = start.offset + stars * i / count;
+        parts[i].to = start.offset + stars * (i + 1) / count;
+    }
+    const std::size_t expected = expectedStars(sample, size);
+    const std::size_t expectedPart = expectedStars(sample, stars / count + 1);
+    bool sized = false;
+    // The bar goes through every value a reading line by line would show, from the first one.
+    int shown = -1;
+    const auto show = [&](bool) {
+        if (!sized) {
+            cat.resize(expected);  // while the parts are read
+            sized = true;
+        }
+        if (!progress) return;
+        std::uint64_t lines = 0, bytes = start.offset;
+        for (const Part& part : parts) {
+            lines += part.lines.load(std::memory_order_relaxed);
+            bytes += part.bytes.load(std::memory_order_relaxed);
+        }
+        if (lines == 0) return;
+        const int now = is51 ? percent51(bytes, size) : percent2013(lines);
+        if (shown < 0) shown = (is51 ? percent51(start.firstEnd, size) : percent2013(1)) - 1;
+        while (shown < now) progress(++shown);
+    };
+    runInParallel(
+        count, [&](unsigned i) { readPart(fd, size, is51, expectedPart, parts[i]); }, show);
+
+    std::size_t total = 0;
+    std::vector<std::size_t> firsts;
+    for (const Part& part : parts) {
+        firsts.push_back(total);
+        total += static_cast<std::size_t>(part.piece.CatalogueCount());
+    }
+    if (total > static_cast<std::size_t>(Catalogue::Capacity)) {
+        cat.clear();
+        return false;
+    }
+    if (static_cast<std::size_t>(cat.CatalogueCount()) < total) cat.resize(total);
+    runInParallel(
+        count, [&](unsigned i) { cat.place(parts[i].piece, firsts[i]); }, [](bool) {});
+    std::vector<Catalogue::Piece> pieces;
+    pieces.reserve(count);
+    for (Part& part : parts) {
+        pieces.push_back(std::move(part.piece));
+        rep.badConstellation += part.counts.badConstellation;
+        rep.unreadable += part.counts.unreadable;
+        rep.cutLines += part.counts.cutLines;
+    }
+    cat.joinIndex(pieces, total);
+    return true;
+}
+
+// The parts to read a file's stars in: one for a small file, else one per processor, at most
+// kMostParts, each of at least kPartBytes.
+unsigned partsFor(std::uint64_t bytes) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const auto bySize = static_cast<unsigned>(std::min<std::uint64_t>(bytes / kPartBytes, 64));
+    return std::max(1u, std::min({processors, kMostParts, bySize}));
+}
+
 }  // namespace
 
 LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& progress) {
@@ -617,18 +805,42 @@ std::string leftOutMessage(const LoadReport& rep, bool french) {
 }
 
 LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& progress) {
+    return loadGcvs(path, cat, progress, 0);
+}
+
+LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& progress,
+                    unsigned parts) {
     // Only a regular file, as readFile says: a directory has no bytes to give, a FIFO would
     // hold the start-up for ever and a device such as /dev/zero never ends.
-    std::error_code ec;
-    std::FILE* file = isRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
-    if (!file) {
-        cat.clear();
-        return LoadReport{};
+    cat.clear();
+    const int fd = isRegularFile(path) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) return LoadReport{};
+    struct stat st {};
+    const std::uint64_t size =
+        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    FileLines lines(fd, size);
+    Start start = readHeader(lines);
+    LoadReport& rep = start.rep;
+    if (rep.status == LoadStatus::Loaded) {
+        if (parts == 0) parts = partsFor(size > start.offset ? size - start.offset : 0);
+        if (parts > 1 &&
+            readStarsInParts(fd, size, start, lines.sample(), parts, cat, rep, progress)) {
+            char last = 0;
+            rep.lastLineEnded = size > 0 &&
+                                ::pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1 &&
+                                (last == '\n' || last == '\r');
+        } else {
+            // One after the other; so is a catalogue over the store's capacity read again, with
+            // the bar already full.
+            if (parts > 1) lines = FileLines(fd, size, start.offset);
+            readStars(lines, cat, rep, parts > 1 ? ProgressFn{} : progress);
+            rep.lastLineEnded = lines.lastLineEnded();
+            cat.sortIndex();
+        }
+        cat.CurrentStar = 1;
+        rep.count = cat.CatalogueCount();
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    FileLines lines(file, ec ? 0 : size);
-    const LoadReport rep = parseLines(lines, cat, progress);
-    std::fclose(file);
+    ::close(fd);
     return rep;
 }
 
