@@ -49,19 +49,24 @@ void Catalogue::selectAllConstellations(bool selected) {
     for (auto& c : constellations_) c.Selected = selected;
 }
 
-void Catalogue::reserve(std::size_t n) {
-    n = std::min<std::size_t>(n, Capacity);
-    std::vector<variable>& records_ = store_.records;
-    records_.reserve(n);
-    store_.index.reserve(n);
-    // The records of a whole catalogue fill some ten megabytes that a new process touches for the
-    // first time: in 2 MiB pages the system gives them in a few steps instead of thousands.
-    const auto begin = reinterpret_cast<std::uintptr_t>(records_.data());
-    const auto end = begin + records_.capacity() * sizeof(variable);
+namespace {
+// The records of a whole catalogue fill some ten megabytes that a new process touches for the
+// first time: in 2 MiB pages the system gives them in a few steps instead of thousands.
+void adviseLargePages(const std::vector<variable>& records) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(records.data());
+    const auto end = begin + records.capacity() * sizeof(variable);
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = end & ~(kHugePage - 1);
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+}  // namespace
+
+void Catalogue::reserve(std::size_t n) {
+    n = std::min<std::size_t>(n, Capacity);
+    store_.records.reserve(n);
+    store_.index.reserve(n);
+    adviseLargePages(store_.records);
 }
 
 namespace {
@@ -286,7 +291,12 @@ void Catalogue::Piece::reserve(std::size_t n) {
 }
 
 void Catalogue::resize(std::size_t n) {
-    store_.records.resize(std::min<std::size_t>(n, Capacity));
+    n = std::min<std::size_t>(n, Capacity);
+    if (n > store_.records.capacity()) {
+        store_.records.reserve(n);
+        adviseLargePages(store_.records);
+    }
+    store_.records.resize(n);
 }
 
 void Catalogue::place(Piece& piece, std::size_t first) {

@@ -686,7 +686,7 @@ void runInParallel(unsigned n, Fn&& fn, Wait&& wait) {
             wait(all);
             lock.lock();
             if (all) break;
-            ended.wait_for(lock, std::chrono::milliseconds(4));
+            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return done == n; });
         }
     }
     for (std::thread& t : threads) t.join();
