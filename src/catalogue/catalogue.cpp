@@ -124,14 +124,12 @@ variable& Catalogue::beginRecord() {
     return store_.records.emplace_back();
 }
 
-bool Catalogue::Store::indexLast() {
-    variable& v = records.back();
+bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.InList = false;
     v.Updated = false;
     if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
     const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
     const std::size_t total = abbrev.size() + v.Name.size() + 1;
-    const auto number = static_cast<std::int32_t>(records.size());
     if (total > kKeyBytes) {
         std::string text = upperAscii(std::string(abbrev) + v.Name + " ");
         index.push_back(makeKey(text, number));
@@ -151,7 +149,8 @@ bool Catalogue::Store::indexLast() {
 }
 
 bool Catalogue::Store::commitRecord() {
-    if (records.size() > static_cast<std::size_t>(Capacity) || !indexLast()) {
+    if (records.size() > static_cast<std::size_t>(Capacity) ||
+        !indexRecord(records.back(), static_cast<std::int32_t>(records.size()))) {
         records.pop_back();
         return false;
     }
@@ -284,10 +283,26 @@ void Catalogue::clear() {
     CurrentStar = 0;
 }
 
-void Catalogue::Piece::reserve(std::size_t n) {
-    n = std::min<std::size_t>(n, Capacity);
-    store_.records.reserve(n);
-    store_.index.reserve(n);
+void Catalogue::Piece::start(Catalogue& cat, std::size_t first, std::size_t room) {
+    records_ = cat.store_.records.data() + first;
+    first_ = first;
+    room_ = room;
+    count_ = 0;
+    overflowed_ = false;
+    keys_ = Store{};
+    keys_.index.reserve(room);
+}
+
+bool Catalogue::Piece::commitRecord() {
+    const variable& v = beginRecord();
+    if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
+    if (count_ >= room_) {
+        overflowed_ = true;
+        return false;
+    }
+    keys_.indexRecord(records_[count_], static_cast<std::int32_t>(first_ + count_ + 1));
+    ++count_;
+    return true;
 }
 
 void Catalogue::resize(std::size_t n) {
@@ -297,15 +312,6 @@ void Catalogue::resize(std::size_t n) {
         adviseLargePages(store_.records);
     }
     store_.records.resize(n);
-}
-
-void Catalogue::place(Piece& piece, std::size_t first) {
-    Store& from = piece.store_;
-    std::copy(from.records.begin(), from.records.end(),
-              store_.records.begin() + static_cast<std::ptrdiff_t>(first));
-    const auto shift = static_cast<std::uint32_t>(first);
-    for (key& k : from.index) k.Number += shift;
-    for (auto& entry : from.longKeys) entry.first += static_cast<std::int32_t>(shift);
 }
 
 // Each piece's entries are in order already: merging them, earlier pieces first among equal keys,
@@ -318,16 +324,16 @@ void Catalogue::joinIndex(std::vector<Piece>& pieces, std::size_t count) {
         return a.Hi != b.Hi ? a.Hi < b.Hi : a.Lo < b.Lo;
     };
     std::size_t keys = 0;
-    for (const Piece& piece : pieces) keys += piece.store_.index.size();
+    for (const Piece& piece : pieces) keys += piece.keys_.index.size();
     std::vector<key> merged, scratch;
     merged.reserve(keys);
     scratch.reserve(keys);
     for (Piece& piece : pieces) {
-        const std::vector<key>& more = piece.store_.index;
+        const std::vector<key>& more = piece.keys_.index;
         scratch.resize(merged.size() + more.size());
         std::merge(merged.begin(), merged.end(), more.begin(), more.end(), scratch.begin(), before);
         merged.swap(scratch);
-        for (auto& entry : piece.store_.longKeys) store_.longKeys.push_back(std::move(entry));
+        for (auto& entry : piece.keys_.longKeys) store_.longKeys.push_back(std::move(entry));
     }
     store_.index = std::move(merged);
     store_.sortLongRuns();

@@ -64,14 +64,13 @@ class Catalogue {
     variable& beginRecord();
     bool commitRecord();
 
-    // Records read apart from the store (a part of the file read by a thread of its own), with
-    // their index entries sorted among themselves; numbered from 1 within the piece.
+    // A run of the catalogue's records filled by a reader of its own (a part of the file read by
+    // a thread), in place, with their index entries sorted among themselves.
     class Piece;
-    // Joining pieces read apart, in file order: size the store for the stars (resize), put each
-    // piece at its first catalogue number (place, from several threads at once for different
-    // pieces), then index them together (joinIndex, which also drops the room not used).
+    // Reading in pieces: size the store for the stars (resize), start each piece at its first
+    // record, let the pieces fill their records (from several threads at once), then index them
+    // together (joinIndex, which also sets the count of records).
     void resize(std::size_t n);
-    void place(Piece& piece, std::size_t first);
     void joinIndex(std::vector<Piece>& pieces, std::size_t count);
 
   private:
@@ -94,7 +93,9 @@ class Catalogue {
         std::vector<key> index;
         std::vector<std::pair<std::int32_t, std::string>> longKeys;  // (number, text), rare
 
-        bool indexLast();
+        // Index entry for record `number`, which InList and Updated are cleared in; false for a
+        // constellation number outside 1..88.
+        bool indexRecord(variable& v, std::int32_t number);
         bool commitRecord();
         void sortIndex();
         void sortLongRuns();
@@ -108,15 +109,22 @@ class Catalogue {
 
 class Catalogue::Piece {
   public:
-    void reserve(std::size_t n);
-    int CatalogueCount() const { return static_cast<int>(store_.records.size()); }
-    variable& beginRecord() { return store_.records.emplace_back(); }
-    bool commitRecord() { return store_.commitRecord(); }
-    void sortIndex() { store_.sortIndex(); }
+    // Records first .. first + room - 1 (0-based) of `cat`, sized beforehand.
+    void start(Catalogue& cat, std::size_t first, std::size_t room);
+    int CatalogueCount() const { return static_cast<int>(count_); }
+    // The next record to fill; past the room given, a spare one that is never kept.
+    variable& beginRecord() { return count_ < room_ ? records_[count_] : spare_; }
+    bool commitRecord();
+    bool overflowed() const { return overflowed_; }
+    void sortIndex() { keys_.sortIndex(); }
 
   private:
     friend class Catalogue;
-    Store store_;
+    variable* records_ = nullptr;
+    std::size_t first_ = 0, room_ = 0, count_ = 0;
+    variable spare_;
+    bool overflowed_ = false;
+    Store keys_;  // index and long keys only
 };
 
 }  // namespace taliven

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -377,6 +378,12 @@ inline void text(const char* p, unsigned used, FixedText<N>& out) {
     out.assign(p + first, last - first + 1);
 }
 
+// The constellation number at columns 1-2 (the window at column 1), kept within reach of the
+// check that takes 1..88.
+std::int32_t constellationOf(const Window& id) {
+    return static_cast<std::int32_t>(std::clamp<double>(number<0, 2>(id), -1, 1000));
+}
+
 void parseInto(std::string_view line, variable& v) {
     char padded[kReadable];
     const char* p = line.data();
@@ -389,7 +396,7 @@ void parseInto(std::string_view line, variable& v) {
     const auto at = [p](std::size_t column) { return window(p + column - 1); };
 
     const Window id = at(1);  // constellation 1-2, name 9-13
-    v.Constel = static_cast<std::int32_t>(std::clamp<double>(number<0, 2>(id), -1, 1000));
+    v.Constel = constellationOf(id);
     text(p + 8, (id.nonBlank >> 8) & 0x1F, v.Name);
 
     const Window pos = at(21);  // RA 21-28, declination sign 29, declination 30-35
@@ -450,7 +457,7 @@ void parse51Into(std::string_view line, variable& v) {
     const auto at = [p](std::size_t column) { return window(p + column - 1); };
 
     const Window id = at(1);  // constellation 1-2, name 9-14, abbreviation 15-17
-    v.Constel = static_cast<std::int32_t>(std::clamp<double>(number<0, 2>(id), -1, 1000));
+    v.Constel = constellationOf(id);
     text(p + 8, (id.nonBlank >> 8) & 0x3F, v.Name);
 
     const Window ra = at(21);  // "hhmmss.ss" 21-29, declination sign 31
@@ -633,114 +640,145 @@ constexpr unsigned kMostParts = 8;
 
 struct Part {
     std::uint64_t from = 0, to = 0;  // lines that start at offsets from..to-1
+    std::size_t stars = 0;           // the records its lines give
     Catalogue::Piece piece;
     LoadReport counts;
     std::atomic<std::uint64_t> lines{0}, bytes{0};  // read so far, for the bar
 };
 
-void readPart(int fd, std::uint64_t size, bool is51, std::size_t expected, Part& part) {
+// Whether a line of the stars' part gives a record, as take2013 and take51 decide.
+bool givesStar(std::string_view line, bool is51) {
+    if (trimView(line).empty() || (is51 && !isGcvs51StarLine(line))) return false;
+    char padded[16];
+    const char* p = line.data();
+    if (line.size() < sizeof padded) {
+        std::memset(padded, ' ', sizeof padded);
+        std::memcpy(padded, line.data(), line.size());
+        p = padded;
+    }
+    const std::int32_t constel = constellationOf(window(p));
+    return constel >= 1 && constel <= Catalogue::ConstellationCount;
+}
+
+// Calls take(line) for every line that starts within the part.
+template <class Take>
+void eachLineOf(int fd, std::uint64_t size, const Part& part, Take&& take) {
     // From the byte before the part, to find where its first line starts.
     FileLines lines(fd, size, part.from > 0 ? part.from - 1 : 0);
     std::string_view line;
     if (part.from > 0) lines.next(line);
     const std::uint64_t first = lines.offset();
-    part.piece.reserve(expected);
-    std::uint64_t n = 0;
-    while (lines.offset() < part.to && lines.next(line)) {
+    while (lines.offset() < part.to && lines.next(line)) take(line, lines.offset() - first);
+}
+
+void countPart(int fd, std::uint64_t size, bool is51, Part& part) {
+    std::size_t stars = 0;
+    eachLineOf(fd, size, part, [&](std::string_view line, std::uint64_t) {
+        stars += givesStar(line, is51) ? 1 : 0;
+    });
+    part.stars = stars;
+}
+
+// Into the records its piece was started on.
+void readPart(int fd, std::uint64_t size, bool is51, Part& part) {
+    std::uint64_t n = 0, read = 0;
+    eachLineOf(fd, size, part, [&](std::string_view line, std::uint64_t readNow) {
         if (is51)
             take51(line, part.piece, false, part.counts);
         else
             take2013(line, part.piece, false, part.counts);
+        read = readNow;
         if ((++n & 255) == 0) {
             part.lines.store(n, std::memory_order_relaxed);
-            part.bytes.store(lines.offset() - first, std::memory_order_relaxed);
+            part.bytes.store(read, std::memory_order_relaxed);
         }
-    }
+    });
     part.lines.store(n, std::memory_order_relaxed);
-    part.bytes.store(lines.offset() - first, std::memory_order_relaxed);
+    part.bytes.store(read, std::memory_order_relaxed);
     part.piece.sortIndex();
 }
 
-// Runs fn(0) .. fn(n - 1) on threads of their own and waits for them; `wait` runs on this thread
-// meanwhile, told each time one ends and at least every few milliseconds, until it is told all
-// have ended.
-template <class Fn, class Wait>
-void runInParallel(unsigned n, Fn&& fn, Wait&& wait) {
+// The stars of a file read in `count` parts at once into the catalogue (emptied, with its header
+// read): each part's thread counts the records its lines give, then fills them in place once
+// every part knows where its records start. False, with the catalogue left empty, when they hold
+// more stars than the store takes (whose lines left out the reading one after the other counts
+// exactly), or when the file changed between the two readings.
+bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::string_view sample,
+                      unsigned count, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
+    const bool is51 = rep.edition == GcvsEdition::Gcvs51;
+    const std::uint64_t bytes = size > start.offset ? size - start.offset : 0;
+    std::vector<Part> parts(count);
+    for (unsigned i = 0; i < count; ++i) {
+        parts[i].from = start.offset + bytes * i / count;
+        parts[i].to = start.offset + bytes * (i + 1) / count;
+    }
+
+    std::latch counted(count), placed(1);
+    bool go = false;
     std::mutex mutex;
     std::condition_variable ended;
     unsigned done = 0;
     std::vector<std::thread> threads;
-    threads.reserve(n);
-    for (unsigned i = 0; i < n; ++i)
+    threads.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
         threads.emplace_back([&, i] {
-            fn(i);
+            countPart(fd, size, is51, parts[i]);
+            counted.count_down();
+            placed.wait();
+            if (go) readPart(fd, size, is51, parts[i]);
             const std::lock_guard lock(mutex);
             ++done;
             ended.notify_one();
         });
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            const bool all = done == n;
-            lock.unlock();
-            wait(all);
-            lock.lock();
-            if (all) break;
-            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return done == n; });
+    // The records' pages are touched here meanwhile.
+    cat.resize(expectedStars(sample, size));
+    counted.wait();
+    std::size_t total = 0;
+    for (const Part& part : parts) total += part.stars;
+    go = total <= static_cast<std::size_t>(Catalogue::Capacity);
+    if (go) {
+        cat.resize(total);
+        std::size_t first = 0;
+        for (Part& part : parts) {
+            part.piece.start(cat, first, part.stars);
+            first += part.stars;
         }
     }
-    for (std::thread& t : threads) t.join();
-}
+    placed.count_down();
 
-// The stars of a file read in `count` parts at once into the catalogue (emptied, with its header
-// read); false, with the catalogue left empty, when they hold more stars than the store takes
-// (whose lines left out the reading one after the other counts exactly).
-bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::string_view sample,
-                      unsigned count, Catalogue& cat, LoadReport& rep, const ProgressFn& progress) {
-    const bool is51 = rep.edition == GcvsEdition::Gcvs51;
-    const std::uint64_t stars = size > start.offset ? size - start.offset : 0;
-    std::vector<Part> parts(count);
-    for (unsigned i = 0; i < count; ++i) {
-        parts[i].from = start.offset + stars * i / count;
-        parts[i].to = start.offset + stars * (i + 1) / count;
-    }
-    const std::size_t expected = expectedStars(sample, size);
-    const std::size_t expectedPart = expectedStars(sample, stars / count + 1);
-    bool sized = false;
     // The bar goes through every value a reading line by line would show, from the first one.
     int shown = -1;
-    const auto show = [&](bool) {
-        if (!sized) {
-            cat.resize(expected);  // while the parts are read
-            sized = true;
-        }
-        if (!progress) return;
-        std::uint64_t lines = 0, bytes = start.offset;
+    const auto show = [&] {
+        if (!progress || !go) return;
+        std::uint64_t lines = 0, read = start.offset;
         for (const Part& part : parts) {
             lines += part.lines.load(std::memory_order_relaxed);
-            bytes += part.bytes.load(std::memory_order_relaxed);
+            read += part.bytes.load(std::memory_order_relaxed);
         }
         if (lines == 0) return;
-        const int now = is51 ? percent51(bytes, size) : percent2013(lines);
+        const int now = is51 ? percent51(read, size) : percent2013(lines);
         if (shown < 0) shown = (is51 ? percent51(start.firstEnd, size) : percent2013(1)) - 1;
         while (shown < now) progress(++shown);
     };
-    runInParallel(
-        count, [&](unsigned i) { readPart(fd, size, is51, expectedPart, parts[i]); }, show);
-
-    std::size_t total = 0;
-    std::vector<std::size_t> firsts;
-    for (const Part& part : parts) {
-        firsts.push_back(total);
-        total += static_cast<std::size_t>(part.piece.CatalogueCount());
+    {
+        std::unique_lock lock(mutex);
+        while (done < count) {
+            lock.unlock();
+            show();
+            lock.lock();
+            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return done == count; });
+        }
     }
-    if (total > static_cast<std::size_t>(Catalogue::Capacity)) {
+    for (std::thread& t : threads) t.join();
+    for (const Part& part : parts)
+        if (part.piece.overflowed() ||
+            static_cast<std::size_t>(part.piece.CatalogueCount()) != part.stars)
+            go = false;
+    if (!go) {
         cat.clear();
         return false;
     }
-    if (static_cast<std::size_t>(cat.CatalogueCount()) < total) cat.resize(total);
-    runInParallel(
-        count, [&](unsigned i) { cat.place(parts[i].piece, firsts[i]); }, [](bool) {});
+    show();
     std::vector<Catalogue::Piece> pieces;
     pieces.reserve(count);
     for (Part& part : parts) {
@@ -830,10 +868,9 @@ LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& p
                                 ::pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1 &&
                                 (last == '\n' || last == '\r');
         } else {
-            // One after the other; so is a catalogue over the store's capacity read again, with
-            // the bar already full.
+            // One after the other; so is a catalogue over the store's capacity read again.
             if (parts > 1) lines = FileLines(fd, size, start.offset);
-            readStars(lines, cat, rep, parts > 1 ? ProgressFn{} : progress);
+            readStars(lines, cat, rep, progress);
             rep.lastLineEnded = lines.lastLineEnded();
             cat.sortIndex();
         }
