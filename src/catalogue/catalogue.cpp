@@ -52,7 +52,7 @@ void Catalogue::selectAllConstellations(bool selected) {
 namespace {
 // The records of a whole catalogue fill some ten megabytes that a new process touches for the
 // first time: in 2 MiB pages the system gives them in a few steps instead of thousands.
-void adviseLargePages(const std::vector<variable>& records) {
+void adviseLargePages(const Records& records) {
     const auto begin = reinterpret_cast<std::uintptr_t>(records.data());
     const auto end = begin + records.capacity() * sizeof(variable);
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;

@@ -6,11 +6,33 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/variable.h"
 
 namespace taliven {
+
+// The records' allocator: a record added or made room for is left unwritten, for the reader
+// writes every byte of it (records are trivially copyable, without padding), from several
+// threads at once for a whole catalogue. Any other record is built whole.
+template <class T>
+struct UnwrittenAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <class U>
+    UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}  // NOLINT
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using Records = std::vector<variable, UnwrittenAllocator<variable>>;
 
 // The 88 constellations in GCVS numbering (1..88).
 extern const std::array<const char*, 88> kConstellationAbbrevs;
@@ -29,8 +51,8 @@ class Catalogue {
     const variable& operator[](int n) const {
         return store_.records[static_cast<std::size_t>(n - 1)];
     }
-    std::vector<variable>& records() { return store_.records; }
-    const std::vector<variable>& records() const { return store_.records; }
+    Records& records() { return store_.records; }
+    const Records& records() const { return store_.records; }
 
     // Constellation entry 1..88.
     T_Constellation& constellation(int i) {
@@ -89,7 +111,7 @@ class Catalogue {
 
     // Records and their index: the catalogue's, or a piece's.
     struct Store {
-        std::vector<variable> records;
+        Records records;
         std::vector<key> index;
         std::vector<std::pair<std::int32_t, std::string>> longKeys;  // (number, text), rare
 
