@@ -17,6 +17,7 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -720,22 +721,28 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     unsigned done = 0;
     std::vector<std::thread> threads;
     threads.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-        threads.emplace_back([&, i] {
-            countPart(fd, size, is51, parts[i]);
-            counted.count_down();
-            placed.wait();
-            if (go) readPart(fd, size, is51, parts[i]);
-            const std::lock_guard lock(mutex);
-            ++done;
-            ended.notify_one();
-        });
-    // The records' pages are touched here meanwhile.
-    cat.resize(expectedStars(sample, size));
+    unsigned started = 0;
+    try {
+        for (; started < count; ++started)
+            threads.emplace_back([&, i = started] {
+                countPart(fd, size, is51, parts[i]);
+                counted.count_down();
+                placed.wait();
+                if (go) readPart(fd, size, is51, parts[i]);
+                const std::lock_guard lock(mutex);
+                ++done;
+                ended.notify_one();
+            });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the file is read one line after the other instead.
+        counted.count_down(count - started);
+    }
+    // The records' room is made meanwhile.
+    if (started == count) cat.resize(expectedStars(sample, size));
     counted.wait();
     std::size_t total = 0;
     for (const Part& part : parts) total += part.stars;
-    go = total <= static_cast<std::size_t>(Catalogue::Capacity);
+    go = started == count && total <= static_cast<std::size_t>(Catalogue::Capacity);
     if (go) {
         cat.resize(total);
         std::size_t first = 0;
@@ -762,11 +769,11 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     };
     {
         std::unique_lock lock(mutex);
-        while (done < count) {
+        while (done < started) {
             lock.unlock();
             show();
             lock.lock();
-            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return done == count; });
+            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return done == started; });
         }
     }
     for (std::thread& t : threads) t.join();
