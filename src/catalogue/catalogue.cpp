@@ -314,29 +314,75 @@ void Catalogue::resize(std::size_t n) {
     store_.records.resize(n);
 }
 
-// Each piece's entries are in order already: merging them, earlier pieces first among equal keys,
-// gives the order one sort of the whole would (equal keys in catalogue order).
-void Catalogue::joinIndex(std::vector<Piece>& pieces, std::size_t count) {
-    store_.records.resize(count);
-    store_.index.clear();
-    store_.longKeys.clear();
+namespace {
+bool keyBefore(std::uint64_t aHi, std::uint32_t aLo, std::uint64_t bHi, std::uint32_t bLo) {
+    return aHi != bHi ? aHi < bHi : aLo < bLo;
+}
+}  // namespace
+
+// Each piece's entries are in order already. The key space is cut at keys sampled from every
+// piece; range r of the index is piece 0's entries of that range, then piece 1's ..., merged
+// stably, so that equal keys keep catalogue order, as one sort of the whole would.
+Catalogue::Join::Join(Catalogue& cat, std::vector<Piece*> pieces, std::size_t count,
+                      unsigned ranges)
+    : cat_(cat), pieces_(std::move(pieces)), count_(count), ranges_(std::max(1u, ranges)) {
     const auto before = [](const key& a, const key& b) {
-        return a.Hi != b.Hi ? a.Hi < b.Hi : a.Lo < b.Lo;
+        return keyBefore(a.Hi, a.Lo, b.Hi, b.Lo);
     };
-    std::size_t keys = 0;
-    for (const Piece& piece : pieces) keys += piece.keys_.index.size();
-    std::vector<key> merged, scratch;
-    merged.reserve(keys);
-    scratch.reserve(keys);
-    for (Piece& piece : pieces) {
-        const std::vector<key>& more = piece.keys_.index;
-        scratch.resize(merged.size() + more.size());
-        std::merge(merged.begin(), merged.end(), more.begin(), more.end(), scratch.begin(), before);
-        merged.swap(scratch);
-        for (auto& entry : piece.keys_.longKeys) store_.longKeys.push_back(std::move(entry));
+    std::vector<key> sample;
+    for (const Piece* piece : pieces_)
+        for (std::size_t i = 0; i < piece->keys_.index.size(); i += 16)
+            sample.push_back(piece->keys_.index[i]);
+    std::sort(sample.begin(), sample.end(), before);
+    const std::size_t stride = pieces_.size() + 1;
+    bounds_.assign((ranges_ + 1) * stride, 0);
+    for (unsigned r = 0; r <= ranges_; ++r) {
+        std::size_t at = 0;
+        for (std::size_t p = 0; p < pieces_.size(); ++p) {
+            const std::vector<key>& keys = pieces_[p]->keys_.index;
+            std::size_t bound = keys.size();
+            if (r == 0) {
+                bound = 0;
+            } else if (r < ranges_ && !sample.empty()) {
+                const key& cut = sample[sample.size() * r / ranges_];
+                bound = static_cast<std::size_t>(
+                    std::lower_bound(keys.begin(), keys.end(), cut, before) - keys.begin());
+            }
+            bounds_[r * stride + p] = bound;
+            at += bound;
+        }
+        bounds_[r * stride + pieces_.size()] = at;
     }
-    store_.index = std::move(merged);
-    store_.sortLongRuns();
+    Store& store = cat_.store_;
+    store.index.clear();
+    store.index.resize(bounds_[ranges_ * stride + pieces_.size()]);
+    store.longKeys.clear();
+}
+
+void Catalogue::Join::mergeRange(unsigned r) {
+    const auto before = [](const key& a, const key& b) {
+        return keyBefore(a.Hi, a.Lo, b.Hi, b.Lo);
+    };
+    const std::size_t stride = pieces_.size() + 1;
+    const std::size_t* from = &bounds_[r * stride];
+    const std::size_t* to = &bounds_[(r + 1) * stride];
+    const auto out = cat_.store_.index.begin() + static_cast<std::ptrdiff_t>(from[pieces_.size()]);
+    auto end = out;
+    for (std::size_t p = 0; p < pieces_.size(); ++p) {
+        const std::vector<key>& keys = pieces_[p]->keys_.index;
+        const auto middle = end;
+        end = std::copy(keys.begin() + static_cast<std::ptrdiff_t>(from[p]),
+                        keys.begin() + static_cast<std::ptrdiff_t>(to[p]), end);
+        if (middle != out && middle != end) std::inplace_merge(out, middle, end, before);
+    }
+}
+
+void Catalogue::Join::finish() {
+    Store& store = cat_.store_;
+    store.records.resize(count_);
+    for (Piece* piece : pieces_)
+        for (auto& entry : piece->keys_.longKeys) store.longKeys.push_back(std::move(entry));
+    store.sortLongRuns();
 }
 
 }  // namespace taliven

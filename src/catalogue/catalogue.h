@@ -89,11 +89,13 @@ class Catalogue {
     // A run of the catalogue's records filled by a reader of its own (a part of the file read by
     // a thread), in place, with their index entries sorted among themselves.
     class Piece;
+    // The pieces' index entries merged into the catalogue's index, in ranges of keys that
+    // several threads merge at once.
+    class Join;
     // Reading in pieces: size the store for the stars (resize), start each piece at its first
     // record, let the pieces fill their records (from several threads at once), then index them
-    // together (joinIndex, which also sets the count of records).
+    // together (a Join).
     void resize(std::size_t n);
-    void joinIndex(std::vector<Piece>& pieces, std::size_t count);
 
   private:
     // Index entry, 16 bytes: the key text (upper-cased abbreviation + name + one space) held as
@@ -129,6 +131,25 @@ class Catalogue {
     std::array<T_Constellation, 88> constellations_;
 };
 
+class Catalogue::Join {
+  public:
+    // The pieces in file order, holding `count` records in all; the keys cut into `ranges`.
+    Join(Catalogue& cat, std::vector<Piece*> pieces, std::size_t count, unsigned ranges);
+    // Merges range r (0..ranges-1) into the index: from any thread, one a range.
+    void mergeRange(unsigned r);
+    // After every range: the long keys, and the count of records.
+    void finish();
+
+  private:
+    Catalogue& cat_;
+    std::vector<Piece*> pieces_;
+    std::size_t count_;
+    // bounds_[r * (pieces + 1) + p]: where range r starts in piece p's entries (p < pieces), and
+    // in the index (p = pieces).
+    std::vector<std::size_t> bounds_;
+    unsigned ranges_;
+};
+
 class Catalogue::Piece {
   public:
     // Records first .. first + room - 1 (0-based) of `cat`, sized beforehand.
@@ -142,6 +163,7 @@ class Catalogue::Piece {
 
   private:
     friend class Catalogue;
+    friend class Catalogue::Join;
     variable* records_ = nullptr;
     std::size_t first_ = 0, room_ = 0, count_ = 0;
     variable spare_;

@@ -17,6 +17,7 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -714,11 +715,14 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         parts[i].to = start.offset + bytes * (i + 1) / count;
     }
 
-    std::latch counted(count), placed(1);
+    // Each part's thread counts, waits for its records' place, reads, waits for the plan of the
+    // index, merges its range of keys.
+    std::latch counted(count), placed(1), planned(1);
     bool go = false;
     std::mutex mutex;
     std::condition_variable ended;
-    unsigned done = 0;
+    unsigned read = 0;
+    std::optional<Catalogue::Join> join;
     std::vector<std::thread> threads;
     threads.reserve(count);
     unsigned started = 0;
@@ -729,9 +733,13 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
                 counted.count_down();
                 placed.wait();
                 if (go) readPart(fd, size, is51, parts[i]);
-                const std::lock_guard lock(mutex);
-                ++done;
-                ended.notify_one();
+                {
+                    const std::lock_guard lock(mutex);
+                    ++read;
+                    ended.notify_one();
+                }
+                planned.wait();
+                if (join) join->mergeRange(i);
             });
     } catch (const std::system_error&) {
         // No more threads to be had: the file is read one line after the other instead.
@@ -757,44 +765,47 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     int shown = -1;
     const auto show = [&] {
         if (!progress || !go) return;
-        std::uint64_t lines = 0, read = start.offset;
+        std::uint64_t lines = 0, at = start.offset;
         for (const Part& part : parts) {
             lines += part.lines.load(std::memory_order_relaxed);
-            read += part.bytes.load(std::memory_order_relaxed);
+            at += part.bytes.load(std::memory_order_relaxed);
         }
         if (lines == 0) return;
-        const int now = is51 ? percent51(read, size) : percent2013(lines);
+        const int now = is51 ? percent51(at, size) : percent2013(lines);
         if (shown < 0) shown = (is51 ? percent51(start.firstEnd, size) : percent2013(1)) - 1;
         while (shown < now) progress(++shown);
     };
     {
         std::unique_lock lock(mutex);
-        while (done < started) {
+        while (read < started) {
             lock.unlock();
             show();
             lock.lock();
-            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return done == started; });
+            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return read == started; });
         }
     }
-    for (std::thread& t : threads) t.join();
     for (const Part& part : parts)
         if (part.piece.overflowed() ||
             static_cast<std::size_t>(part.piece.CatalogueCount()) != part.stars)
             go = false;
+    if (go) {
+        std::vector<Catalogue::Piece*> pieces;
+        for (Part& part : parts) {
+            pieces.push_back(&part.piece);
+            rep.badConstellation += part.counts.badConstellation;
+            rep.unreadable += part.counts.unreadable;
+            rep.cutLines += part.counts.cutLines;
+        }
+        join.emplace(cat, std::move(pieces), total, count);
+    }
+    planned.count_down();
+    for (std::thread& t : threads) t.join();
     if (!go) {
         cat.clear();
         return false;
     }
+    join->finish();
     show();
-    std::vector<Catalogue::Piece> pieces;
-    pieces.reserve(count);
-    for (Part& part : parts) {
-        pieces.push_back(std::move(part.piece));
-        rep.badConstellation += part.counts.badConstellation;
-        rep.unreadable += part.counts.unreadable;
-        rep.cutLines += part.counts.cutLines;
-    }
-    cat.joinIndex(pieces, total);
     return true;
 }
 

@@ -59,6 +59,12 @@ bool canConnect(int port) {
 }  // namespace
 
 LocalFtpServer::LocalFtpServer(const std::string& directory) {
+    // The port is free when chosen but may be taken before the server binds it (tests run side
+    // by side): a server that ends at once is started again on another port.
+    for (int attempt = 0; attempt < 5 && !running(); ++attempt) start(directory);
+}
+
+void LocalFtpServer::start(const std::string& directory) {
     port_ = unusedPort();
     std::string portText = std::to_string(port_);
     std::string py = TALIVEN_PYTHON;

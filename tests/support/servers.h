@@ -37,6 +37,7 @@ class LocalFtpServer {
     bool running() const { return pid_ > 0; }
 
   private:
+    void start(const std::string& directory);
     pid_t pid_ = -1;
     int port_ = 0;
 };
