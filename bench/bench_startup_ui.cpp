@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "paired.h"
 #include "quiet_program.h"
@@ -80,9 +82,10 @@ int childStart(int argc, char** argv, const char* which) {
         QApplication::setApplicationName(QStringLiteral("Taliven"));
         SilentPrompts prompts;
         NoDownloads downloads;
-        Program program(prompts, downloads);
-        program.mainWindow->show();
+        auto program = std::make_unique<Program>(prompts, downloads);
+        program->mainWindow->show();
         QApplication::processEvents();
+        endWithProcess(std::move(program));
     } else {
         QMainWindow window;
         window.show();

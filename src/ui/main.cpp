@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "app/download.h"
 #include "app/language.h"
@@ -54,8 +56,10 @@ int main(int argc, char** argv) {
     DialogPrompts prompts;
     taliven::CurlDownloader download(taliven::programUserAgent(
         QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()));
-    Program program(prompts, download);
-    prompts.setParent(program.mainWindow.get());
-    program.mainWindow->show();
-    return app.exec();
+    auto program = std::make_unique<Program>(prompts, download);
+    prompts.setParent(program->mainWindow.get());
+    program->mainWindow->show();
+    const int code = app.exec();
+    endWithProcess(std::move(program));
+    return code;
 }

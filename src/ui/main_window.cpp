@@ -188,7 +188,16 @@ bool MainWindow::offerCatalogueDownload() {
 }
 
 MainWindow::~MainWindow() {
-    // Shutdown: the saved elements first. A run whose catalogue did not load, or holds no star,
+    shutDown();
+    state_.catalogue.clear();
+    state_.supernovae.clear();
+    state_.supernovae.shrink_to_fit();
+}
+
+void MainWindow::shutDown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    // The saved elements first. A run whose catalogue did not load, or holds no star,
     // marks no star, and rewriting would empty the file, so it is left as it is.
     if (state_.settings.KeepGEOS && state_.catalogueLoaded &&
         state_.catalogue.CatalogueCount() > 0) {
@@ -205,9 +214,6 @@ MainWindow::~MainWindow() {
                      "saved."));
         }
     }
-    state_.catalogue.clear();
-    state_.supernovae.clear();
-    state_.supernovae.shrink_to_fit();
 }
 
 void MainWindow::setupMain() {

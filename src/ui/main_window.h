@@ -55,8 +55,10 @@ class MainWindow : public QMainWindow {
     // Runs the start-up sequence (FormCreate).
     MainWindow(taliven::AppState& state, Prompts& prompts, taliven::Downloader& download,
                QWidget* parent = nullptr);
-    // Runs the shutdown sequence (FormDestroy).
+    // Runs the shutdown sequence (FormDestroy), unless shutDown() ran it already.
     ~MainWindow() override;
+    // The shutdown sequence: writes the saved elements (when kept). Runs once.
+    void shutDown();
 
     void attachWindows(const SecondaryWindows& w) { windows_ = w; }
     Ui::MainWindow* ui() const { return ui_.get(); }
@@ -255,5 +257,6 @@ class MainWindow : public QMainWindow {
     taliven::Downloader& download_;
     SecondaryWindows windows_;
     bool catalogueSheetsDisabled_ = false;
+    bool shutDown_ = false;
     TonightWindow* tonightWindow_ = nullptr;
 };

@@ -77,3 +77,20 @@ Program::~Program() {
     zoomWindow.reset();
     chartPictureWindow.reset();
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALIVEN_FREES_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALIVEN_FREES_AT_EXIT 1
+#endif
+#endif
+
+void endWithProcess(std::unique_ptr<Program> program) {
+#ifdef TALIVEN_FREES_AT_EXIT
+    program.reset();
+#else
+    program->mainWindow->shutDown();
+    static_cast<void>(program.release());
+#endif
+}

@@ -70,3 +70,9 @@ class Program {
 
     std::string startLanguage_;
 };
+
+// Ends the program in a process about to exit: runs the shutdown sequence (what is kept is
+// written, as when the program is destroyed) and leaves the windows and the catalogue to the
+// process's end, which gives their memory back at once rather than piece by piece. Builds with
+// AddressSanitizer destroy everything, so that its leak check keeps its meaning.
+void endWithProcess(std::unique_ptr<Program> program);

@@ -344,6 +344,22 @@ TEST(StartUp, ACatalogueWithoutStarsLeavesTheSavedElementsAsTheyWere) {
     EXPECT_EQ(env.dir().read("GEOS_RRLyr.data"), "saved elements of an earlier run\r\n");
 }
 
+TEST(StartUp, TheShutdownWritesTheSavedElementsOnceWhenRunBeforeTheEnd) {
+    UiEnv env;
+    env.start();
+    Catalogue& cat = env.state().catalogue;
+    const int rr = cat.lookup("Lyr", "RR");
+    ASSERT_GT(rr, 0);
+    cat[rr].Updated = true;
+    env.main().shutDown();
+    const std::string written = env.dir().read("GEOS_RRLyr.data");
+    EXPECT_NE(written.find("RRLyr"), std::string::npos) << written;
+    // What changes after it is not written again when the window goes.
+    cat[rr].Epoch += 1;
+    env.stop();
+    EXPECT_EQ(env.dir().read("GEOS_RRLyr.data"), written);
+}
+
 TEST(StartUp, TemporariesOfAKilledRunAreRemoved) {
     UiEnv env;
     const pid_t dead = ::fork();
