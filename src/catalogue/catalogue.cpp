@@ -184,20 +184,22 @@ unsigned keyByte(std::uint64_t hi, std::uint32_t lo) {
 // needs no pass. Equal keys keep catalogue order. Keys of more than 12 bytes, which their first
 // 12 bytes do not order, are then sorted within their run of equal first bytes by the whole text.
 void Catalogue::sortIndex() {
-    store_.sortIndex();
+    std::vector<key> scratch;
+    store_.sortIndex(scratch);
 }
 
-void Catalogue::Store::sortIndex() {
+void Catalogue::Store::sortIndex(std::vector<key>& scratch) {
     const std::size_t n = index.size();
     if (n < 2) return;
-    std::vector<std::array<std::uint32_t, 256>> counts(kKeyBytes);
+    std::array<std::array<std::uint32_t, 256>, kKeyBytes> counts{};
     for (const key& k : index) {
         [&]<int... D>(std::integer_sequence<int, D...>) {
             (++counts[D][keyByte<D>(k.Hi, k.Lo)], ...);
         }
         (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
     }
-    std::vector<key> other(n);
+    std::vector<key>& other = scratch;
+    other.resize(n);
     const auto pass = [&]<int D>(std::integral_constant<int, D>) {
         auto& count = counts[D];
         if (count[keyByte<D>(index[0].Hi, index[0].Lo)] == n) return;  // a shared byte
@@ -291,6 +293,8 @@ void Catalogue::Piece::start(Catalogue& cat, std::size_t first, std::size_t room
     overflowed_ = false;
     keys_ = Store{};
     keys_.index.reserve(room);
+    scratch_.clear();
+    scratch_.reserve(room);
 }
 
 bool Catalogue::Piece::commitRecord() {
@@ -356,9 +360,12 @@ Catalogue::Join::Join(Catalogue& cat, std::vector<Piece*> pieces, std::size_t co
     Store& store = cat_.store_;
     store.index.clear();
     store.index.resize(bounds_[ranges_ * stride + pieces_.size()]);
+    scratch_.resize(store.index.size());
     store.longKeys.clear();
 }
 
+// The range's runs, one a piece, merged one after the other, to and fro between the index and
+// the scratch room beside it.
 void Catalogue::Join::mergeRange(unsigned r) {
     const auto before = [](const key& a, const key& b) {
         return keyBefore(a.Hi, a.Lo, b.Hi, b.Lo);
@@ -366,15 +373,20 @@ void Catalogue::Join::mergeRange(unsigned r) {
     const std::size_t stride = pieces_.size() + 1;
     const std::size_t* from = &bounds_[r * stride];
     const std::size_t* to = &bounds_[(r + 1) * stride];
-    const auto out = cat_.store_.index.begin() + static_cast<std::ptrdiff_t>(from[pieces_.size()]);
-    auto end = out;
+    const auto first = static_cast<std::ptrdiff_t>(from[pieces_.size()]);
+    const auto out = cat_.store_.index.begin() + first;
+    auto merged = out, spare = scratch_.begin() + first;
+    std::ptrdiff_t length = 0;
     for (std::size_t p = 0; p < pieces_.size(); ++p) {
         const std::vector<key>& keys = pieces_[p]->keys_.index;
-        const auto middle = end;
-        end = std::copy(keys.begin() + static_cast<std::ptrdiff_t>(from[p]),
-                        keys.begin() + static_cast<std::ptrdiff_t>(to[p]), end);
-        if (middle != out && middle != end) std::inplace_merge(out, middle, end, before);
+        const auto runBegin = keys.begin() + static_cast<std::ptrdiff_t>(from[p]);
+        const auto runEnd = keys.begin() + static_cast<std::ptrdiff_t>(to[p]);
+        if (runBegin == runEnd) continue;
+        std::merge(merged, merged + length, runBegin, runEnd, spare, before);
+        length += runEnd - runBegin;
+        std::swap(merged, spare);
     }
+    if (merged != out) std::copy(merged, merged + length, out);
 }
 
 void Catalogue::Join::finish() {

@@ -121,7 +121,8 @@ class Catalogue {
         // constellation number outside 1..88.
         bool indexRecord(variable& v, std::int32_t number);
         bool commitRecord();
-        void sortIndex();
+        // Sorts with `scratch` as room for a copy of the entries.
+        void sortIndex(std::vector<key>& scratch);
         void sortLongRuns();
         int compareKeys(const key& a, const key& b, std::string_view bText) const;
         std::string_view longText(const key& k) const;
@@ -147,6 +148,7 @@ class Catalogue::Join {
     // bounds_[r * (pieces + 1) + p]: where range r starts in piece p's entries (p < pieces), and
     // in the index (p = pieces).
     std::vector<std::size_t> bounds_;
+    std::vector<key> scratch_;  // beside the index, for merging
     unsigned ranges_;
 };
 
@@ -159,7 +161,7 @@ class Catalogue::Piece {
     variable& beginRecord() { return count_ < room_ ? records_[count_] : spare_; }
     bool commitRecord();
     bool overflowed() const { return overflowed_; }
-    void sortIndex() { keys_.sortIndex(); }
+    void sortIndex() { keys_.sortIndex(scratch_); }
 
   private:
     friend class Catalogue;
@@ -169,6 +171,7 @@ class Catalogue::Piece {
     variable spare_;
     bool overflowed_ = false;
     Store keys_;  // index and long keys only
+    std::vector<key> scratch_;
 };
 
 }  // namespace taliven

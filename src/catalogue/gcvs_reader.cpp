@@ -1,6 +1,7 @@
 #include "catalogue/gcvs_reader.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -101,21 +102,22 @@ class TextLines {
 
 // A file read in pieces into one buffer from a given offset on, so that the whole file is never
 // held: each line is a view into the buffer, valid until the next line is asked for. A line
-// longer than the buffer makes it grow. Reads by offset, so that several may read one file.
+// longer than the buffer makes it grow. Reads by offset, so that several may read one file. The
+// buffer may be given (kSampleBytes), for a reader on a thread that should allocate nothing.
 class FileLines {
   public:
-    FileLines(int fd, std::uint64_t size, std::uint64_t from = 0)
-        : fd_(fd),
-          size_(size),
-          buffer_(std::make_unique_for_overwrite<char[]>(kSampleBytes)),
-          start_(from),
-          next_(from) {
+    FileLines(int fd, std::uint64_t size, std::uint64_t from = 0, char* buffer = nullptr)
+        : fd_(fd), size_(size), buffer_(buffer), start_(from), next_(from) {
+        if (!buffer_) {
+            owned_ = std::make_unique_for_overwrite<char[]>(kSampleBytes);
+            buffer_ = owned_.get();
+        }
         fill();
     }
     bool next(std::string_view& line) {
         for (;;) {
-            const char* const b = buffer_.get() + begin_;
-            const char* const e = buffer_.get() + end_;
+            const char* const b = buffer_ + begin_;
+            const char* const e = buffer_ + end_;
             if (b == e) {
                 if (ended_) return false;
                 fill();
@@ -129,7 +131,7 @@ class FileLines {
                 continue;
             }
             line = std::string_view(b, static_cast<std::size_t>(stop - b));
-            std::size_t next = static_cast<std::size_t>(stop - buffer_.get());
+            std::size_t next = static_cast<std::size_t>(stop - buffer_);
             if (stop != e) {
                 ++next;
                 if (*stop == '\r' && stop + 1 != e && stop[1] == '\n') ++next;
@@ -144,27 +146,28 @@ class FileLines {
     void rewind(std::uint64_t offset) { begin_ = static_cast<std::size_t>(offset - start_); }
     void keepFromStart(bool keep) { keep_ = keep; }
     std::uint64_t size() const { return size_; }
-    std::string_view sample() const { return {buffer_.get(), end_}; }
+    std::string_view sample() const { return {buffer_, end_}; }
     bool lastLineEnded() const { return last_ == '\n' || last_ == '\r'; }
 
   private:
     // Drops the lines read (unless kept), makes room, reads the next piece.
     void fill() {
         if (!keep_ && begin_ > 0) {
-            std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+            std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
             start_ += begin_;
             end_ -= begin_;
             begin_ = 0;
         }
         if (end_ == capacity_) {
             auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-            std::memcpy(grown.get(), buffer_.get(), end_);
-            buffer_ = std::move(grown);
+            std::memcpy(grown.get(), buffer_, end_);
+            owned_ = std::move(grown);
+            buffer_ = owned_.get();
             capacity_ *= 2;
         }
         ssize_t n;
         do {
-            n = ::pread(fd_, buffer_.get() + end_, capacity_ - end_, static_cast<off_t>(next_));
+            n = ::pread(fd_, buffer_ + end_, capacity_ - end_, static_cast<off_t>(next_));
         } while (n < 0 && errno == EINTR);
         if (n <= 0) {
             ended_ = true;
@@ -177,7 +180,8 @@ class FileLines {
 
     int fd_;
     std::uint64_t size_;
-    std::unique_ptr<char[]> buffer_;
+    char* buffer_;
+    std::unique_ptr<char[]> owned_;
     std::size_t capacity_ = kSampleBytes, begin_ = 0, end_ = 0;
     std::uint64_t start_;  // file offset of the buffer's first byte
     std::uint64_t next_;   // file offset of the next byte to read
@@ -643,9 +647,63 @@ constexpr unsigned kMostParts = 8;
 struct Part {
     std::uint64_t from = 0, to = 0;  // lines that start at offsets from..to-1
     std::size_t stars = 0;           // the records its lines give
+    char* buffer = nullptr;          // kSampleBytes for its reading
     Catalogue::Piece piece;
     LoadReport counts;
     std::atomic<std::uint64_t> lines{0}, bytes{0};  // read so far, for the bar
+};
+
+// Threads on stacks of one block allocated beforehand, so that starting them maps nothing: each
+// change of the address space while other threads of the process run stops them all a moment.
+class StackedThreads {
+  public:
+    // Room for the thread's own data too (a sanitizer's is large); untouched pages cost nothing.
+    static constexpr std::size_t kStackBytes = 4 << 20;
+    static constexpr std::size_t kPage = 4096;
+
+    explicit StackedThreads(unsigned most)
+        : stacks_(std::make_unique_for_overwrite<char[]>(most * kStackBytes + kPage)) {
+        work_.reserve(most);
+        threads_.reserve(most);
+    }
+    ~StackedThreads() { joinAll(); }
+    StackedThreads(const StackedThreads&) = delete;
+    StackedThreads& operator=(const StackedThreads&) = delete;
+
+    // Runs fn on a thread of its own; false when the system gives none.
+    bool start(std::function<void()> fn) {
+        if (work_.size() == work_.capacity()) return false;
+        const auto base =
+            (reinterpret_cast<std::uintptr_t>(stacks_.get()) + kPage - 1) & ~(kPage - 1);
+        void* stack = reinterpret_cast<void*>(base + work_.size() * kStackBytes);
+        work_.push_back(std::move(fn));
+        pthread_attr_t attr;
+        pthread_t thread;
+        bool ok = pthread_attr_init(&attr) == 0;
+        ok = ok && pthread_attr_setstack(&attr, stack, kStackBytes) == 0 &&
+             pthread_create(&thread, &attr, &StackedThreads::run, &work_.back()) == 0;
+        pthread_attr_destroy(&attr);
+        if (!ok) {
+            work_.pop_back();
+            return false;
+        }
+        threads_.push_back(thread);
+        return true;
+    }
+    void joinAll() {
+        for (pthread_t t : threads_) pthread_join(t, nullptr);
+        threads_.clear();
+    }
+
+  private:
+    static void* run(void* fn) {
+        (*static_cast<std::function<void()>*>(fn))();
+        return nullptr;
+    }
+
+    std::unique_ptr<char[]> stacks_;
+    std::vector<std::function<void()>> work_;
+    std::vector<pthread_t> threads_;
 };
 
 // Whether a line of the stars' part gives a record, as take2013 and take51 decide.
@@ -666,7 +724,7 @@ bool givesStar(std::string_view line, bool is51) {
 template <class Take>
 void eachLineOf(int fd, std::uint64_t size, const Part& part, Take&& take) {
     // From the byte before the part, to find where its first line starts.
-    FileLines lines(fd, size, part.from > 0 ? part.from - 1 : 0);
+    FileLines lines(fd, size, part.from > 0 ? part.from - 1 : 0, part.buffer);
     std::string_view line;
     if (part.from > 0) lines.next(line);
     const std::uint64_t first = lines.offset();
@@ -723,28 +781,29 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     std::condition_variable ended;
     unsigned read = 0;
     std::optional<Catalogue::Join> join;
-    std::vector<std::thread> threads;
-    threads.reserve(count);
+    // What the threads use is allocated here: a thread that allocates nothing maps nothing.
+    const auto buffers = std::make_unique_for_overwrite<char[]>(count * kSampleBytes);
+    for (unsigned i = 0; i < count; ++i) parts[i].buffer = buffers.get() + i * kSampleBytes;
+    StackedThreads threads(count);
     unsigned started = 0;
-    try {
-        for (; started < count; ++started)
-            threads.emplace_back([&, i = started] {
-                countPart(fd, size, is51, parts[i]);
-                counted.count_down();
-                placed.wait();
-                if (go) readPart(fd, size, is51, parts[i]);
-                {
-                    const std::lock_guard lock(mutex);
-                    ++read;
-                    ended.notify_one();
-                }
-                planned.wait();
-                if (join) join->mergeRange(i);
-            });
-    } catch (const std::system_error&) {
-        // No more threads to be had: the file is read one line after the other instead.
-        counted.count_down(count - started);
+    for (; started < count; ++started) {
+        const bool running = threads.start([&, i = started] {
+            countPart(fd, size, is51, parts[i]);
+            counted.count_down();
+            placed.wait();
+            if (go) readPart(fd, size, is51, parts[i]);
+            {
+                const std::lock_guard lock(mutex);
+                ++read;
+                ended.notify_one();
+            }
+            planned.wait();
+            if (join) join->mergeRange(i);
+        });
+        if (!running) break;
     }
+    // No more threads to be had: the file is read one line after the other instead.
+    if (started < count) counted.count_down(count - started);
     // The records' room is made meanwhile.
     if (started == count) cat.resize(expectedStars(sample, size));
     counted.wait();
@@ -799,7 +858,7 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         join.emplace(cat, std::move(pieces), total, count);
     }
     planned.count_down();
-    for (std::thread& t : threads) t.join();
+    threads.joinAll();
     if (!go) {
         cat.clear();
         return false;
@@ -879,18 +938,21 @@ LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& p
     LoadReport& rep = start.rep;
     if (rep.status == LoadStatus::Loaded) {
         if (parts == 0) parts = partsFor(size > start.offset ? size - start.offset : 0);
-        if (parts > 1 &&
-            readStarsInParts(fd, size, start, lines.sample(), parts, cat, rep, progress)) {
+        if (parts <= 1 ||
+            !readStarsInParts(fd, size, start, lines.sample(), parts, cat, rep, progress)) {
+            // One after the other; so is a catalogue over the store's capacity read again.
+            if (parts > 1) lines = FileLines(fd, size, start.offset);
+            readStars(lines, cat, rep, progress);
+            cat.sortIndex();
+        }
+        if (parts > 1) {
+            // The file's last byte, which a reading of parts may not have read last.
             char last = 0;
             rep.lastLineEnded = size > 0 &&
                                 ::pread(fd, &last, 1, static_cast<off_t>(size - 1)) == 1 &&
                                 (last == '\n' || last == '\r');
         } else {
-            // One after the other; so is a catalogue over the store's capacity read again.
-            if (parts > 1) lines = FileLines(fd, size, start.offset);
-            readStars(lines, cat, rep, progress);
             rep.lastLineEnded = lines.lastLineEnded();
-            cat.sortIndex();
         }
         cat.CurrentStar = 1;
         rep.count = cat.CatalogueCount();
