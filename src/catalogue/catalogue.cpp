@@ -311,10 +311,8 @@ bool Catalogue::Piece::commitRecord() {
 
 void Catalogue::resize(std::size_t n) {
     n = std::min<std::size_t>(n, Capacity);
-    if (n > store_.records.capacity()) {
-        store_.records.reserve(n);
-        adviseLargePages(store_.records);
-    }
+    // In small pages: the threads that fill the records take their pages at once, where a
+    // large page would have them wait for the one that touched it first.
     store_.records.resize(n);
 }
 

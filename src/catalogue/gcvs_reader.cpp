@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +16,6 @@
 #include <functional>
 #include <latch>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -777,9 +774,7 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     // index, merges its range of keys.
     std::latch counted(count), placed(1), planned(1);
     bool go = false;
-    std::mutex mutex;
-    std::condition_variable ended;
-    unsigned read = 0;
+    std::atomic<unsigned> read{0};
     std::optional<Catalogue::Join> join;
     // What the threads use is allocated here: a thread that allocates nothing maps nothing.
     const auto buffers = std::make_unique_for_overwrite<char[]>(count * kSampleBytes);
@@ -792,11 +787,7 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
             counted.count_down();
             placed.wait();
             if (go) readPart(fd, size, is51, parts[i]);
-            {
-                const std::lock_guard lock(mutex);
-                ++read;
-                ended.notify_one();
-            }
+            read.fetch_add(1, std::memory_order_release);
             planned.wait();
             if (join) join->mergeRange(i);
         });
@@ -834,14 +825,11 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         if (shown < 0) shown = (is51 ? percent51(start.firstEnd, size) : percent2013(1)) - 1;
         while (shown < now) progress(++shown);
     };
-    {
-        std::unique_lock lock(mutex);
-        while (read < started) {
-            lock.unlock();
-            show();
-            lock.lock();
-            ended.wait_for(lock, std::chrono::milliseconds(4), [&] { return read == started; });
-        }
+    // The reading takes milliseconds: this thread waits awake, for a sleeping one (an idle
+    // processor, on a virtual machine most of all) may take a millisecond more to wake.
+    while (read.load(std::memory_order_acquire) < started) {
+        show();
+        std::this_thread::yield();
     }
     for (const Part& part : parts)
         if (part.piece.overflowed() ||
