@@ -285,6 +285,13 @@ void Catalogue::clear() {
     CurrentStar = 0;
 }
 
+void Catalogue::takeStars(Catalogue&& other) {
+    store_ = std::move(other.store_);
+    other.store_ = Store{};
+    CurrentStar = other.CurrentStar;
+    other.CurrentStar = 0;
+}
+
 void Catalogue::Piece::start(Catalogue& cat, std::size_t first, std::size_t room) {
     records_ = cat.store_.records.data() + first;
     first_ = first;

@@ -79,6 +79,9 @@ class Catalogue {
     std::string designation(int n) const;
 
     void clear();
+    // The stars of `other` (records, index, current star) in place of these; the constellation
+    // table stays as it is.
+    void takeStars(Catalogue&& other);
 
     int CurrentStar = 0;
 

@@ -18,6 +18,9 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "app/configuration.h"
 #include "app/credits.h"
@@ -98,6 +101,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
       state_(state),
       prompts_(prompts),
       download_(download) {
+    earlyCatalogue_ = startReadingCatalogue();
     ui_->setupUi(this);
     // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
     TransferWindow::install(this, download_, state_.settings);
@@ -166,12 +170,47 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     loadObserverList();
 }
 
+struct MainWindow::EarlyCatalogue {
+    std::string path;
+    Catalogue catalogue;
+    LoadReport report;
+    std::vector<int> bar;  // the values the bar went through
+    std::thread thread;
+    ~EarlyCatalogue() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+std::unique_ptr<MainWindow::EarlyCatalogue> MainWindow::startReadingCatalogue() {
+    Settings settings;
+    readSettingsFile(kSettingsFile, settings);
+    auto early = std::make_unique<EarlyCatalogue>();
+    early->path = settings.FicGCVS;
+    EarlyCatalogue* e = early.get();
+    try {
+        e->thread = std::thread([e] {
+            e->report =
+                loadGcvs(e->path, e->catalogue, [e](int percent) { e->bar.push_back(percent); });
+        });
+    } catch (const std::system_error&) {
+        return nullptr;  // read when the start-up comes to it
+    }
+    return early;
+}
+
 LoadReport MainWindow::readCatalogueFile() {
     CatalogueProgressWindow progress(this);
     if (state_.settings.Langage == "EN")
         progress.setWindowTitle(QString::fromUtf8(kProgressTitleEN));
     progress.setProgressText(q(state_.messages.readingCatalogue));
     progress.show();
+    const std::unique_ptr<EarlyCatalogue> early = std::move(earlyCatalogue_);
+    if (early) early->thread.join();
+    if (early && early->path == state_.settings.FicGCVS) {
+        for (int percent : early->bar) progress.setProgress(percent);
+        state_.catalogue.takeStars(std::move(early->catalogue));
+        return early->report;
+    }
     return loadGcvs(state_.settings.FicGCVS, state_.catalogue,
                     [&progress](int percent) { progress.setProgress(percent); });
 }

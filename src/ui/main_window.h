@@ -238,6 +238,10 @@ class MainWindow : public QMainWindow {
     void startUpSheets();     // initial dates and times of the sheets (start-up steps 8 to 11)
     // The catalogue file of the settings, read with the progress window shown.
     taliven::LoadReport readCatalogueFile();
+    // The catalogue read on a thread of its own while the windows are made (it needs only the
+    // settings' file name); readCatalogueFile takes it when the settings name the same file.
+    struct EarlyCatalogue;
+    static std::unique_ptr<EarlyCatalogue> startReadingCatalogue();
     // Asks to download the catalogue from URL.GCVS now; true when a whole one replaced the file.
     bool offerCatalogueDownload();
     void loadObserverList();
@@ -259,4 +263,5 @@ class MainWindow : public QMainWindow {
     bool catalogueSheetsDisabled_ = false;
     bool shutDown_ = false;
     TonightWindow* tonightWindow_ = nullptr;
+    std::unique_ptr<EarlyCatalogue> earlyCatalogue_;
 };
