@@ -24,8 +24,14 @@ std::unique_ptr<W> Program::inStartLanguage(const std::function<std::unique_ptr<
 }
 
 Program::Program(Prompts& prompts, taliven::Downloader& download)
-    : chartPictureWindow([this] { return std::make_unique<ChartPictureWindow>(state); }),
-      zoomWindow([this] { return std::make_unique<ZoomWindow>(state); }),
+    : chartPictureWindow([this] {
+          return inStartLanguage<ChartPictureWindow>(
+              [this] { return std::make_unique<ChartPictureWindow>(state); });
+      }),
+      zoomWindow([this] {
+          return inStartLanguage<ZoomWindow>(
+              [this] { return std::make_unique<ZoomWindow>(state); });
+      }),
       requestsWindow([this] {
           return std::make_unique<ObservationRequestsWindow>(state, requestHooksOf(*mainWindow));
       }),
@@ -42,7 +48,10 @@ Program::Program(Prompts& prompts, taliven::Downloader& download)
                                                            [this] { mainWindow->saveSettings(); });
           });
       }),
-      measuresWindow([this] { return std::make_unique<AfoevMeasuresWindow>(state); }),
+      measuresWindow([this] {
+          return inStartLanguage<AfoevMeasuresWindow>(
+              [this] { return std::make_unique<AfoevMeasuresWindow>(state); });
+      }),
       lightCurveWindow([this, &prompts, &download] {
           return inStartLanguage<LightCurveWindow>([this, &prompts, &download] {
               return std::make_unique<LightCurveWindow>(state, prompts, download);
@@ -50,10 +59,7 @@ Program::Program(Prompts& prompts, taliven::Downloader& download)
       }) {
     mainWindow = std::make_unique<MainWindow>(state, prompts, download);
     startLanguage_ = state.settings.Langage;
-    chartPictureWindow.get();
-    zoomWindow.get();
     requestsWindow.get();
-    measuresWindow.get();
     SecondaryWindows w;
     w.measuresWindow = [this] { return measuresWindow.get(); };
     w.chartPictureWindow = [this] { return chartPictureWindow.get(); };
