@@ -41,7 +41,7 @@ Catalogue::Catalogue() {
 }
 
 const std::string& Catalogue::abbrev(const variable& v) const {
-    if (v.Constel < 1 || v.Constel > ConstellationCount) return kNoAbbrev;
+    if (!knownConstellation(v.Constel)) return kNoAbbrev;
     return constellations_[static_cast<std::size_t>(v.Constel - 1)].Abbrev;
 }
 
@@ -127,7 +127,7 @@ variable& Catalogue::beginRecord() {
 bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.InList = false;
     v.Updated = false;
-    if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
+    if (!knownConstellation(v.Constel)) return false;
     const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
     const std::size_t total = abbrev.size() + v.Name.size() + 1;
     if (total > kKeyBytes) {
@@ -306,7 +306,7 @@ void Catalogue::Piece::start(Catalogue& cat, std::size_t first, std::size_t room
 
 bool Catalogue::Piece::commitRecord() {
     const variable& v = beginRecord();
-    if (v.Constel < 1 || v.Constel > ConstellationCount) return false;
+    if (!knownConstellation(v.Constel)) return false;
     if (count_ >= room_) {
         overflowed_ = true;
         return false;
@@ -323,26 +323,17 @@ void Catalogue::resize(std::size_t n) {
     store_.records.resize(n);
 }
 
-namespace {
-bool keyBefore(std::uint64_t aHi, std::uint32_t aLo, std::uint64_t bHi, std::uint32_t bLo) {
-    return aHi != bHi ? aHi < bHi : aLo < bLo;
-}
-}  // namespace
-
 // Each piece's entries are in order already. The key space is cut at keys sampled from every
 // piece; range r of the index is piece 0's entries of that range, then piece 1's ..., merged
 // stably, so that equal keys keep catalogue order, as one sort of the whole would.
 Catalogue::Join::Join(Catalogue& cat, std::vector<Piece*> pieces, std::size_t count,
                       unsigned ranges)
     : cat_(cat), pieces_(std::move(pieces)), count_(count), ranges_(std::max(1u, ranges)) {
-    const auto before = [](const key& a, const key& b) {
-        return keyBefore(a.Hi, a.Lo, b.Hi, b.Lo);
-    };
     std::vector<key> sample;
     for (const Piece* piece : pieces_)
         for (std::size_t i = 0; i < piece->keys_.index.size(); i += 16)
             sample.push_back(piece->keys_.index[i]);
-    std::sort(sample.begin(), sample.end(), before);
+    std::sort(sample.begin(), sample.end(), keyBefore);
     const std::size_t stride = pieces_.size() + 1;
     bounds_.assign((ranges_ + 1) * stride, 0);
     for (unsigned r = 0; r <= ranges_; ++r) {
@@ -355,7 +346,7 @@ Catalogue::Join::Join(Catalogue& cat, std::vector<Piece*> pieces, std::size_t co
             } else if (r < ranges_ && !sample.empty()) {
                 const key& cut = sample[sample.size() * r / ranges_];
                 bound = static_cast<std::size_t>(
-                    std::lower_bound(keys.begin(), keys.end(), cut, before) - keys.begin());
+                    std::lower_bound(keys.begin(), keys.end(), cut, keyBefore) - keys.begin());
             }
             bounds_[r * stride + p] = bound;
             at += bound;
@@ -372,9 +363,6 @@ Catalogue::Join::Join(Catalogue& cat, std::vector<Piece*> pieces, std::size_t co
 // The range's runs, one a piece, merged one after the other, to and fro between the index and
 // the scratch room beside it.
 void Catalogue::Join::mergeRange(unsigned r) {
-    const auto before = [](const key& a, const key& b) {
-        return keyBefore(a.Hi, a.Lo, b.Hi, b.Lo);
-    };
     const std::size_t stride = pieces_.size() + 1;
     const std::size_t* from = &bounds_[r * stride];
     const std::size_t* to = &bounds_[(r + 1) * stride];
@@ -387,7 +375,7 @@ void Catalogue::Join::mergeRange(unsigned r) {
         const auto runBegin = keys.begin() + static_cast<std::ptrdiff_t>(from[p]);
         const auto runEnd = keys.begin() + static_cast<std::ptrdiff_t>(to[p]);
         if (runBegin == runEnd) continue;
-        std::merge(merged, merged + length, runBegin, runEnd, spare, before);
+        std::merge(merged, merged + length, runBegin, runEnd, spare, keyBefore);
         length += runEnd - runBegin;
         std::swap(merged, spare);
     }

@@ -41,6 +41,10 @@ class Catalogue {
   public:
     static constexpr int Capacity = 100000;
     static constexpr int ConstellationCount = 88;
+    // A constellation number the table has (1..88); a record with another is not stored.
+    static constexpr bool knownConstellation(std::int32_t n) {
+        return n >= 1 && n <= ConstellationCount;
+    }
 
     Catalogue();
 
@@ -113,6 +117,10 @@ class Catalogue {
         std::uint32_t Number : 24;  // up to Capacity
     };
     static key makeKey(std::string_view upperText, std::int32_t number);
+    // The index order on the first 12 bytes of the key texts.
+    static bool keyBefore(const key& a, const key& b) {
+        return a.Hi != b.Hi ? a.Hi < b.Hi : a.Lo < b.Lo;
+    }
 
     // Records and their index: the catalogue's, or a piece's.
     struct Store {

@@ -10,9 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -714,7 +712,7 @@ bool givesStar(std::string_view line, bool is51) {
         p = padded;
     }
     const std::int32_t constel = constellationOf(window(p));
-    return constel >= 1 && constel <= Catalogue::ConstellationCount;
+    return Catalogue::knownConstellation(constel);
 }
 
 // Calls take(line) for every line that starts within the part.

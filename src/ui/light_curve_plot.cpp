@@ -213,11 +213,8 @@ void LightCurvePlot::resetView() {
         v.x0 = -0.05;
         v.x1 = 2.05;
     } else if (any) {
-        double lo = set_->measures.front().jd, hi = lo;
-        for (const Measure& m : set_->measures) {
-            lo = std::min(lo, m.jd);
-            hi = std::max(hi, m.jd);
-        }
+        const auto [first, last] = std::ranges::minmax_element(set_->measures, {}, &Measure::jd);
+        const double lo = first->jd, hi = last->jd;
         const double pad = std::max((hi - lo) * 0.03, 0.5);
         v.x0 = lo - pad;
         v.x1 = hi + pad;
@@ -226,11 +223,9 @@ void LightCurvePlot::resetView() {
         v.x1 = emptyTo_;
     }
     if (any) {
-        double lo = set_->measures.front().magnitude, hi = lo;
-        for (const Measure& m : set_->measures) {
-            lo = std::min(lo, m.magnitude);
-            hi = std::max(hi, m.magnitude);
-        }
+        const auto [brightest, faintest] =
+            std::ranges::minmax_element(set_->measures, {}, &Measure::magnitude);
+        const double lo = brightest->magnitude, hi = faintest->magnitude;
         const double pad = std::max((hi - lo) * 0.08, 0.2);
         v.yTop = lo - pad;
         v.yBottom = hi + pad;
