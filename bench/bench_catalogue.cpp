@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue load against a plain read of the same file, and designation lookups, on the real
 // catalogue; the same load and read of a 5.1 file of 58,000 synthetic stars. Compare the figures
 // of one run: load / read is the ratio that matters, for each layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The light-curve picture with 100,000 measures (a busy star's year) drawn into its cached
 // image, offscreen, against an empty picture of the same size (axes and legend only) and a
 // plain fill of that image, as baselines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures for light curves at the scale of a busy star (SS Cyg gives about 100,000 a year):
 // reading a database answer and an archive file, and folding, each against a plain pass over the
 // same bytes or records as the baseline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RR Lyrae list over the real catalogue, with every RR Lyrae star in the current list,
 // against a plain pass that only picks those stars out as the baseline.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list operations over the real catalogue: the filter over every star and the rows of a list
 // holding every star, against a plain pass over the same records as the baseline.
 #include <benchmark/benchmark.h>

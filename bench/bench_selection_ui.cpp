@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GCVS sheet shown with every star of the real catalogue listed, offscreen: from the sheet
 // change to the view repainted, against the same change with an empty list.
 #include <benchmark/benchmark.h>

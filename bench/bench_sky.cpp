@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tonight's sky over the real catalogue: the "observable tonight" filter over every star and the
 // Tonight view of 5,000 listed stars with elements, against the plain filter and the list rows
 // of the same stars as baselines.

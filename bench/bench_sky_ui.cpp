@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The altitude curve of the Tonight window: computing the night's curve of a star and drawing it
 // into an image at the window's size, against filling an image of that size as the baseline.
 #include <benchmark/benchmark.h>

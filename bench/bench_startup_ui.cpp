@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the program's start to its first shown window, offscreen, with the real catalogue: in
 // process (the windows' creation alone), and as a whole process from its start to its exit
 // against a process that shows an empty Qt main window and exits.

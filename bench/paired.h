@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A figure measured against its anchor in the same run: the two run alternately, after one round
 // of each to warm up, and the benchmark reports the median of each and their ratio. The machine's
 // load then moves both alike, and the ratio is the number to compare between runs.

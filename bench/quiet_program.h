@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window benchmarks run the real program with: no message box and no network.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real catalogue beside the project, which every benchmark measures on.
 #pragma once
 

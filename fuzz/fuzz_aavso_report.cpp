@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An existing AAVSO report file of any content and report fields of any content: never a crash;
 // a built line never holds a line end and has the field count of its format.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addresses from the settings file and version files from the web site: any bytes.
 #include <cstddef>
 #include <cstdint>

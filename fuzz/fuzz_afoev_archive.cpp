@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Archive files as they come from the FTP server: any bytes, decoded into displayed lines.
 #include <cstddef>
 #include <cstdint>

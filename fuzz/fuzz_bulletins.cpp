@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both request bulletins read from any bytes against a small catalogue: the search may list
 // stars and refresh magnitudes, but never crashes and never removes a star from the list.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catalogue files of any content, in either layout: never a crash, every stored record within
 // its table. The first byte chooses the frame: the bytes as they are, after a 2013 header, or
 // as the fields of 5.1 star lines (the separators kept, so that most lines are read through).

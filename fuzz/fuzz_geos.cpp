@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GEOS answer pages: the elements line reader, and the query built from list rows.
 #include <cmath>
 #include <cstdint>

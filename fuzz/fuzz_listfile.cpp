@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List-file import on arbitrary bytes, against a small catalogue: never a crash, and never a mark
 // cleared.
 #include <cstddef>

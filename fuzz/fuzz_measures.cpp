@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measure answers as they come from the archive and the database: any bytes, read into measures
 // whose band and observer indexes always name an entry, and folded.
 #include <cmath>

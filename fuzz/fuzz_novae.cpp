@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The novae page scan and the novae exports, which cut the texts the scan stored.
 #include <cstddef>
 #include <cstdint>

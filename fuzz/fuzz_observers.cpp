@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Observer lists of any content: never a crash, and every item is a name of 30 characters
 // followed by a code of 3.
 #include <cstddef>

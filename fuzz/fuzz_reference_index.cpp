@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference-image index scan and the local picture name. The first line of the input is
 // the host galaxy name, the rest the index page.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Report fields and transient names of any content: never a crash, and a built line always
 // starts with the object name and ends with the observer code.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved elements files laid over a small catalogue; whatever was read must write and read back
 // to the same bytes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files of any content: never a crash, and what is read is written back whole.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tarot object lists imported into a small catalogue.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TNS answer through the CSV reader, the table builder and the supernova exports.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers of the VSP chart service: the chart API's JSON line (chart address and standards).
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes a picture of every sheet and window with the sample data, for the README and for looking
 // at the program as a user does. Usage: taliven_screenshots <sample dir> <output dir>
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the about box: the licence under which the program is given, and its credit line.
 #pragma once
 

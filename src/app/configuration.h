@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog's logic: which setting each field edits, its browse buttons, its
 // English captions, and its two downloads (the catalogue file and the MPC observatory codes).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The acknowledgments shown on the last sheet: each data source, how to credit it and its terms.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetching remote files into local files: HTTP/HTTPS bodies and anonymous FTP retrieval.
 // Core code never opens a socket itself; everything goes through a Downloader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the JSON answers of the web services, whatever a server sends.
 #pragma once
 

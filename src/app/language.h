@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interface languages: the shared message table and the English captions of the main window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AFOEV observer list "observer.txt": code in columns 1-3, name in columns 9-38.
 #pragma once
 

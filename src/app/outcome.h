@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What became of one transfer, and the services the program reaches, so that every command can
 // say which service failed and why.
 #pragma once

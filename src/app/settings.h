@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "taliven.ini": read once at start-up, written only on the user's request.
 #pragma once
 

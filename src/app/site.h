@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The observer's site in the settings: the configuration dialog's five site fields, their checks,
 // and the site the sky computations use.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's shared state, created once at start-up and passed by reference.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check: the first line of the version file published on the program's web site
 // against this program's version line.
 #pragma once

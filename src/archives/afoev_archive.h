@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AFOEV measure archive: one text file per star on the CDS FTP server, rewritten into
 // readable lines (date, magnitude, photometric method in words, observer's name).
 #pragma once

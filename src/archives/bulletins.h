@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AFOEV and AAVSO observation-request bulletins of a campaign: stars with request marks and
 // the months of their predicted maxima and minima. The search adds matching catalogue stars to
 // the current list; reading the AFOEV bulletin also refreshes the magnitudes of the stars it names.

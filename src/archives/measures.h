@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures for light curves: a star's past magnitudes from the AFOEV archive file and from the
 // AAVSO International Database, read into one record, folded on the elements, with the maxima
 // (or minima) the elements predict, the request addresses, the per-star cache and the CSV export.

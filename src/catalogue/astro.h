@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Julian days and sky-position conversions shared by the sheets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory catalogue: records numbered 1..count in file order (never moved, so every part
 // may keep catalogue numbers), the constellation table and the sorted designation index.
 #pragma once

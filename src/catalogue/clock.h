@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Today" and "now" for the whole program: the computer's local clock, or a fixed instant that
 // tests set.
 #pragma once

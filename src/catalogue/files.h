@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reading, replacing and appending (bytes), safe against full disks, killed runs and
 // a second instance writing the same file.
 #pragma once

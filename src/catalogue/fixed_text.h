@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A short text kept inside its record: no heap block, so a catalogue of 48,000 stars is one
 // block of records that copies as bytes. Holds up to N - 1 bytes; a longer text is cut there.
 // The last byte holds the room left, which is zero (the terminating NUL) when the text is full.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of the GCVS catalogue file, in either of its fixed-column layouts: the 2013 edition
 // ("Min II" at columns 76-81 of the header) and the current edition, GCVS 5.1 (a header, then
 // star lines of 236 columns whose fields are separated by "|" at fixed columns). Both give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The star's name at the start of the fixed-pitch list rows (GCVS list, RR Lyrae list): 5
 // columns, then 2 blanks before the constellation at columns 8-10. A name of 6 characters (the
 // 5.1 edition has them) takes the first of those blanks, so every other column stays where it is

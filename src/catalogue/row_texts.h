@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of text held in one buffer, row i being the bytes between the ends of rows i-1 and i: a
 // list of tens of thousands of rows costs one allocation instead of one per row, and the views
 // read each row in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved elements file "GEOS_RRLyr.data": elements replaced during a run, kept between runs.
 //
 // One star a line, CR LF:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text and number helpers shared by every subsystem.
 //
 // Texts are byte strings (the program's own texts are UTF-8, files are 8-bit). Numbers are read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One catalogue star and the constellation table entry.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AAVSO report files: the Visual format (visual estimates) and the Extended format (CCD),
 // one observation a line, built from the report sheet and appended to the AAVSO report file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The observation entered on the report sheet and the AFOEV report line built from it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object name of the report sheet: carried from the lists, and stepped to the next object of
 // the same kind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VSNET report line built from the observation of the report sheet.
 #pragma once
 

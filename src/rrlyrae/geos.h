@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GEOS RR Lyr database: the query address of one star and the elements line of its answer
 // page ("Current elements:<B> 2457000.5432 + 0.566839 E": epoch of maximum as a full Julian day,
 // "+", the period in days, "E").

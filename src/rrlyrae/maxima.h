@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RR Lyrae sheet's list: the next maximum predicted by each listed RR Lyrae star's elements
 // after a search instant, and the fixed-pitch rows that show it.
 #pragma once

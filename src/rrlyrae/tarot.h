@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object list of the Tarot telescope: plain text, one object a line, the designation
 // ("RR Lyr") in the first ten characters. Importing it adds its RR Lyrae stars to the current
 // list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter of the observing list: criteria as data, one star tested at a time, and the run
 // over the whole catalogue that sets the in-list marks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List files: plain text files of designations, one per line, added to the current list.
 //   quoted: "RR LYR",...        the designation is the text between the first two double quotes
 //           "V_398_AQL"         (GCVS style without a space: constellation = last three letters)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-pitch rows of the GCVS list: one per listed star, in catalogue order, then the count
 // line. The sheets that read a star back from a row take the name from characters 1-5 (1-6 for
 // a 6-character name, catalogue/row_name.h) and the constellation from characters 8-10.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AAVSO finding charts: the request addresses of the VSP chart API, the reading of its answers,
 // and the names of the chart files in the chart directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Variable sheet's texts for one star, the search by designation and its live check, the
 // choice of the chart picture, and the small rules of the sheet's edits.
 #pragma once

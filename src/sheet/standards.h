@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photometric standards of an AAVSO chart: the VSP answer's "photometry" array turned into the
 // standards file (comma-separated, one star per line) and the rows of the standards grid.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky seen from the observer's site: apparent altitude and azimuth of stars, the Sun and the
 // Moon, rise and set, the night's dark hours, and the heliocentric correction of a date. Built on
 // ERFA (the IAU SOFA algorithms).

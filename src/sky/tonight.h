@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tonight for the stars of the current list: each star's observable windows in the dark, the
 // maxima and minima its elements predict during them, and the rows that show both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list exports: an object list for the PRISM software and a plain text listing of the
 // current list, the RR Lyrae list, the supernova table and the novae table.
 #pragma once

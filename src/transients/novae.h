@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extragalactic novae list: the scan of the novae web page into the novae table and the
 // two-column list rows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The supernova list: the TNS search request, its CSV answer, the table of transients and the
 // list rows, and the reference picture of a host galaxy.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Transient Name Server as it works today: the User-Agent marker every request must carry,
 // the columns of its CSV answer found by their header names, and the search read a page at a
 // time.

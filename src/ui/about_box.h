@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: the version line, the licence text and the credit line.
 #pragma once
 

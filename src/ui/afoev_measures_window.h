@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AFOEV measures window: a title and the measure lines in a fixed-pitch text box. Shown
 // without being modal; closing it only hides it, so it keeps the last result.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The night's altitude curve of one star: altitude against time from dusk to dawn, twilight
 // shaded, the Moon's altitude, the altitude limit and the star's predicted events. Drawn with
 // QPainter into an image kept until the curve or the size changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart image window: one picture, the window sized to it, the object's name as caption.
 // It shows the supernova field charts and the reference images of host galaxies.
 #pragma once

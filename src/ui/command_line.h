@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: the working directory to use (--dir DIR), --help and --version.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog: paths, addresses and switches, each field writing its setting at
 // every change; the catalogue and observatory-codes downloads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A control disabled while its command runs and enabled again however the command ends (an
 // exception caught by the window's guard included), so a command cannot be started twice.
 #pragma once

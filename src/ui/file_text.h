@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of 8-bit files shown in the windows: UTF-8 when the bytes are valid UTF-8, otherwise
 // Latin-1 (accented names of lists written on older systems), so every byte shows as a character.
 #pragma once

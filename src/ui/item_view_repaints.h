@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At a window's first show its item views would paint twice the same pixels: first with their
 // item layout still waiting (laying the items out during that paint asks for another), then
 // again when the window becomes active, which repaints every item view whatever it shows.

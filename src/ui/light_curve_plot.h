@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing of a light curve: magnitudes downward-brighter against the Julian date (with the
 // calendar dates) or against the phase (two cycles), one mark per band with a legend, open
 // downward marks for fainter-than measures, hollow marks for uncertain ones, and the predicted

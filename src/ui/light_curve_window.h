@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The light-curve window: a star's past measures from the AFOEV archive and the AAVSO
 // International Database over a chosen date range, drawn against the date with the maxima (or
 // minima) its elements predict, or folded on the period and epoch (both editable) as a phase

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taliven: the application object, the windows in their start-up order, the event loop.
 #include <QApplication>
 #include <QFileInfo>

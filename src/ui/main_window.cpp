@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, shutdown, menus, the acknowledgments gate and the interface language of the main
 // window. The sheets' handlers are in main_window_<sheet>.cpp.
 #include "ui/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: eight sheets and the main menu. The handlers of each sheet are implemented in
 // main_window_<sheet>.cpp; this file declares them all so the window stays one class.
 #pragma once

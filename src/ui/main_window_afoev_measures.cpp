@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AFOEV measure archive (Variable and GCVS sheets, "Utilitaires" menu) and the opening of the
 // observation-request dialog.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AAVSO charts of the Variable sheet (chart of the star or of a typed
 // position, zoom), the field of a supernova through the older chart form, and
 // the photometric standards.

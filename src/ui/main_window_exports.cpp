@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of the four lists (current list, RR Lyrae, supernovae, novae) as PRISM object
 // lists and text listings.
 #include <QFile>

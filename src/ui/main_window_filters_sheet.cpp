@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Filters sheet: the criteria controls, the type and constellation lists, and "Filtrer".
 #include <QAction>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Light curves: the star of the Variable sheet ("Courbe de lumière...") and the selected star of
 // the GCVS list (its popup menu).
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GCVS sheet: the current list, its removal, clearing and list-file import, and "Voir
 // détails..." that shows a listed star on the Variable sheet.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main menu: the configuration dialog, the about box and the update check.
 #include <QAction>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report sheet: observation entry, the AFOEV, VSNET and AAVSO lines, the report files, the
 // observer list; and the commands that carry an object from the lists to the sheet.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RR Lyrae sheet: the maxima list, the Tarot list import, removal from the list and the
 // GEOS elements update.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Supernovae and Novae Extrag. sheets: the TNS search, the novae page, and the reference
 // picture of a supernova's host galaxy.
 #include <QAction>

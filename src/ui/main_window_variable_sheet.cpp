@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Variable sheet: one catalogue star at a time, its chart picture, the search by
 // designation and the navigation through the catalogue and the current list.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The observation-request dialog: picks stars from the AFOEV and AAVSO bulletins of a campaign
 // into the current list. Created once at start-up and reused; its controls keep their values.
 #pragma once

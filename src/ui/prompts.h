@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes and file dialogs, behind one small interface so that tests can script them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small read-only model over fixed-pitch text rows built by the core (one or two columns), so
 // a list of tens of thousands of rows shows at once.
 #pragma once

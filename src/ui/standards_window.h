@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photometric standards window: a title and the grid of the standard stars of a chart.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tonight window: for the stars of the current list, the predicted maxima and minima of
 // tonight's dark hours with their altitudes, each star's observable window, and the altitude
 // curve of the selected star. Times are UT, with the system's local time beside them.

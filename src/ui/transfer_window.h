@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window shown while a download runs: the service (its host), the address (elided in the
 // middle to the window's width, whole in its tooltip), the target file, the bytes received so
 // far, and a Cancel button. It keeps every window repainting during the transfer and, being

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A word-wrapped label that keeps the heights it gave for the last few widths: a layout asks the
 // same few widths again and again while it settles, and each answer lays the whole text out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/zoom_window.h"
 
 #include "ui/chart_picture_window.h"

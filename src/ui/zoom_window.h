@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom window: the chart of the Variable sheet at its natural size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog's downloads: the catalogue file (replaced only by a whole catalogue)
 // and the MPC observatory codes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download service against real servers on 127.0.0.1: cpp-httplib in this process, raw
 // sockets for servers that misbehave, and pyftpdlib for FTP.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HTTPS with certificate checks on: a server whose certificate nobody vouches for is refused.
 // The certificate is made here, self-signed for 127.0.0.1 (the test servers are built with
 // OpenSSL support).

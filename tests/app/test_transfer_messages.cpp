@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages that say which service failed and why, in both languages.
 #include <gtest/gtest.h>
 

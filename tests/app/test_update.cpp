@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check: the first line of the version file against the program's version line.
 #include <gtest/gtest.h>
 

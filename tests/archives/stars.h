@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small hand-made catalogue for the archive and bulletin tests.
 #pragma once
 

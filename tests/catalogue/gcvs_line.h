@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds catalogue lines field by field at their columns, for fixtures.
 #pragma once
 

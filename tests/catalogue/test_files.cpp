@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading, replacing and appending files under hostile conditions: a full disk (a file-size limit
 // on a child process stands for it), killed writers, a second writer, links, read-only files and
 // names that are no regular file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current GCVS edition (5.1, "|"-separated columns) read beside the 2013 layout.
 #include <gtest/gtest.h>
 

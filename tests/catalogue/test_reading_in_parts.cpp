@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A catalogue file read in parts at once gives exactly what reading it line after line gives:
 // the records, their numbers, the index, the report and the bar's values.
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real catalogue at full scale, from the reference data beside the project.
 #include <gtest/gtest.h>
 

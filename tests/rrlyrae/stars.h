@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small hand-made catalogues for the RR Lyrae tests.
 #pragma once
 

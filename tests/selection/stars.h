@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hand-written catalogue stars for the selection and sheet tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real servers on the loopback address for tests: HTTP (cpp-httplib, in this process) and
 // anonymous read-only FTP (pyftpdlib, a child process).
 #pragma once

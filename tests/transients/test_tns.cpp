@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Transient Name Server as it answers today: the three CSV layouts read by their header
 // names, the User-Agent marker, and the search read a page at a time from a loopback server.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window-test harness: a fresh temporary working directory, scripted message boxes and file
 // dialogs, a real downloader, and the real program (all windows) created in it.
 #pragma once

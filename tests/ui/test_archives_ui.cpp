@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AFOEV measures (one star and the whole list, against a loopback FTP server) and the
 // observation-request dialog, through the real windows.
 #include <gtest/gtest.h>

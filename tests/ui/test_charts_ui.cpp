@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AAVSO charts and photometric standards of the Variable sheet, and the supernova field
 // chart, through the real windows and a VSP-like service on the loopback.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog, the about box, the update check and the transfer window, through
 // the real windows and a loopback HTTP server.
 #include <gtest/gtest.h>

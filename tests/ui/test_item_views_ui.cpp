@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Item views at a change of the window's activation: repainted only when that can change their
 // look, and their editors still told.
 #include <gtest/gtest.h>

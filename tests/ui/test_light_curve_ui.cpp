@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The light-curve window against loopback servers serving both sources: the AFOEV archive (FTP)
 // and the AAVSO International Database (HTTP), with zoom, pan, tooltip, phase diagram, exports,
 // the cache and the failures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report sheet through its real controls: entering an observation, building the AFOEV,
 // VSNET and AAVSO lines, appending to the report files, the observer list, and publishing from
 // the lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RR Lyrae sheet through its real controls: the list and its window, "Maintenant", the
 // Tarot import, removal from the popup menu and the GEOS update against a local server.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Filters, GCVS and Variable sheets through their real controls, on the sample catalogue.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network commands against loopback servers that answer as the services do today: the TNS
 // with its identity marker, refusals, rate limit and three CSV layouts; the GEOS database
 // failing. Each failure is said in the status line and in a message, in both languages.

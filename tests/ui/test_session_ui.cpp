@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole observing session through the real program, once per interface language: first run
 // on a fresh working directory with the sample catalogue, the acknowledgments, a filter, the list,
 // one star with its chart, standards and AFOEV measures, the RR Lyrae maxima and their GEOS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the acknowledgments gate, the settings round trip, the language and the general
 // error report, through the real main window.
 #include <gtest/gtest.h>

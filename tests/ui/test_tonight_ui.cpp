@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tonight through the real windows: the site fields of the configuration dialog, the Tonight
 // window from the GCVS and RR Lyrae sheets, the Filters sheet's "observable tonight" and the
 // RR Lyrae rows' altitudes, at a fixed clock in Paris.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Supernovae and Novae Extrag. sheets through their real controls against a local server:
 // the updates and the reuse question, the reference picture, and the exports through the
 // scripted save dialog.

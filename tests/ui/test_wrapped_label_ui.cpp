@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wrapped label answers the heights a plain label gives, whatever changes between questions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of the window tests: one offscreen application for all the tests of a binary.
 #include <gtest/gtest.h>
 
