@@ -281,10 +281,12 @@ void MainWindow::fetchStandards() {
         return;
     }
     const std::string bytes = standardsFileText(a);
-    if (append)
-        appendFile(files.standards, bytes);
-    else if (!writeFileAtomic(files.standards, bytes))
-        throw std::runtime_error("Unable to write the file " + files.standards);
+    const WriteResult w =
+        append ? tryAppendFile(files.standards, bytes) : saveFile(files.standards, bytes);
+    if (!w.ok()) {
+        prompts_.inform(q(writeFailureText(files.standards, w, french)));
+        return;
+    }
 
     if (a.status == StandardsAnswer::Status::None) {
         prompts_.inform(q(state_.messages.noStandard));
