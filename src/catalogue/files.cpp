@@ -58,6 +58,16 @@ std::string randomSuffix() {
     return s;
 }
 
+// "<target>.taliven-<pid>-": the name keeps the process number so that a later start-up can tell
+// a temporary of a killed run from one being written by a running instance; the base is cut so
+// that the whole name stays within the system's 255 bytes.
+std::string temporaryStem(const fs::path& resolved) {
+    std::string base = resolved.filename().string();
+    if (base.size() > 200) base.resize(200);
+    return (resolved.parent_path() / base).string() + std::string(kTempMark) +
+           std::to_string(static_cast<long>(::getpid())) + "-";
+}
+
 fs::path directoryOf(const fs::path& p) {
     return p.parent_path().empty() ? fs::path(".") : p.parent_path();
 }
@@ -174,13 +184,7 @@ FileReplacement::FileReplacement(const std::string& target) {
         failure_ = Failure::NotWritable;
         return;
     }
-    // The name keeps the process number so that a later start-up can tell a temporary of a
-    // killed run from one being written by a running instance; the base is cut so that the
-    // whole name stays within the system's 255 bytes.
-    std::string base = resolved.filename().string();
-    if (base.size() > 200) base.resize(200);
-    const std::string stem = (resolved.parent_path() / base).string() + std::string(kTempMark) +
-                             std::to_string(static_cast<long>(::getpid())) + "-";
+    const std::string stem = temporaryStem(resolved);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temp_ = stem + randomSuffix();
         // 0666 minus the user's umask for a new file, as any program creates one.
@@ -217,6 +221,21 @@ void FileReplacement::discard() {
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
+}
+
+std::string makeTemporaryBeside(const std::string& target) {
+    if (target.empty()) return {};
+    const std::string stem = temporaryStem(throughLinks(target));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = stem + randomSuffix();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) break;
+    }
+    return {};
 }
 
 bool FileReplacement::write(const char* data, std::size_t n) {

@@ -74,6 +74,10 @@ struct WriteResult {
 // "Impossible d'écrire le fichier <path> : disque plein." and its English form.
 std::string writeFailureText(const std::string& path, const WriteResult& w, bool french);
 
+// A new empty file of a temporary's name beside `target` ("" when none can be made), for a
+// caller that fills and removes it itself; a killed run's is removed at the next start-up.
+std::string makeTemporaryBeside(const std::string& target);
+
 // Writes the whole file through a FileReplacement; the old file is left whole on a failure.
 WriteResult saveFile(const std::string& path, std::string_view bytes);
 
