@@ -27,6 +27,7 @@
 #include "app/credits.h"
 #include "app/observers.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/saved_elements.h"
 #include "catalogue/textutil.h"
@@ -276,6 +277,8 @@ void MainWindow::setupMain() {
 void MainWindow::guard(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const FileWriteError& e) {
+        prompts_.inform(QString::fromUtf8(e.text(isFrench(state_.settings.Langage))));
     } catch (const std::exception& e) {
         prompts_.inform(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -304,7 +304,11 @@ TEST(Measures, SourceReportTexts) {
     r.address = "/pub/afoev/lyr/rr";
     r.why = "no answer";
     EXPECT_EQ(sourceReportText(r, false),
-              "AFOEV : échec de la récupération de /pub/afoev/lyr/rr (no answer)");
+              "AFOEV : échec de la récupération de /pub/afoev/lyr/rr (no answer) — 120 mesures du "
+              "cache");
+    r.measures = 0;
+    r.cutShort = true;
+    EXPECT_EQ(sourceReportText(r, true), "AFOEV: failed to fetch /pub/afoev/lyr/rr (cut short)");
 }
 
 // Both sources through real servers on the loopback address: the archive by FTP and the database
