@@ -430,7 +430,11 @@ TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(about.isModal());
     EXPECT_EQ(about.ui()->Label1->text().toStdString(), kVersionLine);
-    EXPECT_NE(about.ui()->Memo1->toPlainText().indexOf("garantie"), -1);
+    // The GPL's notice: version 3 or any later one, and no warranty.
+    const QString notice = about.ui()->Memo1->toPlainText();
+    EXPECT_NE(notice.indexOf("GNU General Public License"), -1);
+    EXPECT_NE(notice.indexOf("toute version ultérieure"), -1);
+    EXPECT_NE(notice.indexOf("SANS AUCUNE GARANTIE"), -1);
 }
 
 TEST_F(ConfigUi, WindowsFirstOpenedAfterChoosingEnglishStayInTheStartLanguage) {
