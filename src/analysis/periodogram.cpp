@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <thread>
 
@@ -199,6 +200,110 @@ void runUnits(std::size_t count, unsigned threads, const Progress* progress, Wor
 constexpr std::size_t kUnitFrequencies = 2048;
 constexpr std::size_t kChunkPoints = 512;  // C, S and the four inputs stay in the first cache
 
+// The fast path (Press & Rybicki 1989): each sum over the measures at all the trial
+// frequencies at once is a Fourier transform of the weights laid ("extirpolated") onto an even
+// grid of the phase df * t with Lagrange coefficients, then one FFT. The grid has kFastGrid cells
+// for every trial frequency and the coefficients are of order kFastOrder; the powers then agree
+// with the direct formula within about 1e-6, and the peaks are refined on the direct formula.
+constexpr int kFastOrder = 16;
+constexpr std::size_t kFastGrid = 4;
+
+// In-place radix-2 transform, sum_j a[j] exp(+2 pi i k j / n), n a power of 2.
+void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    std::vector<std::complex<double>> roots(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k)
+        roots[k] = std::polar(1.0, kTwoPi * static_cast<double>(k) / static_cast<double>(n));
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::size_t half = len / 2, stride = n / len;
+        for (std::size_t i = 0; i < n; i += len)
+            for (std::size_t k = 0; k < half; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + half] * roots[k * stride];
+                a[i + k] = u + v;
+                a[i + k + half] = u - v;
+            }
+    }
+}
+
+// sum_i h_i exp(2 pi i (f0 + k df) t_i) for k < count, h real: the weights laid onto the grid at
+// the phase frac(df t) times its size, each multiplied by exp(2 pi i f0 t).
+std::vector<std::complex<double>> transformAt(const Prepared& p, const std::vector<double>& h,
+                                              double f0, double df, std::size_t count) {
+    std::size_t n = 1;
+    while (n < kFastGrid * count || n < 2 * kFastOrder) n <<= 1;
+    std::vector<std::complex<double>> grid(n);
+    const double size = static_cast<double>(n);
+    // (m-1)! and the Lagrange denominators of the stencil, computed once.
+    double denominators[kFastOrder];
+    for (int j = 0; j < kFastOrder; ++j) {
+        double d = 1;
+        for (int q = 0; q < kFastOrder; ++q)
+            if (q != j) d *= static_cast<double>(j - q);
+        denominators[j] = d;
+    }
+    for (std::size_t i = 0; i < p.n; ++i) {
+        if (h[i] == 0) continue;
+        double ph = f0 * p.t[i];
+        ph -= std::floor(ph);
+        const std::complex<double> value = h[i] * std::polar(1.0, kTwoPi * ph);
+        double x = df * p.t[i];
+        x = (x - std::floor(x)) * size;
+        const double base = std::floor(x) - (kFastOrder / 2 - 1);
+        const double u = x - base;  // position inside the stencil, 0..m-1
+        // Lagrange coefficients of the m nodes base .. base+m-1 at x.
+        double all = 1;
+        bool onNode = false;
+        for (int q = 0; q < kFastOrder; ++q) {
+            const double d = u - q;
+            if (d == 0) onNode = true;
+            all *= d;
+        }
+        const auto start = static_cast<long long>(base);
+        for (int j = 0; j < kFastOrder; ++j) {
+            double c;
+            if (onNode)
+                c = (u == j) ? 1.0 : 0.0;
+            else
+                c = all / ((u - j) * denominators[j]);
+            if (c == 0) continue;
+            const long long idx =
+                ((start + j) % static_cast<long long>(n) + static_cast<long long>(n)) %
+                static_cast<long long>(n);
+            grid[static_cast<std::size_t>(idx)] += c * value;
+        }
+    }
+    fft(grid);
+    grid.resize(count);
+    return grid;
+}
+
+void lombScargleFast(const Prepared& p, const FrequencyGrid& grid, std::vector<double>& power,
+                     Progress* progress) {
+    std::vector<std::complex<double>> w, wy, w2;
+    // The three transforms side by side: weights at f, weighted magnitudes at f, weights at 2f.
+    std::thread a([&] { w = transformAt(p, p.w, grid.f0, grid.df, grid.count); });
+    std::thread b([&] { wy = transformAt(p, p.wy, grid.f0, grid.df, grid.count); });
+    w2 = transformAt(p, p.w, 2 * grid.f0, 2 * grid.df, grid.count);
+    a.join();
+    b.join();
+    if (progress && progress->cancel.load()) return;
+    for (std::size_t k = 0; k < grid.count; ++k) {
+        Sums m;
+        m.c = w[k].real(), m.s = w[k].imag();
+        m.yc = wy[k].real(), m.ys = wy[k].imag();
+        m.cc = (1 + w2[k].real()) / 2;  // cos^2 = (1 + cos 2x) / 2
+        m.cs = w2[k].imag() / 2;        // cos sin = sin 2x / 2
+        power[k] = powerOf(m, p.yy);
+    }
+    if (progress) progress->done.fetch_add(grid.count, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 GridResult frequencyGrid(double span, double periodMin, double periodMax, double oversampling,
@@ -259,13 +364,21 @@ SineFit fitSine(const PeriodogramInput& in, double frequency) {
 }
 
 Periodogram lombScargle(const PeriodogramInput& in, const FrequencyGrid& grid, Progress* progress,
-                        unsigned threads) {
+                        unsigned threads, LombScargleAlgorithm algorithm) {
     Periodogram out;
     out.method = PeriodMethod::LombScargle;
     out.grid = grid;
     out.power.assign(grid.count, 0.0);
     const Prepared p = prepare(in);
     if (p.n < 3 || grid.count == 0) return out;
+    const bool fast = algorithm == LombScargleAlgorithm::Extirpolation ||
+                      (algorithm == LombScargleAlgorithm::Automatic &&
+                       static_cast<double>(p.n) * static_cast<double>(grid.count) > 2e8);
+    if (fast) {
+        lombScargleFast(p, grid, out.power, progress);
+        out.cancelled = progress && progress->cancel.load();
+        return out;
+    }
     const std::size_t np = p.t.size();
     std::vector<double> cd(np), sd(np);
     for (std::size_t i = 0; i < np; ++i) {

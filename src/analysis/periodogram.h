@@ -60,9 +60,16 @@ struct Periodogram {
     bool cancelled = false;
 };
 
+// The sums at every trial frequency: by trigonometric recurrences over the grid, exact to
+// rounding (over the threads), or by extirpolation onto an even grid and FFTs (Press & Rybicki
+// 1989), within about 1e-6 of the exact powers and far faster on large problems. Automatic takes
+// the recurrences up to 2e8 measure-frequency pairs.
+enum class LombScargleAlgorithm : std::uint8_t { Automatic, Recurrence, Extirpolation };
+
 // Threads: 0 takes the machine's.
 Periodogram lombScargle(const PeriodogramInput& in, const FrequencyGrid& grid,
-                        Progress* progress = nullptr, unsigned threads = 0);
+                        Progress* progress = nullptr, unsigned threads = 0,
+                        LombScargleAlgorithm algorithm = LombScargleAlgorithm::Automatic);
 // Stellingwerf's scheme: `bins` phase bins, `covers` shifted copies of the binning.
 Periodogram phaseDispersion(const PeriodogramInput& in, const FrequencyGrid& grid,
                             Progress* progress = nullptr, unsigned threads = 0, int bins = 10,

@@ -53,21 +53,34 @@ TEST(LombScargle, PublishedFormulasOnAHandWorkedCase) {
     }
 }
 
+struct AlgorithmCase {
+    const char* name;
+    LombScargleAlgorithm algorithm;
+    double tolerance;
+};
+
 TEST(LombScargle, FastSumsAgreeWithTheDirectFormula) {
     const Synthetic s = taliven::test::observe({.years = 3, .visualPerNight = 3, .ccdPerNight = 20},
                                                taliven::test::rrab(2458000.3, 0.5668), 7);
     const GridResult g = frequencyGrid(s.t.back() - s.t.front(), 0.2, 5.0, 5);
     ASSERT_TRUE(g.ok);
-    const Periodogram p = lombScargle(inputOf(s), g.grid);
-    ASSERT_EQ(p.power.size(), g.grid.count);
-    double worst = 0;
-    for (std::size_t k = 0; k < g.grid.count; k += 997)
-        worst = std::max(worst,
-                         std::abs(p.power[k] - lombScarglePower(inputOf(s), g.grid.frequency(k))));
-    EXPECT_LT(worst, 1e-9);
-    // Single thread or many: the same numbers.
-    const Periodogram one = lombScargle(inputOf(s), g.grid, nullptr, 1);
-    EXPECT_EQ(one.power, p.power);
+    const AlgorithmCase cases[] = {
+        {"trigonometric recurrences", LombScargleAlgorithm::Recurrence, 1e-9},
+        {"extirpolation and FFT", LombScargleAlgorithm::Extirpolation, 2e-6},
+    };
+    for (const AlgorithmCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Periodogram p = lombScargle(inputOf(s), g.grid, nullptr, 0, c.algorithm);
+        ASSERT_EQ(p.power.size(), g.grid.count);
+        double worst = 0;
+        for (std::size_t k = 0; k < g.grid.count; k += 97)
+            worst = std::max(
+                worst, std::abs(p.power[k] - lombScarglePower(inputOf(s), g.grid.frequency(k))));
+        EXPECT_LT(worst, c.tolerance);
+        // Single thread or many: the same numbers.
+        const Periodogram one = lombScargle(inputOf(s), g.grid, nullptr, 1, c.algorithm);
+        EXPECT_EQ(one.power, p.power);
+    }
 }
 
 struct GridCase {
