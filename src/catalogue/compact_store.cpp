@@ -29,12 +29,11 @@ void TextTable::clear() {
     id("");
 }
 
-void parallelSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
-                  unsigned threads) {
-    const std::size_t n = keys.size();
+std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
+                            unsigned threads) {
     if (threads <= 1 || n < 65536) {
-        std::sort(keys.begin(), keys.end());
-        return;
+        std::sort(keys, keys + n);
+        return keys;
     }
     // Splitters from an evenly spread sample.
     std::vector<std::uint64_t> sample;
@@ -49,7 +48,6 @@ void parallelSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& 
     };
     // counts[t * threads + b]: keys of part t in bucket b.
     std::vector<std::size_t> counts(static_cast<std::size_t>(threads) * threads, 0);
-    scratch.resize(n);
     std::vector<std::size_t> bucketStart(threads + 1, 0);
     runParts(threads, [&](unsigned t) {
         for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
@@ -71,10 +69,9 @@ void parallelSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& 
             scratch[off[bucketOf(keys[i])]++] = keys[i];
     });
     runParts(threads, [&](unsigned b) {
-        std::sort(scratch.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
-                  scratch.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]));
+        std::sort(scratch + bucketStart[b], scratch + bucketStart[b + 1]);
     });
-    keys.swap(scratch);
+    return scratch;
 }
 
 namespace {
@@ -165,23 +162,27 @@ double separation(double ra1, double dec1, double ra2, double dec2) {
 void CompactStore::buildIndexes(unsigned threads) {
     threads = threadsFor(threads);
     const std::size_t n = size();
-    std::vector<std::uint64_t> keys(n), scratch;
+    StoreColumn<std::uint64_t> keys(n), scratch(n);
     runParts(threads, [&](unsigned t) {
         for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
             keys[i] = static_cast<std::uint64_t>(nameHash(name(i))) << 32 | i;
     });
-    parallelSort(keys, scratch, threads);
-    nameIndex_ = keys;
+    if (parallelSort(keys.data(), scratch.data(), n, threads) != keys.data()) keys.swap(scratch);
+    nameIndex_.swap(keys);
 
+    zoneStart_.assign(kZones + 1, 0);
+    zoneOrder_.resize(n);
     if (n >> kStarBits) {
         // More stars than the packed keys hold: sorted by comparing.
-        zoneOrder_.resize(n);
         for (std::size_t i = 0; i < n; ++i) zoneOrder_[i] = static_cast<std::uint32_t>(i);
         std::sort(zoneOrder_.begin(), zoneOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
             const int za = zoneOf(dec[a], kZones), zb = zoneOf(dec[b], kZones);
             return za != zb ? za < zb : ra[a] != ra[b] ? ra[a] < ra[b] : a < b;
         });
+        for (std::size_t i = 0; i < n; ++i)
+            ++zoneStart_[static_cast<std::size_t>(zoneOf(dec[zoneOrder_[i]], kZones)) + 1];
     } else {
+        keys.resize(n);
         runParts(threads, [&](unsigned t) {
             for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i) {
                 const auto zone = static_cast<std::uint64_t>(zoneOf(dec[i], kZones));
@@ -190,15 +191,13 @@ void CompactStore::buildIndexes(unsigned threads) {
                 keys[i] = (zone << kRaBits | r) << kStarBits | i;
             }
         });
-        parallelSort(keys, scratch, threads);
-        zoneOrder_.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            zoneOrder_[i] =
-                static_cast<std::uint32_t>(keys[i] & ((std::uint64_t{1} << kStarBits) - 1));
+        const std::uint64_t* sorted = parallelSort(keys.data(), scratch.data(), n, threads);
+        constexpr std::uint64_t starMask = (std::uint64_t{1} << kStarBits) - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            zoneOrder_[i] = static_cast<std::uint32_t>(sorted[i] & starMask);
+            ++zoneStart_[(sorted[i] >> (kRaBits + kStarBits)) + 1];
+        }
     }
-    zoneStart_.assign(kZones + 1, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        ++zoneStart_[static_cast<std::size_t>(zoneOf(dec[zoneOrder_[i]], kZones)) + 1];
     for (int z = 0; z < kZones; ++z) zoneStart_[z + 1] += zoneStart_[z];
 }
 
@@ -252,6 +251,13 @@ std::vector<CompactStore::Near> CompactStore::within(SkyPosition center, double 
         return a.distance != b.distance ? a.distance < b.distance : a.star < b.star;
     });
     return found;
+}
+
+std::size_t CompactStore::bytes() const {
+    const auto of = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return of(oid) + of(ra) + of(dec) + of(max) + of(min) + of(marks) + of(maxBand) + of(minBand) +
+           of(typeId) + of(epoch) + of(period) + of(periodNote) + of(constellation) +
+           of(nameStart) + names.capacity() + of(nameIndex_) + of(zoneOrder_) + of(zoneStart_);
 }
 
 void CompactStore::clear() {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "catalogue/constellation_finder.h"
 
 namespace taliven {
@@ -58,6 +59,11 @@ inline constexpr std::int32_t kNoMagnitude = INT32_MIN;
 // Positions in 1e-5 degree, the file's own resolution, so that they are kept exactly.
 inline constexpr double kPositionUnit = 1e-5;
 
+// A column: sized for a reading that writes every entry (from several threads), so not
+// written first.
+template <class T>
+using StoreColumn = std::vector<T, UnwrittenAllocator<T>>;
+
 class CompactStore {
   public:
     std::size_t size() const { return oid.size(); }
@@ -93,19 +99,21 @@ class CompactStore {
     // work (0: one a processor, at most 8).
     void buildIndexes(unsigned threads = 0);
     void clear();
+    // The bytes the store holds: columns, names, indexes (not the interned texts' few).
+    std::size_t bytes() const;
 
     // The columns, one entry a star.
-    std::vector<std::uint32_t> oid;
-    std::vector<std::int32_t> ra, dec;            // J2000, in kPositionUnit
-    std::vector<std::int32_t> max, min;           // thousandths of a magnitude, or kNoMagnitude
-    std::vector<std::uint16_t> marks;             // StarMarks
-    std::vector<std::uint16_t> maxBand, minBand;  // in bands
-    std::vector<std::uint32_t> typeId;            // in types
-    std::vector<double> epoch;                // of maximum or minimum, full HJD; 0 when not given
-    std::vector<double> period;               // days; 0 when not given
-    std::vector<std::uint16_t> periodNote;    // in notes
-    std::vector<std::uint8_t> constellation;  // GCVS number 1..88, from the position
-    std::vector<std::uint32_t> nameStart;     // size() + 1 offsets into names
+    StoreColumn<std::uint32_t> oid;
+    StoreColumn<std::int32_t> ra, dec;            // J2000, in kPositionUnit
+    StoreColumn<std::int32_t> max, min;           // thousandths of a magnitude, or kNoMagnitude
+    StoreColumn<std::uint16_t> marks;             // StarMarks
+    StoreColumn<std::uint16_t> maxBand, minBand;  // in bands
+    StoreColumn<std::uint32_t> typeId;            // in types
+    StoreColumn<double> epoch;                // of maximum or minimum, full HJD; 0 when not given
+    StoreColumn<double> period;               // days; 0 when not given
+    StoreColumn<std::uint16_t> periodNote;    // in notes
+    StoreColumn<std::uint8_t> constellation;  // GCVS number 1..88, from the position
+    StoreColumn<std::uint32_t> nameStart;     // size() + 1 offsets into names
     std::string names;
     TextTable types, bands, notes;
 
@@ -119,10 +127,10 @@ class CompactStore {
     }
 
     // Name hash << 32 | star, sorted.
-    std::vector<std::uint64_t> nameIndex_;
+    StoreColumn<std::uint64_t> nameIndex_;
     // The stars by declination zone, then right ascension; zoneStart_ has kZones + 1 entries.
     static constexpr int kZones = 1800;  // 0.1 degree each
-    std::vector<std::uint32_t> zoneOrder_;
+    StoreColumn<std::uint32_t> zoneOrder_;
     std::vector<std::uint32_t> zoneStart_;
 };
 

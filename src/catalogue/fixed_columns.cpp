@@ -2,6 +2,7 @@
 #include "catalogue/fixed_columns.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "catalogue/astro.h"
 #include "catalogue/textutil.h"
@@ -82,31 +83,87 @@ ColumnTable vsxColumns() {
     return kVsx;
 }
 
+namespace {
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A field's columns without the blanks around them; wide text fields are mostly blank on the
+// right, which goes eight columns at a time.
+inline std::string_view trimmed(std::string_view s) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    while (e - b >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, e - 8, 8);
+        if (w != 0x2020202020202020ull) break;
+        e -= 8;
+    }
+    while (e > b && isBlank(static_cast<unsigned char>(e[-1]))) --e;
+    while (b < e && isBlank(static_cast<unsigned char>(*b))) ++b;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+// The common form of a trimmed number, [sign] up to 15 digits with at most one ".", read here:
+// the integer mantissa and the power of ten are exact, so one division gives the correctly
+// rounded value, as the general reader does. Anything else goes to the general reader.
+inline bool number(std::string_view t, double& out) {
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::uint64_t mant = 0;
+    int digits = 0, fraction = -1;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d <= 9) {
+            mant = mant * 10 + d;
+            ++digits;
+            if (fraction >= 0) ++fraction;
+        } else if (*p == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (p != e || digits == 0 || digits > 15) {
+        const auto v = tryReadNumber(t);
+        if (v) out = *v;
+        return v.has_value();
+    }
+    double v = static_cast<double>(mant);
+    if (fraction > 0) v /= kPow10[fraction];
+    out = neg ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 void readLine(ColumnTable table, std::string_view line, LineFields& out) {
     out.state.fill(LineFields::State::Absent);
+    const std::size_t size = line.size();
     for (const Column& c : table) {
         const auto f = static_cast<std::size_t>(c.field);
-        const std::string_view raw = columns(line, c.first, c.last + 1u - c.first);
+        const std::size_t first = c.first - 1u;
+        const std::string_view raw =
+            first < size ? line.substr(first, c.last - first) : std::string_view();
         out.flags[f] = c.flags;
         out.value[f] = 0;
         if (c.kind == ColumnKind::Mark) {
             out.text[f] = raw;
             out.state[f] =
-                trimView(raw).empty() ? LineFields::State::Blank : LineFields::State::Given;
+                trimmed(raw).empty() ? LineFields::State::Blank : LineFields::State::Given;
             continue;
         }
-        const std::string_view t = trimView(raw);
+        const std::string_view t = trimmed(raw);
         out.text[f] = t;
-        if (t.empty()) {
+        if (t.empty())
             out.state[f] = LineFields::State::Blank;
-        } else if (c.kind == ColumnKind::Text) {
+        else if (c.kind == ColumnKind::Text)
             out.state[f] = LineFields::State::Given;
-        } else if (const auto v = tryReadNumber(t)) {
-            out.value[f] = *v;
-            out.state[f] = LineFields::State::Given;
-        } else {
-            out.state[f] = LineFields::State::Unreadable;
-        }
+        else
+            out.state[f] =
+                number(t, out.value[f]) ? LineFields::State::Given : LineFields::State::Unreadable;
     }
 }
 

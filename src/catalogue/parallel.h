@@ -32,7 +32,8 @@ inline std::size_t partStart(std::size_t n, unsigned t, unsigned parts) {
 
 // Sorts 64-bit keys with `threads` threads: the keys are cut by splitters taken from a sample
 // into one bucket a thread, which each thread then sorts. `scratch` is room for a copy.
-void parallelSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
-                  unsigned threads);
+// The keys end in `keys` or in `scratch`: the one returned.
+std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
+                            unsigned threads);
 
 }  // namespace taliven

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -171,10 +173,18 @@ class LineReader {
         LineFields f;
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
+        // Files of LF ends (the CDS's) go line by line on LF alone; a CR anywhere (CR LF or CR
+        // ends) takes the general way.
+        const bool lfOnly = std::memchr(p, '\r', bytes.size()) == nullptr;
         while (p < end) {
             const char* nl =
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!nl) nl = end;
+            if (lfOnly) {
+                line(std::string_view(p, static_cast<std::size_t>(nl - p)), f, part);
+                p = nl + 1;
+                continue;
+            }
             // Within it, lines that end with CR alone.
             for (;;) {
                 const char* cr = static_cast<const char*>(
@@ -478,17 +488,19 @@ void join(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxRep
         renumber(s.notes, store.notes, notes[p]);
     }
     const std::size_t n = first.back();
-    const auto sized = [n](auto& v) {
+    // Each column's entries are written once below, by the thread of their part.
+    const auto sized = [n](auto& v, std::size_t extra = 0) {
         using V = std::remove_reference_t<decltype(v)>;
         V fresh;
-        fresh.reserve(n);
-        fresh.resize(n);
+        fresh.reserve(n + extra);
+        fresh.resize(n + extra);
         v.swap(fresh);
     };
     sized(store.oid), sized(store.ra), sized(store.dec), sized(store.max), sized(store.min);
     sized(store.marks), sized(store.maxBand), sized(store.minBand), sized(store.typeId);
     sized(store.epoch), sized(store.period), sized(store.periodNote), sized(store.constellation);
-    store.nameStart.assign(n + 1, 0);
+    sized(store.nameStart, 1);
+    store.nameStart[0] = 0;
     store.names.resize(firstByte.back());
     std::atomic<std::size_t> nextPart{0};
     runParts(threadsFor(threads), [&](unsigned) {
@@ -527,6 +539,12 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
     if (compressed) gzip.emplace(raw);
     Source& source = compressed ? static_cast<Source&>(*gzip) : raw;
     // A compressed catalogue inflates to about five times its size.
+    auto T0 = std::chrono::steady_clock::now();
+    auto LAP = [&](const char* what) {
+        auto t = std::chrono::steady_clock::now();
+        fprintf(stderr, "%s %.3f\n", what, std::chrono::duration<double>(t - T0).count());
+        T0 = t;
+    };
     Pipeline pipeline(columns, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
