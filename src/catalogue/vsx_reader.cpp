@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -539,12 +537,6 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
     if (compressed) gzip.emplace(raw);
     Source& source = compressed ? static_cast<Source&>(*gzip) : raw;
     // A compressed catalogue inflates to about five times its size.
-    auto T0 = std::chrono::steady_clock::now();
-    auto LAP = [&](const char* what) {
-        auto t = std::chrono::steady_clock::now();
-        fprintf(stderr, "%s %.3f\n", what, std::chrono::duration<double>(t - T0).count());
-        T0 = t;
-    };
     Pipeline pipeline(columns, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
