@@ -16,6 +16,9 @@ namespace taliven {
 inline constexpr std::int64_t kCatalogueSizeLimit = 64LL << 20;
 inline constexpr std::int64_t kPictureSizeLimit = 32LL << 20;
 inline constexpr std::int64_t kAnswerSizeLimit = 16LL << 20;  // pages, answers, lists
+// A year of the AAVSO International Database's measures of its busiest stars: SS Cyg's 100,000
+// a year take 21 MB in the 27 columns of its answer.
+inline constexpr std::int64_t kDatabaseAnswerSizeLimit = 128LL << 20;
 
 // The longest each kind of transfer may take as a whole (seconds): a body trickling just above
 // the speed floor ends there rather than running for an hour. Each is its size limit at about
