@@ -58,6 +58,15 @@ inline TransferLimits forKind(TransferLimits l, TransferKind kind) {
     return l;
 }
 
+// The same limits with another bound on the body's size; the overall time grows with it at the
+// same rate as the kinds above (about 50 kB/s), never below what the limits already allow.
+inline TransferLimits withMaxBytes(TransferLimits l, std::int64_t maxBytes) {
+    l.maxBytes = maxBytes;
+    const long seconds = static_cast<long>(maxBytes / (50 * 1024));
+    if (l.totalSeconds != 0 && seconds > l.totalSeconds) l.totalSeconds = seconds;
+    return l;
+}
+
 // "Durée maximale : 5 min" / "Time limit: 5 min" for the transfer window; "" without a limit.
 std::string timeLimitText(long totalSeconds, bool french);
 
