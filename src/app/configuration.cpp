@@ -78,6 +78,7 @@ const std::vector<CaptionText>& configEnglishCaptions() {
         {"LabeledEditSiteAltitude", K::Label, 0, "Height (m) :"},
         {"LabeledEditSiteHauteurMin", K::Label, 0, "Lowest altitude of a star (°) :"},
         {"LabeledEditSiteSoleilNuit", K::Label, 0, "Sun's altitude of darkness (°) :"},
+        {"ButtonFermer", K::Caption, 0, "Close"},
     };
     return captions;
 }

@@ -16,6 +16,9 @@ namespace taliven {
 inline constexpr std::int64_t kCatalogueSizeLimit = 64LL << 20;
 inline constexpr std::int64_t kPictureSizeLimit = 32LL << 20;
 inline constexpr std::int64_t kAnswerSizeLimit = 16LL << 20;  // pages, answers, lists
+// A year of the AAVSO International Database's measures of its busiest stars: SS Cyg's 100,000
+// a year take 21 MB in the 27 columns of its answer.
+inline constexpr std::int64_t kDatabaseAnswerSizeLimit = 128LL << 20;
 
 // The longest each kind of transfer may take as a whole (seconds): a body trickling just above
 // the speed floor ends there rather than running for an hour. Each is its size limit at about
@@ -52,6 +55,15 @@ inline TransferLimits forKind(TransferLimits l, TransferKind kind) {
             l.totalSeconds = kCatalogueTimeLimit;
             break;
     }
+    return l;
+}
+
+// The same limits with another bound on the body's size; the overall time grows with it at the
+// same rate as the kinds above (about 50 kB/s), never below what the limits already allow.
+inline TransferLimits withMaxBytes(TransferLimits l, std::int64_t maxBytes) {
+    l.maxBytes = maxBytes;
+    const long seconds = static_cast<long>(maxBytes / (50 * 1024));
+    if (l.totalSeconds != 0 && seconds > l.totalSeconds) l.totalSeconds = seconds;
     return l;
 }
 

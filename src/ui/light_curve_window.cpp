@@ -43,6 +43,7 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
     connect(ui_->ButtonActualiser, &QPushButton::clicked, this, [this] { loadMeasures(true); });
     connect(ui_->CheckPhase, &QCheckBox::toggled, this, [this] { applyElements(); });
+    connect(ui_->CheckDiscordantes, &QCheckBox::toggled, this, [this] { showMeasures(); });
     connect(ui_->EditPeriode, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->EditEpoque, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->ButtonVueEntiere, &QPushButton::clicked, this, [this] { showWholeView(); });
@@ -88,7 +89,7 @@ void LightCurveWindow::showStar(int star) {
     if (star < 1 || star > cat.CatalogueCount()) return;
     star_ = star;
     const variable& v = cat[star];
-    ui_->LabelEtoile->setText(q(v.Name + " " + cat.abbrev(v) + "   " + trim(v.VarType)));
+    ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(v.VarType)));
     const LocalDateTime today = now();
     const QDate end(today.year, today.month, today.day);
     ui_->DateFin->setDate(end);
@@ -136,6 +137,8 @@ void LightCurveWindow::loadMeasures(bool refresh) {
         return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail), file);
     };
     const CurveFetch http = [this, resultOf](const std::string& url, const std::string& file) {
+        const ScopedTransferLimits bigger(
+            download_, withMaxBytes(download_.limits(), kDatabaseAnswerSizeLimit));
         return resultOf(download_.fetchHttp(url, file), file);
     };
     data_ = loadLightCurve(r, state_.observers, ftp, http);
@@ -147,8 +150,13 @@ void LightCurveWindow::loadMeasures(bool refresh) {
                             : QStringLiteral("aucune source choisie"));
     ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
 
-    ui_->Plot->setMeasures(&data_.set);
     ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
+    showMeasures();
+}
+
+void LightCurveWindow::showMeasures() {
+    shown_ = ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set);
+    ui_->Plot->setMeasures(&shown_);
     applyElements();
     ui_->Plot->resetView();
 }
@@ -201,7 +209,7 @@ void LightCurveWindow::exportMeasures() {
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
     const std::string path(QFile::encodeName(file).constData());
-    const WriteResult w = saveFile(path, measuresCsv(data_.set));
+    const WriteResult w = saveFile(path, measuresCsv(shown_));
     if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
