@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -436,7 +437,9 @@ TEST(AavsoFile, TwoInstancesAddingTheFirstObservationWriteTheParametersOnce) {
     // Each trial: two processes add their first observation to a missing file at the same
     // moment; the file holds one parameter block and both lines.
     int twice = 0, lost = 0;
-    constexpr int kTrials = 25;
+    // A few in the suite, more by hand (TALIVEN_TRIALS=300).
+    const char* more = std::getenv("TALIVEN_TRIALS");
+    const int kTrials = more && std::atoi(more) > 0 ? std::atoi(more) : 25;
     for (int trial = 0; trial < kTrials; ++trial) {
         taliven::test::TempWorkDir dir;
         int go[2];
