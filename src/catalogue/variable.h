@@ -15,11 +15,13 @@ namespace taliven {
 // negative zero, so the sign must be taken from the declination, never from DecD's value.
 // The texts are kept in the record (see FixedText), with room beyond the catalogue's columns.
 struct variable {
-    std::int32_t Constel = 0;  // 1..88, index into the constellation table
-    bool InList = false;       // member of the current list
-    bool Updated = false;      // elements replaced from an outside source; saved at shutdown
+    std::int32_t Constel = 0;       // 1..88, index into the constellation table
+    bool InList = false;            // member of the current list
+    bool Updated = false;           // elements replaced from an outside source; saved at shutdown
+    std::uint8_t PeriodMark = 0;    // PeriodQuality (catalogue/ephemeris.h) of Period
+    std::uint8_t ElementsFrom = 0;  // ElementsSource of Epoch and Period
     // Designation without constellation: 5 characters at most (2013), 6 (5.1).
-    FixedText<26> Name;
+    FixedText<24> Name;
     double RAh = 0, RAm = 0, RAs = 0;
     double DecD = 0, DecM = 0, DecS = 0;         // signed parts
     double RA = 0;                               // decimal hours
@@ -37,7 +39,7 @@ struct variable {
 // The store moves and copies records as bytes, and the reader writes every byte of each: no
 // padding between the members.
 static_assert(std::is_trivially_copyable_v<variable>);
-static_assert(sizeof(variable) == 4 + 2 + 26 + 15 * sizeof(double) + 16 + 24);
+static_assert(sizeof(variable) == 4 + 4 + 24 + 15 * sizeof(double) + 16 + 24);
 
 struct T_Constellation {
     std::string Abbrev;
