@@ -207,7 +207,7 @@ const std::vector<CaptionText>& lightCurveEnglishCaptions() {
         {"ButtonActualiser", K::Hint, 0, "Fetches the measures again from both sources"},
         {"CheckPhase", K::Caption, 0, "Phase diagram"},
         {"LabelPeriode", K::Caption, 0, "Period (d)"},
-        {"LabelEpoque", K::Caption, 0, "Epoch (JD-2400000)"},
+        {"LabelEpoque", K::Caption, 0, "Epoch (helio. JD or JD-2400000)"},
         {"ButtonVueEntiere", K::Caption, 0, "Whole view"},
         {"ButtonVueEntiere", K::Hint, 0,
          "Wheel: zoom; drag: zoom on the frame; right button: move"},

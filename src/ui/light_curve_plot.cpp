@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 
+#include "catalogue/calendar.h"
 #include "catalogue/textutil.h"
 
 using namespace taliven;
@@ -166,23 +167,24 @@ void LightCurvePlot::invalidate() {
     update();
 }
 
-void LightCurvePlot::setMeasures(const MeasureSet* set) {
-    set_ = set;
-    if (phase_) setPhase(true, period_, epochJd_);
+void LightCurvePlot::setMeasures(std::shared_ptr<const MeasureSet> set) {
+    set_ = std::move(set);
+    if (phase_) setPhase(true, ephemeris_, correction_);
     invalidate();
 }
 
-void LightCurvePlot::setPhase(bool on, double period, double epochJd) {
-    phase_ = on && period > 0;
-    period_ = period;
-    epochJd_ = epochJd;
+void LightCurvePlot::setPhase(bool on, const Ephemeris& e, CorrectionAt correction) {
+    phase_ = on && e.period() > 0;
+    ephemeris_ = e;
+    correction_ = std::move(correction);
     phases_.clear();
-    if (phase_ && set_) phases_ = foldPhases(set_->measures, period, epochJd);
+    if (phase_ && set_) phases_ = foldPhases(set_->measures, ephemeris_, correction_);
     invalidate();
 }
 
-void LightCurvePlot::setPredicted(std::vector<double> times, bool minima) {
-    predicted_ = std::move(times);
+void LightCurvePlot::setPredicted(const std::vector<UtcJd>& times, bool minima) {
+    predicted_.clear();
+    for (UtcJd t : times) predicted_.push_back(t.jd());
     minima_ = minima;
     invalidate();
 }
@@ -215,7 +217,7 @@ void LightCurvePlot::resetView() {
         v.x1 = 2.05;
     } else if (any) {
         const auto [first, last] = std::ranges::minmax_element(set_->measures, {}, &Measure::jd);
-        const double lo = first->jd, hi = last->jd;
+        const double lo = first->jd.jd(), hi = last->jd.jd();
         const double pad = std::max((hi - lo) * 0.03, 0.5);
         v.x0 = lo - pad;
         v.x1 = hi + pad;
@@ -255,7 +257,7 @@ QRect LightCurvePlot::plotArea(QSize size) const {
 }
 
 double LightCurvePlot::xOf(const Measure& m, std::size_t i) const {
-    return phase_ && i < phases_.size() ? phases_[i] : m.jd;
+    return phase_ && i < phases_.size() ? phases_[i] : m.jd.jd();
 }
 
 QPoint LightCurvePlot::pixelOf(int measure) const {
@@ -293,9 +295,9 @@ QString LightCurvePlot::toolTipAt(QPoint at) const {
     const int i = measureAt(at);
     if (i < 0) return {};
     const Measure& m = set_->measures[static_cast<std::size_t>(i)];
-    QString text = QString::fromStdString(civilText(m.jd)) +
+    QString text = QString::fromStdString(civilText(m.jd.jd())) +
                    (english_ ? QStringLiteral(" UT  (JD ") : QStringLiteral(" TU  (JD ")) +
-                   number(m.jd, 5) + QStringLiteral(")\n");
+                   number(m.jd.jd(), 5) + QStringLiteral(")\n");
     text += QString::fromStdString(set_->bandOf(m)) + QStringLiteral("  ") +
             (m.fainterThan ? QStringLiteral("<") : QString()) + magnitudeText(m.magnitude) +
             (m.uncertain ? QStringLiteral(":") : QString());
@@ -422,11 +424,12 @@ void LightCurvePlot::drawPicture(QImage& image) const {
     p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(area.adjusted(0, 0, -1, -1));
-    p.drawText(
-        QRect(area.left(), image.height() - fm.height() - 1, area.width(), fm.height()),
-        Qt::AlignRight | Qt::AlignBottom,
-        phase_ ? QStringLiteral("Phase")
-               : (english_ ? QStringLiteral("JD, date (UT)") : QStringLiteral("JD, date (TU)")));
+    p.drawText(QRect(area.left(), image.height() - fm.height() - 1, area.width(), fm.height()),
+               Qt::AlignRight | Qt::AlignBottom,
+               phase_ ? (english_ ? QStringLiteral("Phase (heliocentric JD)")
+                                  : QStringLiteral("Phase (JD héliocentrique)"))
+                      : (english_ ? QStringLiteral("Geocentric JD, date (UT)")
+                                  : QStringLiteral("JD géocentrique, date (TU)")));
 
     // Predicted maxima (minima): ticks above the plot, dotted lines through it when few.
     const QColor markColour(0xe6, 0x6a, 0x00);
