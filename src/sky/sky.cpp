@@ -288,6 +288,7 @@ double StarNight::minutes() const {
 Night::Night(const Site& site, UtcJd now, double darkAltitude)
     : site_(site), darkAltitude_(darkAltitude), now_(now) {
     elong_ = site.longitude * kDeg;
+    era0_ = eraEra00(kMjd0, now.jd() - kMjd0) + elong_;
     sinLat_ = std::sin(site.latitude * kDeg);
     cosLat_ = std::cos(site.latitude * kDeg);
     sampleSun();
@@ -298,12 +299,17 @@ Night::Night(const Site& site, UtcJd now, double darkAltitude)
 void Night::sampleSun() {
     // The Sun's direction moves a quarter of a degree in six hours: straight lines between
     // nodes three hours apart stay within a tenth of an arcsecond of it.
+    // The Earth from nodes a day and a half apart: its series are the costly part.
     sunFrom_ = now_ - kSunBefore;
     const int n = static_cast<int>(std::lround((kSunBefore + kSunAfter) / kSunStep)) + 1;
+    const int perChunk = static_cast<int>(std::lround(kSunChunk / kSunStep));
     sun_.resize(static_cast<std::size_t>(n));
+    EarthNodes earth;
     for (int i = 0; i < n; ++i) {
-        const Frame f(site_, sunFrom_ + i * kSunStep);
-        sun_[static_cast<std::size_t>(i)] = f.directions().sun;
+        // The last node stays with the last set (a step beyond its end).
+        if (i % perChunk == 0 && i + 1 < n) earth = EarthNodes(sunFrom_ + i * kSunStep, kSunChunk);
+        sun_[static_cast<std::size_t>(i)] =
+            Frame(site_, sunFrom_ + i * kSunStep, earth).sunDirection();
     }
 }
 
@@ -326,7 +332,8 @@ std::array<double, 3> Night::moonDirection(UtcJd t) const {
 }
 
 double Night::hourAngle(double ra, UtcJd t) const {
-    return eraEra00(kMjd0, t.jd() - kMjd0) + elong_ - ra;
+    // The Earth rotation angle is linear in UT by its definition.
+    return era0_ + kEraRate * (t - now_) - ra;
 }
 
 double Night::sunHourAngle(UtcJd t) const {

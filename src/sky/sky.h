@@ -69,6 +69,8 @@ class Frame {
         double era;  // local Earth rotation angle, radians
     };
     Directions directions() const;
+    // The Sun's apparent direction alone (CIRS unit vector), without the Moon's series.
+    std::array<double, 3> sunDirection() const { return sunVector(); }
     double localEarthRotation() const { return astrom_.eral; }
 
   private:
@@ -164,6 +166,7 @@ class Night {
     static constexpr double kSunStep = 0.125;                   // days between the Sun's nodes
     static constexpr double kMoonStep = 1.0 / 96;               // days between the Moon's samples
     static constexpr double kSunBefore = 1.5, kSunAfter = 3.0;  // days about now
+    static constexpr double kSunChunk = 1.5;  // days of one set of the Earth's nodes
     void sampleSun();
     void findNight();
     void sampleSpan();
@@ -183,6 +186,7 @@ class Night {
     bool duskCrossing_ = false, dawnCrossing_ = false;
     Darkness darkness_ = Darkness::NoNight;
     double elong_ = 0, sinLat_ = 0, cosLat_ = 1;
+    double era0_ = 0;  // local Earth rotation angle at now_, radians
     eraASTROM astrom_{};  // reduction at the middle of the span, for star places
     EarthNodes earth_;
     UtcJd sunFrom_;
