@@ -186,7 +186,7 @@ class Night {
     bool duskCrossing_ = false, dawnCrossing_ = false;
     Darkness darkness_ = Darkness::NoNight;
     double elong_ = 0, sinLat_ = 0, cosLat_ = 1;
-    double era0_ = 0;  // local Earth rotation angle at now_, radians
+    double era0_ = 0;     // local Earth rotation angle at now_, radians
     eraASTROM astrom_{};  // reduction at the middle of the span, for star places
     EarthNodes earth_;
     UtcJd sunFrom_;

@@ -56,9 +56,10 @@ class LightCurvePlot : public QWidget {
     QPoint pixelOf(int measure) const;
     QRect plotArea() const { return plotArea(size()); }
 
-    // Draws the whole picture at a size into `image` (premultiplied ARGB32).
+    // Draws the whole picture into `image` (premultiplied ARGB32) at its size in points and its
+    // device pixel ratio.
     void drawPicture(QImage& image) const;
-    QImage picture(QSize size) const;
+    QImage picture(QSize size, qreal devicePixelRatio = 1.0) const;
     // Number of redraws of the cached image so far.
     int redraws() const { return redraws_; }
 

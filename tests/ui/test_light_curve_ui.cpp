@@ -163,6 +163,14 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
     EXPECT_NE(tip.find("V  8.3 ± 0.01"), std::string::npos) << tip;
     EXPECT_NE(tip.find("Smith, John (AAVSO)"), std::string::npos) << tip;
     EXPECT_TRUE(plot().toolTipAt(plot().plotArea().topLeft() + QPoint(1, 1)).isEmpty());
+    // Drawn at the screen's pixels: on a screen of ratio 2 the mark is where its point is, twice
+    // as far in pixels.
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage picture = plot().picture(plot().size(), ratio);
+        EXPECT_EQ(picture.size(), plot().size() * ratio);
+        const QPoint at = plot().pixelOf(smith) * ratio;
+        EXPECT_NE(picture.pixel(at), qRgb(255, 255, 255)) << ratio;
+    }
 
     // Wheel zoom about the pointer, rubber band, pan, whole view.
     const LightCurvePlot::View whole = plot().view();
