@@ -37,12 +37,13 @@ QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QS
     // The axis goes down as far as the star does (in steps of 15 degrees), so the part of the
     // night below the horizon is drawn, not pressed against the edge.
     const double lowestStar = *std::min_element(c.star.begin(), c.star.end());
-    const double lowest =
-        std::clamp(std::floor(std::min(lowestStar, -10.0) / 15.0) * 15.0, -90.0, -10.0);
+    const double lowest = std::clamp(
+        std::floor(std::min({lowestStar, c.limit - 5, -10.0}) / 15.0) * 15.0, -90.0, -10.0);
     auto xAt = [&](UtcJd t) { return plot.left() + (t - c.from) / (c.to - c.from) * plot.width(); };
+    // Not clamped: a curve that goes below the axis leaves the plot through its bottom edge (the
+    // drawing is clipped) rather than running along it.
     auto yAt = [&](double alt) {
-        const double a = std::clamp(alt, lowest, kHighest);
-        return plot.bottom() - (a - lowest) / (kHighest - lowest) * plot.height();
+        return plot.bottom() - (alt - lowest) / (kHighest - lowest) * plot.height();
     };
     const double step = (c.to - c.from) / double(n - 1);
 
