@@ -220,31 +220,32 @@ TEST(Tonight, NightsByTheirLocalDates) {
 }
 
 // Each local time takes the zone's offset at its own instant: on the nights the clocks change,
-// dusk and dawn have different offsets.
+// dusk and dawn have different offsets. Santiago's dark (-18) begins at 23:52:53 UT, 20:52:53
+// on its clock; Tromso's (-12) ends at 01:15:17 UT, 03:15:17 on its clock.
 TEST(Tonight, LocalTimesAcrossAClockChange) {
     const struct {
         const char* name;
         Site site;
+        double dark;
         UtcJd now, change;  // the change of the zone's offset, UTC
         int before, after;  // offsets, seconds
+        const char* local;
     } cases[] = {
         // Santiago: summer time (-3 h) ends on 2024-04-07 at 03:00 UTC.
-        {"Santiago", kSantiago, utcJulianDate(2024, 4, 6, 20, 0), utcJulianDate(2024, 4, 7, 3, 0),
-         -3 * 3600, -4 * 3600},
+        {"Santiago", kSantiago, -18, utcJulianDate(2024, 4, 6, 20, 0),
+         utcJulianDate(2024, 4, 7, 3, 0), -3 * 3600, -4 * 3600, "(20:53 à 05:37 heure locale)"},
         // Tromso: summer time (+2 h) begins on 2024-03-31 at 01:00 UTC.
-        {"Tromso", kTromso, utcJulianDate(2024, 3, 30, 15, 0), utcJulianDate(2024, 3, 31, 1, 0),
-         3600, 2 * 3600},
+        {"Tromso", kTromso, -12, utcJulianDate(2024, 3, 30, 15, 0),
+         utcJulianDate(2024, 3, 31, 1, 0), 3600, 2 * 3600, "(21:20 à 03:15 heure locale)"},
     };
     for (const auto& c : cases) {
         const ZoneOffset zone = [&c](UtcJd t) { return t < c.change ? c.before : c.after; };
-        const Night n(c.site, c.now, -12);
+        const Night n(c.site, c.now, c.dark);
         ASSERT_EQ(n.darkness(), Darkness::Night) << c.name;
         ASSERT_LT(n.dusk(), c.change) << c.name;
         ASSERT_GT(n.dawn(), c.change) << c.name;
         const std::string line = tonightTexts(listed({}), n, {}, true, zone).night;
-        const std::string local = "(" + clockText(n.dusk() + c.before / 86400.0) + " à " +
-                                  clockText(n.dawn() + c.after / 86400.0) + " heure locale)";
-        EXPECT_TRUE(contains(line, local)) << c.name << ": " << line;
+        EXPECT_TRUE(contains(line, c.local)) << c.name << ": " << line;
     }
 }
 
