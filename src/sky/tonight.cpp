@@ -195,7 +195,8 @@ std::string nightName(const Night& night, bool french, const ZoneOffset& zone) {
     const CivilDateTime evening = localCivil(night.midnight() - 0.5, zone);
     const CivilDateTime morning = addDays(evening, 1);
     const auto month = [french](int m) {
-        return std::string((french ? kFrenchMonths : kEnglishMonths)[(m - 1) % 12]);
+        const auto i = static_cast<std::size_t>(std::clamp(m, 1, 12) - 1);
+        return std::string(french ? kFrenchMonths[i] : kEnglishMonths[i]);
     };
     const std::string y1 = std::to_string(evening.year), y2 = std::to_string(morning.year);
     if (french) {
