@@ -455,9 +455,9 @@ void publish(MainWindow& form, Ui::MainWindow& ui, const std::optional<std::stri
 }  // namespace
 
 void MainWindow::reportSelectedStar() {
-    const int row = selectedRow(ui_->ListView1);
-    if (row < 0 || !listModel || row >= listModel->rowCount()) return;
-    publish(*this, *ui_, publishedStar(listModel->row(row), state_.catalogue));
+    const int n = selectedListStar();
+    if (n == 0) return;
+    publish(*this, *ui_, publishedCurrentStar(state_.catalogue, n));
 }
 
 // The supernova and novae rows are entries of their tables in the same order, so the name is
