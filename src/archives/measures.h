@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/settings.h"
+
 namespace taliven {
 
 enum class MeasureSource : std::uint8_t { AFOEV, AAVSO };
@@ -138,7 +140,6 @@ std::string aidRequestUrl(std::string_view base, std::string_view starName, cons
 // Cache of the answers, in the working directory: "courbes/<star>/<source>/", the star's
 // designation made a safe file name ("RR_Lyr"). The AFOEV file is "archive.txt" there, the
 // AAVSO pieces "<year>.txt".
-inline constexpr const char* kCurveCacheDir = "courbes";
 std::string curveCacheDir(std::string_view name, std::string_view abbrev, MeasureSource source);
 
 // What one transfer gave: made (the file holds the answer), or why not.

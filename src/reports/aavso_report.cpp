@@ -333,36 +333,40 @@ AavsoResult checkAavsoFile(std::string_view existing, AavsoFormat format,
 AavsoResult addAavsoObservation(const std::string& path, const ObservationEntry& e,
                                 const AavsoFields& f, std::string_view software,
                                 const AavsoAddOptions& options) {
-    std::string existing;
-    if (std::filesystem::exists(path)) {
-        auto text = readFile(path);
-        if (!text) throw std::runtime_error("Cannot read \"" + path + "\".");
-        existing = std::move(*text);
-    }
-    const AavsoFileState st = readAavsoFile(existing);
-    // An existing file keeps its delimiter.
-    const char delimiter =
-        st.empty ? options.newFileDelimiter : (st.delimiter ? st.delimiter : kAavsoDelimiter);
-    AavsoResult r = buildAavsoLine(e, f, delimiter);
-    if (r.error != AavsoError::None) return r;
+    // A line refused for its own fields is refused before the file is looked at (with the
+    // delimiter it would have in a new file); the file's delimiter is checked again below.
+    AavsoResult r = buildAavsoLine(e, f, options.newFileDelimiter);
+    if (r.error != AavsoError::None && r.error != AavsoError::HoldsDelimiter) return r;
     const AavsoFormat format = aavsoFormat(e);
-    AavsoResult check = checkAavsoFile(existing, format, f.observerCode);
+    // The file is read and judged under the lock every writer takes: two instances adding the
+    // first observation at once write the parameter lines once.
+    AavsoResult check;
+    appendFileWith(path, [&](std::string_view existing) -> std::optional<std::string> {
+        const AavsoFileState st = readAavsoFile(existing);
+        // An existing file keeps its delimiter.
+        const char delimiter =
+            st.empty ? options.newFileDelimiter : (st.delimiter ? st.delimiter : kAavsoDelimiter);
+        r = buildAavsoLine(e, f, delimiter);
+        if (r.error != AavsoError::None) return std::nullopt;
+        check = checkAavsoFile(existing, format, f.observerCode);
+        if (check.error != AavsoError::None) return std::nullopt;
+        if (!options.allowRepeat && !st.lastLine.empty() && st.lastLine == r.line) {
+            check = fail(AavsoError::RepeatsLastLine);
+            check.line = r.line;
+            check.delimiter = r.delimiter;
+            return std::nullopt;
+        }
+        std::string bytes;
+        if (st.empty)
+            bytes = aavsoParameters(format, f.observerCode, software, r.delimiter);
+        else if (existing.back() != '\n' && existing.back() != '\r')
+            bytes = CRLF;  // a last line left without its end by an editor
+        bytes += r.line;
+        bytes += CRLF;
+        return bytes;
+    });
+    if (r.error != AavsoError::None) return r;
     if (check.error != AavsoError::None) return check;
-    if (!options.allowRepeat && !st.lastLine.empty() && st.lastLine == r.line) {
-        AavsoResult repeat = fail(AavsoError::RepeatsLastLine);
-        repeat.line = r.line;
-        repeat.delimiter = r.delimiter;
-        return repeat;
-    }
-
-    std::string bytes;
-    if (st.empty)
-        bytes = aavsoParameters(format, f.observerCode, software, r.delimiter);
-    else if (existing.back() != '\n' && existing.back() != '\r')
-        bytes = CRLF;  // a last line left without its end by an editor
-    bytes += r.line;
-    bytes += CRLF;
-    appendFile(path, bytes);  // all of it or nothing
     return r;
 }
 

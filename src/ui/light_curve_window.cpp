@@ -2,13 +2,16 @@
 #include "ui/light_curve_window.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
 
 #include "app/language.h"
 #include "catalogue/astro.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
@@ -186,10 +189,16 @@ void LightCurveWindow::exportPicture() {
                                                      : QStringLiteral("Exporter l'image (PNG)"));
     if (file.isEmpty()) return;
     const QImage image = ui_->Plot->picture(ui_->Plot->size());
-    if (!image.save(file, "PNG"))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    // Encoded in memory, then saved as every other file: a full disk or a killed run leaves the
+    // old picture whole.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const std::string path(QFile::encodeName(file).constData());
+    WriteResult w{FileReplacement::Failure::WriteFailed, 0};
+    if (image.save(&buffer, "PNG"))
+        w = saveFile(path, std::string_view(png.constData(), png.size()));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::exportMeasures() {
@@ -197,10 +206,9 @@ void LightCurveWindow::exportMeasures() {
         prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
-    if (!writeFileAtomic(file.toStdString(), measuresCsv(shown_)))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    const std::string path(QFile::encodeName(file).constData());
+    const WriteResult w = saveFile(path, measuresCsv(shown_));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::closeWindow() {
