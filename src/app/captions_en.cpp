@@ -165,6 +165,13 @@ const std::vector<CaptionText>& englishCaptions() {
         {"LabeledEditCommentCodes", K::Label, 0, "Comment codes : "},
         {"LabeledEditCommentCodes", K::Hint, 0,
          "B D I K L S U V W Y Z (Z is added for an uncertain estimate)"},
+        // The AAVSO report file's delimiter and the Extended format's settings.
+        {"ComboDelimAAVSO", K::Label, 0, "Delimiter (new file) : "},
+        {"ComboDelimAAVSO", K::Hint, 0,
+         "Field separator of a new file; an existing file keeps its own"},
+        {"CheckBoxTransformed", K::Caption, 0, "Transformed magnitude (TRANSFORMED)"},
+        {"ComboMTYPE", K::Label, 0, "Magnitude type : "},
+        {"ComboMTYPE", K::Hint, 0, "STD standardised, ABS absolute, DIF differential"},
 
         // Acknowledgments
         {"TabSheet8", K::Caption, 0, "Acknowledgments"},
