@@ -139,6 +139,125 @@ inline bool number(std::string_view t, double& out) {
 
 }  // namespace
 
+namespace {
+
+struct Label {
+    const char* label;
+    Field field;
+};
+constexpr Label kVsxLabels[] = {
+    {"OID", F::Identifier},
+    {"Name", F::Name},
+    {"V", F::Variability},
+    {"RAdeg", F::RaDegrees},
+    {"DEdeg", F::DecDegrees},
+    {"Type", F::Type},
+    {"l_max", F::MaxLimit},
+    {"max", F::Max},
+    {"u_max", F::MaxUncertain},
+    {"n_max", F::MaxBand},
+    {"f_min", F::MinAmplitude},
+    {"l_min", F::MinLimit},
+    {"min", F::Min},
+    {"u_min", F::MinUncertain},
+    {"n_min", F::MinBand},
+    {"Epoch", F::Epoch},
+    {"u_Epoch", F::EpochUncertain},
+    {"l_Period", F::PeriodLimit},
+    {"Period", F::Period},
+    {"u_Period", F::PeriodNote},
+};
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(static_cast<unsigned char>(line[i]))) ++i;
+        const std::size_t b = i;
+        while (i < line.size() && !isBlank(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > b) out.push_back(line.substr(b, i - b));
+    }
+    return out;
+}
+
+bool isRule(std::string_view line) {
+    const std::string_view t = trimView(line);
+    return t.size() >= 10 && t.find_first_not_of('-') == std::string_view::npos;
+}
+
+}  // namespace
+
+ReadMeColumns columnsFromReadMe(std::string_view readme, std::string_view file) {
+    ReadMeColumns out;
+    const std::vector<std::string> lines = splitLines(readme);
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        const std::string_view l = lines[i];
+        if (!l.starts_with("Byte-by-byte Description of file")) continue;
+        const auto colon = l.find(':');
+        if (colon == std::string_view::npos) continue;
+        bool named = false;
+        for (std::string_view w : words(l.substr(colon + 1)))
+            named = named || w == file || (w.ends_with(',') && w.substr(0, w.size() - 1) == file);
+        if (named) break;
+    }
+    if (i == lines.size()) {
+        out.error = "no description of " + std::string(file);
+        return out;
+    }
+    // A rule, the column titles, a rule, then one row a field up to the closing rule; a row
+    // goes on in lines of its explanation that begin with blanks and no column number.
+    int rules = 0;
+    for (++i; i < lines.size() && rules < 3; ++i) {
+        const std::string_view l = lines[i];
+        if (isRule(l)) {
+            ++rules;
+            continue;
+        }
+        if (rules != 2) continue;
+        // "  1-  7  I7 ..." or "     40  I1 ...": the columns, maybe with blanks after "-".
+        std::string row(l);
+        for (std::size_t dash; (dash = row.find("- ")) != std::string::npos && dash < 12;)
+            row.erase(dash + 1, 1);
+        const std::vector<std::string_view> w = words(row);
+        if (w.size() < 4) continue;
+        const auto dash = w[0].find('-');
+        const auto first = tryReadInt(w[0].substr(0, dash));
+        const auto last =
+            dash == std::string_view::npos ? first : tryReadInt(w[0].substr(dash + 1));
+        if (!first || !last || *first < 1 || *last < *first || *last > 65535) continue;
+        const std::string_view format = w[1], label = w[3];
+        for (const Label& known : kVsxLabels) {
+            if (label != known.label) continue;
+            Column c{known.field, static_cast<std::uint16_t>(*first),
+                     static_cast<std::uint16_t>(*last), ColumnKind::Text};
+            // Flags: l_ limits, u_ uncertainties, f_ the amplitude mark (the period's u_ is a
+            // note of up to three characters, kept as a text).
+            const bool flag = label.size() > 2 && label[1] == '_' &&
+                              (label[0] == 'l' || label[0] == 'u' || label[0] == 'f');
+            if (flag && label != "u_Period")
+                c.kind = ColumnKind::Mark;
+            else if (format.starts_with("I") || format.starts_with("F") || format.starts_with("E"))
+                c.kind = ColumnKind::Number;
+            // The VSX's epochs are full Julian days unless the explanation says otherwise.
+            if (c.field == F::Epoch && l.find("2400000") == std::string_view::npos)
+                c.flags = kFullJulianDay;
+            out.columns.push_back(c);
+        }
+    }
+    bool name = false, ra = false, dec = false;
+    for (const Column& c : out.columns) {
+        name = name || c.field == F::Name;
+        ra = ra || c.field == F::RaDegrees;
+        dec = dec || c.field == F::DecDegrees;
+    }
+    if (!name || !ra || !dec) {
+        out.columns.clear();
+        out.error = "the description of " + std::string(file) + " lacks a name or a position";
+    }
+    return out;
+}
+
 void readLine(ColumnTable table, std::string_view line, LineFields& out) {
     out.state.fill(LineFields::State::Absent);
     const std::size_t size = line.size();

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/variable.h"
 
@@ -92,6 +94,17 @@ struct LineFields {
     // Whether a Mark field's columns hold c.
     bool marked(Field f, char c) const { return (*this)[f].find(c) != std::string_view::npos; }
 };
+
+// The columns of a file as the CDS describes them in the "Byte-by-byte Description of file:"
+// table of its ReadMe (the VSX's labels: OID, Name, V, RAdeg, DEdeg, Type, l_max, max, u_max,
+// n_max, f_min, l_min, min, u_min, n_min, Epoch, u_Epoch, l_Period, Period, u_Period; other
+// labels are left aside). An error when the ReadMe has no such table for `file`, or when the
+// table lacks a name or a position.
+struct ReadMeColumns {
+    std::vector<Column> columns;
+    std::string error;  // "" when read
+};
+ReadMeColumns columnsFromReadMe(std::string_view readme, std::string_view file);
 
 // Reads one line through the table into `out` (every field first made Absent).
 void readLine(ColumnTable table, std::string_view line, LineFields& out);

@@ -288,3 +288,46 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
     ASSERT_EQ(near.size(), 2u);
     EXPECT_NEAR(near[1].distance * 60, 9.9, 1e-6);
 }
+
+// A release whose columns moved: read through the table of its ReadMe.
+TEST(VsxReader, ReadsTheColumnsThatItsReadMeDescribes) {
+    const auto moved = columnsFromReadMe(
+        readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value(), "vsx.dat");
+    ASSERT_EQ(moved.error, "");
+    EXPECT_EQ(moved.columns.size(), vsxColumns().size());
+    const std::string line = test::GcvsLine()
+                                 .at(1, "      35")
+                                 .at(10, "RR Lyr")
+                                 .at(41, "0")
+                                 .at(43, "291.36621")
+                                 .at(53, "+42.78436")
+                                 .at(63, "RRAB")
+                                 .at(95, "< 7.060:V")
+                                 .at(110, "(> 1.060:V")
+                                 .at(126, "2442923.4193:")
+                                 .at(140, "(       0.5668378:")
+                                 .str();
+    CompactStore s;
+    ASSERT_EQ(parseVsx(line, s, 1, moved.columns).stars, 1u);
+    EXPECT_EQ(describe(s, 0),
+              "35 \"RR Lyr\" v0 +291.36621 +42.78436 [RRAB] max <7.060: V min (>1.060: V epoch "
+              "2442923.4193: period (0.5668378000 :");
+
+    struct Case {
+        const char* name;
+        std::string readme;
+    } refused[] = {
+        {"no description", "ReadMe of another catalogue\n"},
+        {"another file's", "Byte-by-byte Description of file: vsxbib.dat\n---------\n"},
+        {"no position",
+         "Byte-by-byte Description of file: vsx.dat\n"
+         "------------------------------\n   Bytes Format Units   Label\n"
+         "------------------------------\n   9- 38  A30   ---     Name  Name\n"
+         "------------------------------\n"},
+    };
+    for (const Case& c : refused) {
+        const auto r = columnsFromReadMe(c.readme, "vsx.dat");
+        EXPECT_NE(r.error, "") << c.name;
+        EXPECT_TRUE(r.columns.empty()) << c.name;
+    }
+}
