@@ -141,6 +141,9 @@ struct Block {
     std::size_t capacity = 0, size = 0;
 };
 constexpr std::size_t kBlockBytes = 4 << 20;
+// Of a line longer than a block (no catalogue has such lines), what is kept: every layout's
+// fields lie within its first few hundred columns.
+constexpr std::size_t kKeptBytes = 4096;
 
 StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
     if (mark.find('<') != std::string_view::npos) return StarMarks::Brighter;
@@ -325,7 +328,7 @@ class Pipeline {
     Pipeline(ColumnTable columns, unsigned threads, std::size_t blockBytes)
         : reader_(columns),
           threads_(threads),
-          blockBytes_(std::clamp<std::size_t>(blockBytes, 4096, kBlockBytes)) {}
+          blockBytes_(std::clamp<std::size_t>(blockBytes, 2 * kKeptBytes, kBlockBytes)) {}
 
     // False when the source failed (its error said there).
     bool run(Source& source, bool& lastLineEnded) {
@@ -338,6 +341,8 @@ class Pipeline {
         Block cur = takeFree();
         bool ok = true;
         char last = '\n';
+        // Inside a line longer than kKeptBytes, the bytes read from here on up to its end go.
+        std::size_t skipFrom = 0;
         for (bool ended = false; !ended;) {
             while (cur.size < cur.capacity) {
                 const std::ptrdiff_t got =
@@ -348,27 +353,33 @@ class Pipeline {
                     break;
                 }
                 cur.size += static_cast<std::size_t>(got);
+                last = cur.bytes[cur.size - 1];
             }
             if (!ok) break;
-            if (cur.size > 0) last = cur.bytes[cur.size - 1];
+            if (skipFrom > 0) {
+                const char* const b = cur.bytes.get();
+                std::size_t end = skipFrom;
+                while (end < cur.size && b[end] != '\n' && b[end] != '\r') ++end;
+                const bool lineEnds = end < cur.size;
+                std::memmove(cur.bytes.get() + skipFrom, b + end, cur.size - end);
+                cur.size = skipFrom + (cur.size - end);
+                if (!lineEnds && !ended) continue;
+                skipFrom = 0;
+            }
             // The block ends after its last line end; the rest begins the next one.
             std::size_t cut = cur.size;
             if (!ended) {
                 while (cut > 0 && cur.bytes[cut - 1] != '\n' && cur.bytes[cut - 1] != '\r') --cut;
                 if (cut == 0) {
-                    // One line fills the block: a larger block.
-                    Block grown = newBlock(cur.capacity * 2);
-                    std::memcpy(grown.bytes.get(), cur.bytes.get(), cur.size);
-                    grown.size = cur.size;
-                    cur = std::move(grown);
+                    // One line fills the block: its first bytes hold every field.
+                    skipFrom = kKeptBytes;
+                    cur.size = kKeptBytes;
                     continue;
                 }
             }
             Block next;
             if (!ended) {
                 next = takeFree();
-                if (next.capacity < cur.size - cut + blockBytes_ / 2)
-                    next = newBlock(std::max(blockBytes_, 2 * (cur.size - cut)));
                 next.size = cur.size - cut;
                 std::memcpy(next.bytes.get(), cur.bytes.get() + cut, next.size);
             }

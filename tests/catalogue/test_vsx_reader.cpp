@@ -146,6 +146,14 @@ TEST(VsxReader, OddLinesAndLineEnds) {
          1, true},
         {"an empty file", "", 0, 0, 0, true},
         {"a line cut inside its name", "      7 ASAS", 0, 1, 0, false},
+        {"a line of 10 MB between two stars",
+         starLine("A", "10.0", "+20.0") + "\n" +
+             test::GcvsLine()
+                 .at(1, starLine("B", "11.0", "+20.0"))
+                 .at(200, std::string(10'000'000, 'x'))
+                 .str() +
+             "\n" + starLine("C", "12.0", "+20.0") + "\n",
+         3, 0, 0, true},
     };
     for (const Case& c : cases) {
         CompactStore s;
