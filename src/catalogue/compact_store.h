@@ -113,7 +113,7 @@ class CompactStore {
     StoreColumn<double> period;               // days; 0 when not given
     StoreColumn<std::uint16_t> periodNote;    // in notes
     StoreColumn<std::uint8_t> constellation;  // GCVS number 1..88, from the position
-    StoreColumn<std::uint32_t> nameStart;     // size() + 1 offsets into names
+    StoreColumn<std::uint32_t> nameStart{0};  // size() + 1 offsets into names
     std::string names;
     TextTable types, bands, notes;
 

@@ -170,7 +170,6 @@ class LineReader {
     void read(std::string_view bytes, Part& part) const {
         part.stars.clear();
         reserve(part.stars, bytes.size() / 100 + 16);
-        part.stars.nameStart.push_back(0);
         LineFields f;
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
