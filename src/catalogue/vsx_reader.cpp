@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -584,6 +585,29 @@ VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads
     VsxReport rep = readSource(source, compressed, size, store, threads, columns);
     ::close(fd);
     return rep;
+}
+
+VsxColumns vsxColumnsBeside(const std::string& path) {
+    VsxColumns out;
+    const std::filesystem::path p(path);
+    const std::string readme = (p.parent_path() / "ReadMe").string();
+    if (isRegularFile(readme)) {
+        if (const auto text = readFile(readme)) {
+            // The ReadMe names the file without its ".gz".
+            std::string name = p.filename().string();
+            if (name.ends_with(".gz")) name.resize(name.size() - 3);
+            ReadMeColumns r = columnsFromReadMe(*text, name);
+            if (r.error.empty()) {
+                out.columns = std::move(r.columns);
+                out.fromReadMe = true;
+                return out;
+            }
+            out.readMeError = r.error;
+        }
+    }
+    const ColumnTable builtIn = vsxColumns();
+    out.columns.assign(builtIn.begin(), builtIn.end());
+    return out;
 }
 
 }  // namespace taliven

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/compact_store.h"
 #include "catalogue/fixed_columns.h"
@@ -33,5 +34,15 @@ VsxReport parseVsx(std::string_view bytes, CompactStore& store, unsigned threads
 // The same from a file; Missing when it cannot be opened.
 VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads = 0,
                   ColumnTable columns = vsxColumns());
+
+// The columns of the VSX file at `path`: those of the CDS's ReadMe beside it (the file "ReadMe"
+// in its directory) when there is one that describes the file, else the built-in ones.
+struct VsxColumns {
+    std::vector<Column> columns;
+    bool fromReadMe = false;
+    std::string readMeError;  // why a ReadMe beside the file was not used ("" when none is there)
+    ColumnTable table() const { return columns; }
+};
+VsxColumns vsxColumnsBeside(const std::string& path);
 
 }  // namespace taliven

@@ -321,6 +321,19 @@ TEST(VsxReader, ReadsTheColumnsThatItsReadMeDescribes) {
               "35 \"RR Lyr\" v0 +291.36621 +42.78436 [RRAB] max <7.060: V min (>1.060: V epoch "
               "2442923.4193: period (0.5668378000 :");
 
+    // Beside the file (compressed or not), the ReadMe decides; without one, the built-in table.
+    test::TempWorkDir dir;
+    EXPECT_FALSE(vsxColumnsBeside("vsx.dat.gz").fromReadMe);
+    dir.write("ReadMe", readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value());
+    dir.write("vsx.dat.gz", gzipped(line));
+    const VsxColumns beside = vsxColumnsBeside("vsx.dat.gz");
+    EXPECT_TRUE(beside.fromReadMe);
+    ASSERT_EQ(loadVsx("vsx.dat.gz", s, 1, beside.table()).stars, 1u);
+    EXPECT_EQ(s.name(0), "RR Lyr");
+    dir.write("ReadMe", "Byte-by-byte Description of file: vsx.dat\n");
+    EXPECT_FALSE(vsxColumnsBeside("vsx.dat.gz").fromReadMe);
+    EXPECT_NE(vsxColumnsBeside("vsx.dat.gz").readMeError, "");
+
     struct Case {
         const char* name;
         std::string readme;
