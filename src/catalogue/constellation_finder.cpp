@@ -165,7 +165,8 @@ const ConstellationFinder& ConstellationFinder::standard() {
 
 int ConstellationFinder::atB1875(SkyPosition p) const {
     if (bandFloor_.empty()) return 0;
-    double ra = std::fmod(p.ra / 15.0, 24.0);
+    double ra = p.ra / 15.0;
+    if (!(ra >= 0 && ra < 24.0)) ra = std::fmod(ra, 24.0);  // (fmod is slow: rarely needed)
     if (ra < 0) ra += 24.0;
     if (!(ra < 24.0)) ra = 0;  // NaN, or a rounding up to 24
     const auto band = std::upper_bound(bandFloor_.begin(), bandFloor_.end(), p.dec);
