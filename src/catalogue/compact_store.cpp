@@ -204,7 +204,7 @@ void CompactStore::buildIndexes(unsigned threads) {
 std::vector<CompactStore::Near> CompactStore::within(SkyPosition center, double radius) const {
     std::vector<Near> found;
     if (!(radius >= 0) || zoneStart_.empty() || !std::isfinite(center.ra) ||
-        !std::isfinite(center.dec))
+        !(center.dec >= -90 && center.dec <= 90))
         return found;
     radius = std::min(radius, 180.0);
     const double lowDec = center.dec - radius, highDec = center.dec + radius;

@@ -334,8 +334,9 @@ class Pipeline {
     bool run(Source& source, bool& lastLineEnded) {
         std::vector<std::jthread> workers;
         const unsigned helpers = threads_ > 1 ? threads_ - 1 : 0;
-        // One block being read, one for the rest of its last line, one being parsed a helper.
-        for (unsigned i = 0; i < helpers + 2; ++i) free_.push_back(newBlock(blockBytes_));
+        // One block being read, one for the rest of its last line, one being parsed a helper,
+        // one waiting.
+        for (unsigned i = 0; i < helpers + 3; ++i) free_.push_back(newBlock(blockBytes_));
         for (unsigned i = 0; i < helpers; ++i) workers.emplace_back([this] { work(); });
 
         Block cur = takeFree();
@@ -414,19 +415,25 @@ class Pipeline {
     }
 
     void submit(Block b) {
-        std::size_t seq;
+        std::pair<std::size_t, Block> job;
         {
             std::lock_guard lock(mutex_);
-            seq = parts_.size();
+            const std::size_t seq = parts_.size();
             parts_.emplace_back();
-            if (threads_ > 1) {
+            if (threads_ <= 1) {
+                job = {seq, std::move(b)};
+            } else {
                 queue_.push_back({seq, std::move(b)});
                 work_.notify_one();
-                return;
+                // Blocks wait while every helper is busy (a plain file reads much faster than
+                // it parses): this thread parses one of them too.
+                if (queue_.size() < 2) return;
+                job = std::move(queue_.front());
+                queue_.erase(queue_.begin());
             }
         }
-        parse(seq, b);
-        giveBack(std::move(b));
+        parse(job.first, job.second);
+        giveBack(std::move(job.second));
     }
 
     void parse(std::size_t seq, const Block& b) {
