@@ -112,27 +112,26 @@ inline bool number(std::string_view t, double& out) {
     const char* const e = p + t.size();
     const bool neg = *p == '-';
     if (*p == '-' || *p == '+') ++p;
+    const char* const start = p;
+    const char* dot = nullptr;
     std::uint64_t mant = 0;
-    int digits = 0, fraction = -1;
     for (; p < e; ++p) {
         const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d <= 9) {
+        if (d <= 9)
             mant = mant * 10 + d;
-            ++digits;
-            if (fraction >= 0) ++fraction;
-        } else if (*p == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
             break;
-        }
     }
+    const long digits = (p - start) - (dot ? 1 : 0);
     if (p != e || digits == 0 || digits > 15) {
         const auto v = tryReadNumber(t);
         if (v) out = *v;
         return v.has_value();
     }
     double v = static_cast<double>(mant);
-    if (fraction > 0) v /= kPow10[fraction];
+    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
     out = neg ? -v : v;
     return true;
 }

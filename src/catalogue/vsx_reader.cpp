@@ -153,6 +153,11 @@ StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
     return StarMarks::None;
 }
 
+// The nearest whole number (half away from zero) of a value well within the int32 range.
+inline std::int32_t roundToInt(double x) {
+    return x >= 0 ? static_cast<std::int32_t>(x + 0.5) : -static_cast<std::int32_t>(0.5 - x);
+}
+
 // What a block's lines give: its stars in a store of their own (texts interned apart).
 struct Part {
     CompactStore stars;
@@ -216,7 +221,7 @@ class LineReader {
             ++unreadable;
             return kNoMagnitude;
         }
-        return static_cast<std::int32_t>(std::lround(v * 1000));
+        return roundToInt(v * 1000);
     }
 
     // Passbands and notes are a few dozen texts: a file of more than 65535 keeps the others
@@ -256,9 +261,9 @@ class LineReader {
         }
         CompactStore& s = part.stars;
         std::size_t& bad = part.unreadable;
-        auto raUnits = static_cast<std::int32_t>(std::lround(ra / kPositionUnit));
+        std::int32_t raUnits = roundToInt(ra / kPositionUnit);
         if (raUnits >= 36000000) raUnits -= 36000000;
-        const auto decUnits = static_cast<std::int32_t>(std::lround(dec / kPositionUnit));
+        const std::int32_t decUnits = roundToInt(dec / kPositionUnit);
         int constellation = 0;
         if (numbered_) {
             const double n = f.number(Field::Constellation);
