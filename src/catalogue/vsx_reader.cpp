@@ -36,6 +36,7 @@ class Source {
     virtual ~Source() = default;
     virtual std::ptrdiff_t read(char* p, std::size_t n) = 0;
     std::string error;
+    std::uint64_t consumed = 0;  // bytes given so far (by the file or memory itself)
 };
 
 class MemorySource final : public Source {
@@ -45,6 +46,7 @@ class MemorySource final : public Source {
         n = std::min(n, bytes_.size());
         if (n > 0) std::memcpy(p, bytes_.data(), n);
         bytes_.remove_prefix(n);
+        consumed += n;
         return static_cast<std::ptrdiff_t>(n);
     }
 
@@ -58,7 +60,10 @@ class FileSource final : public Source {
     std::ptrdiff_t read(char* p, std::size_t n) override {
         for (;;) {
             const ssize_t got = ::read(fd_, p, n);
-            if (got >= 0) return got;
+            if (got >= 0) {
+                consumed += static_cast<std::uint64_t>(got);
+                return got;
+            }
             if (errno != EINTR) {
                 error = std::strerror(errno);
                 return -1;
@@ -336,7 +341,11 @@ class Pipeline {
           blockBytes_(std::clamp<std::size_t>(blockBytes, 2 * kKeptBytes, kBlockBytes)) {}
 
     // False when the source failed (its error said there).
-    bool run(Source& source, bool& lastLineEnded) {
+    // `raw` is the file under `source` (the same, or the compressed bytes), of `size` bytes,
+    // for the progress (0..100) told after each block.
+    bool run(Source& source, const Source& raw, std::uint64_t size, const VsxProgress& progress,
+             bool& lastLineEnded) {
+        int told = -1;
         std::vector<std::jthread> workers;
         const unsigned helpers = threads_ > 1 ? threads_ - 1 : 0;
         // One block being read, one for the rest of its last line, one being parsed a helper,
@@ -391,6 +400,11 @@ class Pipeline {
             }
             cur.size = cut;
             submit(std::move(cur));
+            if (progress && size > 0) {
+                const int percent =
+                    static_cast<int>(std::min<std::uint64_t>(100, raw.consumed * 100 / size));
+                if (percent != told) progress(told = percent);
+            }
             cur = std::move(next);
         }
         {
@@ -551,7 +565,7 @@ void join(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxRep
 }
 
 VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactStore& store,
-                     unsigned threads, ColumnTable columns) {
+                     unsigned threads, ColumnTable columns, const VsxProgress& progress) {
     VsxReport rep;
     rep.compressed = compressed;
     store.clear();
@@ -563,7 +577,7 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
     Pipeline pipeline(columns, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
-    if (!pipeline.run(source, rep.lastLineEnded)) {
+    if (!pipeline.run(source, raw, size, progress, rep.lastLineEnded)) {
         rep.status = VsxReport::Status::Damaged;
         rep.error = source.error;
         return rep;
@@ -580,11 +594,11 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
 VsxReport parseVsx(std::string_view bytes, CompactStore& store, unsigned threads,
                    ColumnTable columns) {
     MemorySource source(bytes);
-    return readSource(source, isGzip(bytes), bytes.size(), store, threads, columns);
+    return readSource(source, isGzip(bytes), bytes.size(), store, threads, columns, {});
 }
 
 VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads,
-                  ColumnTable columns) {
+                  ColumnTable columns, const VsxProgress& progress) {
     store.clear();
     const int fd = isRegularFile(path) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) return VsxReport{};
@@ -594,7 +608,7 @@ VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads
     const std::uint64_t size =
         ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     FileSource source(fd);
-    VsxReport rep = readSource(source, compressed, size, store, threads, columns);
+    VsxReport rep = readSource(source, compressed, size, store, threads, columns, progress);
     ::close(fd);
     return rep;
 }

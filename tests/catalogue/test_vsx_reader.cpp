@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -182,7 +183,13 @@ TEST(VsxReader, CompressedAndThreadedReadingsGiveTheSameStore) {
     const VsxReport gzRep = loadVsx("vsx.dat.gz", gz, 3);
     ASSERT_EQ(gzRep.status, VsxReport::Status::Loaded);
     EXPECT_TRUE(gzRep.compressed);
-    ASSERT_EQ(loadVsx("vsx.dat", many, 4).status, VsxReport::Status::Loaded);
+    std::vector<int> told;
+    ASSERT_EQ(loadVsx("vsx.dat", many, 4, vsxColumns(), [&](int p) { told.push_back(p); }).status,
+              VsxReport::Status::Loaded);
+    // The progress rises through the file to its end.
+    ASSERT_GT(told.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 100);
     for (const CompactStore* other : {&gz, &many}) {
         ASSERT_EQ(other->size(), one.size());
         EXPECT_EQ(other->names, one.names);
