@@ -214,6 +214,11 @@ const std::vector<CaptionText>& lightCurveEnglishCaptions() {
         {"ButtonExportPNG", K::Caption, 0, "Export picture..."},
         {"ButtonExportCSV", K::Caption, 0, "Export measures..."},
         {"ButtonFermer", K::Caption, 0, "Close"},
+        // The measures the database flags discrepant.
+        {"CheckDiscordantes", K::Caption, 0, "Discrepant measures"},
+        {"CheckDiscordantes", K::Hint, 0,
+         "AAVSO measures flagged discrepant by validation (to be used with extreme caution): "
+         "shown in grey"},
     };
     return table;
 }

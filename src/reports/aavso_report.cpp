@@ -269,23 +269,22 @@ AavsoResult addAavsoObservation(const std::string& path, const ObservationEntry&
     AavsoResult r = buildAavsoLine(e, f);
     if (r.error != AavsoError::None) return r;
     const AavsoFormat format = aavsoFormat(e);
-    std::string existing;
-    if (std::filesystem::exists(path)) {
-        auto text = readFile(path);
-        if (!text) throw std::runtime_error("Cannot read \"" + path + "\".");
-        existing = std::move(*text);
-    }
-    AavsoResult check = checkAavsoFile(existing, format, f.observerCode);
+    // The file is read and judged under the lock every writer takes: two instances adding the
+    // first observation at once write the parameter lines once.
+    AavsoResult check;
+    appendFileWith(path, [&](std::string_view existing) -> std::optional<std::string> {
+        check = checkAavsoFile(existing, format, f.observerCode);
+        if (check.error != AavsoError::None) return std::nullopt;
+        std::string bytes;
+        if (trimView(existing).empty())
+            bytes = aavsoParameters(format, f.observerCode, software);
+        else if (existing.back() != '\n' && existing.back() != '\r')
+            bytes = CRLF;  // a last line left without its end by an editor
+        bytes += r.line;
+        bytes += CRLF;
+        return bytes;
+    });
     if (check.error != AavsoError::None) return check;
-
-    std::string bytes;
-    if (trimView(existing).empty())
-        bytes = aavsoParameters(format, f.observerCode, software);
-    else if (existing.back() != '\n' && existing.back() != '\r')
-        bytes = CRLF;  // a last line left without its end by an editor
-    bytes += r.line;
-    bytes += CRLF;
-    appendFile(path, bytes);  // all of it or nothing
     return r;
 }
 

@@ -2,13 +2,16 @@
 #include "ui/light_curve_window.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
 
 #include "app/language.h"
 #include "catalogue/astro.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
@@ -40,6 +43,7 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
     connect(ui_->ButtonActualiser, &QPushButton::clicked, this, [this] { loadMeasures(true); });
     connect(ui_->CheckPhase, &QCheckBox::toggled, this, [this] { applyElements(); });
+    connect(ui_->CheckDiscordantes, &QCheckBox::toggled, this, [this] { showMeasures(); });
     connect(ui_->EditPeriode, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->EditEpoque, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->ButtonVueEntiere, &QPushButton::clicked, this, [this] { showWholeView(); });
@@ -85,7 +89,7 @@ void LightCurveWindow::showStar(int star) {
     if (star < 1 || star > cat.CatalogueCount()) return;
     star_ = star;
     const variable& v = cat[star];
-    ui_->LabelEtoile->setText(q(v.Name + " " + cat.abbrev(v) + "   " + trim(v.VarType)));
+    ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(v.VarType)));
     const LocalDateTime today = now();
     const QDate end(today.year, today.month, today.day);
     ui_->DateFin->setDate(end);
@@ -131,6 +135,8 @@ void LightCurveWindow::loadMeasures(bool refresh) {
         return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail));
     };
     const CurveFetch http = [this, resultOf](const std::string& url, const std::string& file) {
+        const ScopedTransferLimits bigger(
+            download_, withMaxBytes(download_.limits(), kDatabaseAnswerSizeLimit));
         return resultOf(download_.fetchHttp(url, file));
     };
     data_ = loadLightCurve(r, state_.observers, ftp, http);
@@ -142,8 +148,13 @@ void LightCurveWindow::loadMeasures(bool refresh) {
                             : QStringLiteral("aucune source choisie"));
     ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
 
-    ui_->Plot->setMeasures(&data_.set);
     ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
+    showMeasures();
+}
+
+void LightCurveWindow::showMeasures() {
+    shown_ = ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set);
+    ui_->Plot->setMeasures(&shown_);
     applyElements();
     ui_->Plot->resetView();
 }
@@ -178,10 +189,16 @@ void LightCurveWindow::exportPicture() {
                                                      : QStringLiteral("Exporter l'image (PNG)"));
     if (file.isEmpty()) return;
     const QImage image = ui_->Plot->picture(ui_->Plot->size());
-    if (!image.save(file, "PNG"))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    // Encoded in memory, then saved as every other file: a full disk or a killed run leaves the
+    // old picture whole.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const std::string path(QFile::encodeName(file).constData());
+    WriteResult w{FileReplacement::Failure::WriteFailed, 0};
+    if (image.save(&buffer, "PNG"))
+        w = saveFile(path, std::string_view(png.constData(), png.size()));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::exportMeasures() {
@@ -189,10 +206,9 @@ void LightCurveWindow::exportMeasures() {
         prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
-    if (!writeFileAtomic(file.toStdString(), measuresCsv(data_.set)))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    const std::string path(QFile::encodeName(file).constData());
+    const WriteResult w = saveFile(path, measuresCsv(shown_));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::closeWindow() {

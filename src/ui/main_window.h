@@ -21,6 +21,7 @@ namespace taliven {
 struct FilterCriteria;
 struct LoadReport;
 struct ChartAnswer;
+struct ExportFile;
 }  // namespace taliven
 class QMenu;
 class QWidget;
@@ -174,6 +175,9 @@ class MainWindow : public QMainWindow {
     void reportNova();
     void exportNovaePrism();
     void exportNovaeText();
+    // Writes an export (its lines added to the old ones when `append`); a failure is said in
+    // the interface's language.
+    void writeListExport(const std::string& path, bool append, const taliven::ExportFile& f);
 
     // Report sheet.
     void showReportSheet();
