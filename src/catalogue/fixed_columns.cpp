@@ -17,7 +17,9 @@ using K = ColumnKind;
 // The 2013 edition as its reader takes it (the marks beside the values are not read there).
 constexpr Column kGcvs2013[] = {
     {F::Constellation, 1, 2, K::Number},
+    {F::Component, 7, 7, K::Mark},
     {F::Name, 9, 13, K::Text},
+    {F::NameComponent, 18, 18, K::Mark},
     {F::RaHours, 21, 22, K::Number},
     {F::RaMinutes, 23, 24, K::Number},
     {F::RaSeconds, 25, 28, K::Number},
@@ -26,10 +28,13 @@ constexpr Column kGcvs2013[] = {
     {F::DecMinutes, 32, 33, K::Number},
     {F::DecSeconds, 34, 35, K::Number},
     {F::Type, 38, 47, K::Text},
+    {F::MaxLimit, 49, 49, K::Mark},
     {F::Max, 50, 55, K::Number},
     {F::MinAmplitude, 59, 59, K::Mark},
+    {F::MinLimit, 59, 59, K::Mark},
     {F::Min, 60, 65, K::Number},
     {F::Min2Amplitude, 72, 72, K::Mark},
+    {F::Min2Limit, 72, 72, K::Mark},
     {F::Min2, 74, 79, K::Number},
     {F::Epoch, 88, 98, K::Number},
     {F::Year, 101, 104, K::Number},
@@ -41,19 +46,35 @@ constexpr Column kGcvs2013[] = {
 // GCVS 5.1: the fields between the "|" separators; a minimum's limit and amplitude marks share
 // two columns.
 constexpr Column kGcvs51[] = {
-    {F::Constellation, 1, 2, K::Number},    {F::Name, 9, 14, K::Text},
-    {F::RaHours, 21, 22, K::Number},        {F::RaMinutes, 23, 24, K::Number},
-    {F::RaSeconds, 25, 29, K::Number},      {F::DecSign, 31, 31, K::Mark},
-    {F::DecDegreesPart, 32, 33, K::Number}, {F::DecMinutes, 34, 35, K::Number},
-    {F::DecSeconds, 36, 39, K::Number},     {F::Type, 42, 51, K::Text},
-    {F::MaxLimit, 53, 53, K::Mark},         {F::Max, 54, 59, K::Number},
-    {F::MaxUncertain, 60, 60, K::Mark},     {F::MinAmplitude, 63, 64, K::Mark},
-    {F::MinLimit, 63, 64, K::Mark},         {F::Min, 65, 70, K::Number},
-    {F::MinUncertain, 71, 71, K::Mark},     {F::Min2Amplitude, 76, 77, K::Mark},
-    {F::Min2, 78, 83, K::Number},           {F::MaxBand, 89, 90, K::Text},
-    {F::Epoch, 92, 102, K::Number},         {F::EpochUncertain, 103, 103, K::Mark},
-    {F::Year, 105, 108, K::Number},         {F::PeriodLimit, 111, 111, K::Mark},
-    {F::Period, 112, 127, K::Number},       {F::RiseOrEclipse, 132, 134, K::Number},
+    {F::Constellation, 1, 2, K::Number},
+    {F::Component, 7, 7, K::Mark},
+    {F::Name, 9, 14, K::Text},
+    {F::NameComponent, 18, 18, K::Mark},
+    {F::RaHours, 21, 22, K::Number},
+    {F::RaMinutes, 23, 24, K::Number},
+    {F::RaSeconds, 25, 29, K::Number},
+    {F::DecSign, 31, 31, K::Mark},
+    {F::DecDegreesPart, 32, 33, K::Number},
+    {F::DecMinutes, 34, 35, K::Number},
+    {F::DecSeconds, 36, 39, K::Number},
+    {F::Type, 42, 51, K::Text},
+    {F::MaxLimit, 53, 53, K::Mark},
+    {F::Max, 54, 59, K::Number},
+    {F::MaxUncertain, 60, 60, K::Mark},
+    {F::MinAmplitude, 63, 64, K::Mark},
+    {F::MinLimit, 63, 64, K::Mark},
+    {F::Min, 65, 70, K::Number},
+    {F::MinUncertain, 71, 71, K::Mark},
+    {F::Min2Amplitude, 76, 77, K::Mark},
+    {F::Min2Limit, 76, 77, K::Mark},
+    {F::Min2, 78, 83, K::Number},
+    {F::MaxBand, 89, 90, K::Text},
+    {F::Epoch, 92, 102, K::Number},
+    {F::EpochUncertain, 103, 103, K::Mark},
+    {F::Year, 105, 108, K::Number},
+    {F::PeriodLimit, 111, 111, K::Mark},
+    {F::Period, 112, 127, K::Number},
+    {F::RiseOrEclipse, 132, 134, K::Number},
     {F::SpectralType, 138, 154, K::Text},
 };
 
@@ -289,6 +310,12 @@ variable gcvsRecord(const LineFields& f) {
     variable v;
     v.Constel = static_cast<std::int32_t>(std::clamp(f.number(F::Constellation), -1.0, 1000.0));
     v.Name = f[F::Name];
+    v.Component = ' ';
+    for (Field c : {F::Component, F::NameComponent})
+        if (f[c].size() == 1 && f[c][0] >= 'A' && f[c][0] <= 'Z') {
+            v.Component = f[c][0];
+            break;
+        }
     v.RAh = f.number(F::RaHours);
     v.RAm = f.number(F::RaMinutes);
     v.RAs = f.number(F::RaSeconds);
@@ -306,6 +333,16 @@ variable gcvsRecord(const LineFields& f) {
     if (f.marked(F::MinAmplitude, '(')) v.MagMin += v.MagMax;
     v.MagMin2 = f.number(F::Min2);
     if (f.marked(F::Min2Amplitude, '(')) v.MagMin2 += v.MagMax;
+    v.MagGiven = static_cast<std::uint8_t>((f.given(F::Max) ? variable::kMaxGiven : 0) |
+                                           (f.given(F::Min) ? variable::kMinGiven : 0) |
+                                           (f.given(F::Min2) ? variable::kMin2Given : 0));
+    const auto limit = [&](Field mark, std::uint8_t fainter, std::uint8_t brighter) {
+        return f.marked(mark, '<') ? fainter : f.marked(mark, '>') ? brighter : std::uint8_t{0};
+    };
+    v.MagLimits = static_cast<std::uint8_t>(
+        limit(F::MaxLimit, variable::kMaxFainter, variable::kMaxBrighter) |
+        limit(F::MinLimit, variable::kMinFainter, variable::kMinBrighter) |
+        limit(F::Min2Limit, variable::kMin2Fainter, variable::kMin2Brighter));
     v.Epoch = f.number(F::Epoch);
     if (f.given(F::Epoch) && (f.flags[static_cast<std::size_t>(F::Epoch)] & kFullJulianDay))
         v.Epoch -= 2400000.0;

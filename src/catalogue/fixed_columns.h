@@ -20,6 +20,8 @@ enum class Field : std::uint8_t {
     Identifier,     // VSX record number
     Constellation,  // GCVS constellation number 1..88
     Name,
+    Component,      // GCVS: the letter of a star listed by parts, after its number
+    NameComponent,  // GCVS: the same letter after the constellation in the designation
     Variability,  // VSX: 0 variable, 1 suspected, 2 constant or not existing, 3 possible duplicate
     RaDegrees,
     DecDegrees,
@@ -41,6 +43,7 @@ enum class Field : std::uint8_t {
     MinUncertain,
     MinBand,
     Min2Amplitude,
+    Min2Limit,
     Min2,
     Epoch,  // of maximum or minimum; see kFullJulianDay
     EpochUncertain,
@@ -110,7 +113,8 @@ ReadMeColumns columnsFromReadMe(std::string_view readme, std::string_view file);
 void readLine(ColumnTable table, std::string_view line, LineFields& out);
 
 // The record that a GCVS line's fields give, as the GCVS readers make it: the declination's
-// parts signed by its sign column, an amplitude added to the maximum, a value not given as 0.
+// parts signed by its sign column, an amplitude added to the maximum, a value not given as 0
+// (and the magnitudes given marked as such), the GCVS limit marks ("<" fainter, ">" brighter).
 variable gcvsRecord(const LineFields& fields);
 
 }  // namespace taliven

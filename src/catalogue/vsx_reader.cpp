@@ -152,8 +152,8 @@ constexpr std::size_t kBlockBytes = 4 << 20;
 constexpr std::size_t kKeptBytes = 4096;
 
 StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
-    if (mark.find('<') != std::string_view::npos) return StarMarks::Brighter;
-    if (mark.find('>') != std::string_view::npos) return StarMarks::Fainter;
+    if (mark.find('<') != std::string_view::npos) return StarMarks::Less;
+    if (mark.find('>') != std::string_view::npos) return StarMarks::Greater;
     if (meanCycle && mark.find('(') != std::string_view::npos) return StarMarks::MeanCycle;
     return StarMarks::None;
 }

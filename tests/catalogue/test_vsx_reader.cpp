@@ -45,8 +45,8 @@ std::string magnitude(std::int32_t m) {
 }
 
 std::string limit(StarMarks::Limit l) {
-    return l == StarMarks::Brighter    ? "<"
-           : l == StarMarks::Fainter   ? ">"
+    return l == StarMarks::Less        ? "<"
+           : l == StarMarks::Greater   ? ">"
            : l == StarMarks::MeanCycle ? "("
                                        : "";
 }
