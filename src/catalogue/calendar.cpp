@@ -15,14 +15,16 @@ constexpr double kTaiMinusUtcLast = 37.0;  // seconds, since 2017
 }  // namespace
 
 bool isCivilDate(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    if (month < 1 || month > 12 || day < 1) return false;
     double djm0 = 0, djm = 0;
     return eraCal2jd(year, month, day, &djm0, &djm) == 0;
 }
 
 double julianDateOf(int year, int month, int day, int hour, int minute, double second) {
     double djm0 = 0, djm = 0;
-    if (!isCivilDate(year, month, day) || eraCal2jd(year, month, day, &djm0, &djm) != 0) return 0;
+    if (year < 1 || year > 9999 || !isCivilDate(year, month, day) ||
+        eraCal2jd(year, month, day, &djm0, &djm) != 0)
+        return 0;
     return djm0 + djm + ((hour * 60.0 + minute) * 60.0 + second) / 86400.0;
 }
 

@@ -21,11 +21,11 @@ struct CivilDateTime {
     }
 };
 
-// True for a date of the Gregorian calendar in years 1..9999 (30 February is not one).
+// True for a date of the (proleptic) Gregorian calendar: 30 February is not one.
 bool isCivilDate(int year, int month, int day);
 
 // The Julian date of a civil date and time of day (days of 86,400 seconds); 0 for a date that
-// is not a civil date.
+// is not a civil date of years 1..9999.
 double julianDateOf(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 inline UtcJd utcJulianDate(int year, int month, int day, int hour = 0, int minute = 0,
                            double second = 0) {

@@ -58,6 +58,12 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
       download_(download),
       saveConfig_(std::move(saveConfig)) {
     ui_->setupUi(this);
+    // Return in a field must not press a button: a dialog makes its push buttons auto-default,
+    // and the first of them (a "..." browse button) would open its file chooser.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     for (const CaptionText& c : configEnglishCaptions())
         if (QObject* o = captionTarget(this, c)) designed_[o] = textOf(o);
 
@@ -91,6 +97,7 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
     connect(ui_->RadioButtonLangue1, &QRadioButton::clicked, this, [this] { chooseFrench(); });
     connect(ui_->RadioButtonLangue2, &QRadioButton::clicked, this, [this] { chooseEnglish(); });
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { saveConfiguration(); });
+    connect(ui_->ButtonFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { downloadCatalogue(); });
     connect(ui_->ButtonMAJCodeUAI, &QPushButton::clicked, this,
             [this] { downloadObservatoryCodes(); });

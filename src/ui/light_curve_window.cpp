@@ -2,7 +2,9 @@
 #include "ui/light_curve_window.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "app/language.h"
 #include "catalogue/astro.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "sky/sky.h"
 #include "ui/disabled_while_running.h"
@@ -39,12 +42,13 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
       state_(state),
       prompts_(prompts),
       download_(download),
-      data_(std::make_shared<const LightCurveData>()) {
+      shown_(std::make_shared<const MeasureSet>()) {
     ui_->setupUi(this);
     // "Afficher" and "Actualiser": the range from the cache, or fetched again.
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
     connect(ui_->ButtonActualiser, &QPushButton::clicked, this, [this] { loadMeasures(true); });
     connect(ui_->CheckPhase, &QCheckBox::toggled, this, [this] { applyElements(); });
+    connect(ui_->CheckDiscordantes, &QCheckBox::toggled, this, [this] { showMeasures(); });
     connect(ui_->EditPeriode, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->EditEpoque, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->ButtonVueEntiere, &QPushButton::clicked, this, [this] { showWholeView(); });
@@ -90,7 +94,7 @@ void LightCurveWindow::showStar(int star) {
     if (star < 1 || star > cat.CatalogueCount()) return;
     star_ = star;
     const variable& v = cat[star];
-    ui_->LabelEtoile->setText(q(v.Name + " " + cat.abbrev(v) + "   " + trim(v.VarType)));
+    ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(v.VarType)));
     const CivilDateTime today = localNow(siteZone(state_.settings));
     const QDate end(today.year, today.month, today.day);
     ui_->DateFin->setDate(end);
@@ -136,19 +140,27 @@ void LightCurveWindow::loadMeasures(bool refresh) {
         return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail));
     };
     const CurveFetch http = [this, resultOf](const std::string& url, const std::string& file) {
+        const ScopedTransferLimits bigger(
+            download_, withMaxBytes(download_.limits(), kDatabaseAnswerSizeLimit));
         return resultOf(download_.fetchHttp(url, file));
     };
-    data_ = std::make_shared<const LightCurveData>(loadLightCurve(r, state_.observers, ftp, http));
+    data_ = loadLightCurve(r, state_.observers, ftp, http);
 
     QStringList lines;
-    for (const SourceReport& rep : data_->reports) lines << q(sourceReportText(rep, english()));
-    if (data_->reports.empty())
+    for (const SourceReport& rep : data_.reports) lines << q(sourceReportText(rep, english()));
+    if (data_.reports.empty())
         lines << (english() ? QStringLiteral("no source chosen")
                             : QStringLiteral("aucune source choisie"));
     ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
 
-    ui_->Plot->setMeasures(std::shared_ptr<const MeasureSet>(data_, &data_->set));
     ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
+    showMeasures();
+}
+
+void LightCurveWindow::showMeasures() {
+    shown_ = std::make_shared<const MeasureSet>(
+        ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set));
+    ui_->Plot->setMeasures(shown_);
     applyElements();
     ui_->Plot->resetView();
 }
@@ -232,10 +244,16 @@ void LightCurveWindow::exportPicture() {
                                                      : QStringLiteral("Exporter l'image (PNG)"));
     if (file.isEmpty()) return;
     const QImage image = ui_->Plot->picture(ui_->Plot->size());
-    if (!image.save(file, "PNG"))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    // Encoded in memory, then saved as every other file: a full disk or a killed run leaves the
+    // old picture whole.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const std::string path(QFile::encodeName(file).constData());
+    WriteResult w{FileReplacement::Failure::WriteFailed, 0};
+    if (image.save(&buffer, "PNG"))
+        w = saveFile(path, std::string_view(png.constData(), png.size()));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::exportMeasures() {
@@ -243,10 +261,9 @@ void LightCurveWindow::exportMeasures() {
         prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
-    if (!writeFileAtomic(file.toStdString(), measuresCsv(data_->set)))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    const std::string path(QFile::encodeName(file).constData());
+    const WriteResult w = saveFile(path, measuresCsv(*shown_));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::closeWindow() {

@@ -28,7 +28,8 @@ class LightCurveWindow : public QDialog {
     ~LightCurveWindow() override;
     Ui::LightCurveWindow* ui() const { return ui_.get(); }
     LightCurvePlot* plot() const;
-    const taliven::LightCurveData& data() const { return *data_; }
+    const taliven::LightCurveData& data() const { return data_; }
+    const taliven::MeasureSet& shown() const { return *shown_; }
 
     // Takes the catalogue star (its elements, the last two years), shows the window and its
     // measures (from the cache when it holds them).
@@ -51,7 +52,11 @@ class LightCurveWindow : public QDialog {
     taliven::AppState& state_;
     Prompts& prompts_;
     taliven::Downloader& download_;
+    // The measures drawn and exported: those of data_, the discrepant ones only when asked for.
+    void showMeasures();
+
     int star_ = 0;
-    // Shared with the plot, which draws its measures.
-    std::shared_ptr<const taliven::LightCurveData> data_;
+    taliven::LightCurveData data_;
+    // Shared with the plot, which draws them.
+    std::shared_ptr<const taliven::MeasureSet> shown_;
 };
