@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,6 +297,43 @@ TEST_F(Tonight, ConfigurationSiteFieldsAreChecked) {
     ASSERT_TRUE(ini);
     EXPECT_NE(ini->find("[Site]\r\nSite.Latitude=48.8566\r\nSite.Longitude=2.3522\r\n"),
               std::string::npos);
+}
+
+// The site's time zone in the dialog: an IANA name is kept, an unknown one refused and put back,
+// empty means the computer's; the Tonight window then shows that zone's local times.
+TEST_F(Tonight, TimeZoneOfTheSite) {
+    start(true);
+    ConfigurationDialog& d = *env.program().configurationDialog;
+    d.show();
+    auto* zone = d.findChild<QLineEdit*>(QStringLiteral("LabeledEditSiteFuseauHoraire"));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("GroupBoxSite")),
+              zone->parentWidget());  // in the "Site d'observation" group
+    EXPECT_EQ(zone->placeholderText(), QStringLiteral("Europe/Paris"));
+    zone->setText(QStringLiteral("Mars/Olympus"));
+    emit zone->editingFinished();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0],
+              QStringLiteral("Le fuseau horaire « Mars/Olympus » est inconnu : donnez un nom comme "
+                             "Europe/Paris, ou rien pour celui de l'ordinateur."));
+    EXPECT_EQ(zone->text(), QString());
+    EXPECT_EQ(env.state().settings.SiteFuseauHoraire, "");
+    zone->setText(QStringLiteral("America/Santiago"));
+    emit zone->editingFinished();
+    EXPECT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.state().settings.SiteFuseauHoraire, "America/Santiago");
+    d.hide();
+
+    listEverything();
+    control<QPushButton>("ButtonCetteNuit")->click();
+    TonightWindow* w = env.main().tonightWindow();
+    EXPECT_TRUE(w->ui()->LabelHeures->text().contains(QStringLiteral("(America/Santiago)")));
+    // 2024-11-01 in Santiago: summer time, UT - 3 h.
+    const std::vector<std::string> events = rowsOf(w->ui()->ListViewEvenements);
+    ASSERT_FALSE(events.empty());
+    const int ut = static_cast<int>(readInt(events[0].substr(0, 2))),
+              local = static_cast<int>(readInt(events[0].substr(7, 2)));
+    EXPECT_EQ((ut + 21) % 24, local) << events[0];
 }
 
 }  // namespace
