@@ -79,7 +79,7 @@ const std::vector<CaptionText>& configEnglishCaptions() {
         {"LabeledEditSiteHauteurMin", K::Label, 0, "Lowest altitude of a star (°) :"},
         {"LabeledEditSiteSoleilNuit", K::Label, 0, "Sun's altitude of darkness (°) :"},
         // The site's time zone (an IANA name).
-        {"LabeledEditSiteFuseauHoraire", K::Label, 0, "Time zone (empty: the computer's) :"},
+        {"LabeledEditSiteFuseauHoraire", K::Label, 0, "Time zone :"},
         {"ButtonFermer", K::Caption, 0, "Close"},
     };
     return captions;

@@ -136,6 +136,11 @@ void ConfigurationDialog::showSettings() {
             edit->setText(q(s.*f.setting));
     }
     ui_->LabeledEditSiteFuseauHoraire->setText(q(s.SiteFuseauHoraire));
+    ui_->LabeledEditSiteFuseauHoraire->setToolTip(
+        isFrench(s.Langage)
+            ? QStringLiteral("Nom IANA du fuseau du site (Europe/Paris) ; vide : celui de "
+                             "l'ordinateur")
+            : QStringLiteral("IANA name of the site's zone (Europe/Paris); empty: the computer's"));
     ui_->RadioButtonLangue1->setChecked(s.Langage == "FR");
     ui_->RadioButtonLangue2->setChecked(s.Langage == "EN");
     ui_->CheckBoxForceGEOS->setChecked(s.ForceGEOS);
