@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "catalogue/astro.h"
+#include "catalogue/ephemeris.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -38,7 +39,9 @@ constexpr Column kGcvs2013[] = {
     {F::Min2, 74, 79, K::Number},
     {F::Epoch, 88, 98, K::Number},
     {F::Year, 101, 104, K::Number},
+    {F::PeriodLimit, 107, 107, K::Mark},
     {F::Period, 108, 123, K::Number},
+    {F::PeriodNote, 124, 124, K::Mark},
     {F::RiseOrEclipse, 128, 130, K::Number},
     {F::SpectralType, 134, 150, K::Text},
 };
@@ -74,6 +77,7 @@ constexpr Column kGcvs51[] = {
     {F::Year, 105, 108, K::Number},
     {F::PeriodLimit, 111, 111, K::Mark},
     {F::Period, 112, 127, K::Number},
+    {F::PeriodNote, 128, 128, K::Mark},
     {F::RiseOrEclipse, 132, 134, K::Number},
     {F::SpectralType, 138, 154, K::Text},
 };
@@ -348,6 +352,9 @@ variable gcvsRecord(const LineFields& f) {
         v.Epoch -= 2400000.0;
     v.Year = f.number(F::Year);
     v.Period = f.number(F::Period);
+    const auto first = [&](Field mark) { return f[mark].empty() ? ' ' : f[mark][0]; };
+    v.PeriodMark =
+        static_cast<std::uint8_t>(periodQualityOf(first(F::PeriodLimit), first(F::PeriodNote)));
     v.RiseOrEclipse = f.number(F::RiseOrEclipse);
     v.SpType = f[F::SpectralType];
     v.RA = raToHours(v.RAh, v.RAm, v.RAs);

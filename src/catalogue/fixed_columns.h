@@ -50,7 +50,7 @@ enum class Field : std::uint8_t {
     Year,         // outburst year of novae
     PeriodLimit,  // "<", ">", "(" for a mean cycle
     Period,       // days
-    PeriodNote,   // VSX: ":", ")", "*", "/N", "2"
+    PeriodNote,   // VSX: ":", ")", "*", "/N", "2"; GCVS: the ":" after the period
     RiseOrEclipse,
     SpectralType,
 };
