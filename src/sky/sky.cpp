@@ -393,8 +393,10 @@ void Night::findNight() {
         const UtcJd noon = sunTransit(midnight, 0, true);
         dusk_ = crossing(now_, noon, true);
         if (dusk_.jd() == 0) {
+            // A night without darkness: the one in progress until six hours after its midnight.
             darkness_ = Darkness::NoNight;
-            midnight_ = midnight;
+            const UtcJd before = sunTransit(now_, kPi, false);
+            midnight_ = now_ - before < 0.25 ? before : midnight;
             dusk_ = dawn_ = UtcJd();
             start_ = midnight - 0.25;
             end_ = midnight + 0.25;

@@ -211,9 +211,12 @@ TEST(Tonight, NightsByTheirLocalDates) {
          "night of 31 December 2026 \u2013 1 January 2027"},
         {"end of a month", utcJulianDate(2026, 4, 30, 20, 0), "nuit du 30 avril au 1er mai 2026",
          "night of 30 April \u2013 1 May 2026"},
+        // No darkness at -18 in June: the bright night in progress after its midnight.
+        {"June, after midnight", utcJulianDate(2026, 6, 22, 1, 0), "nuit du 21 au 22 juin 2026",
+         "night of 21\u201322 June 2026"},
     };
     for (const auto& c : cases) {
-        const Night n(kParis, c.now, -12);
+        const Night n(kParis, c.now, -18);
         EXPECT_EQ(nightName(n, true, paris), c.french) << c.name;
         EXPECT_EQ(nightName(n, false, paris), c.english) << c.name;
     }
