@@ -145,6 +145,16 @@ TEST(Tonight, MiraNearMaximumByDate) {
     mira.RiseOrEclipse = 38;
     variable far = star(kCet, "R", "M", ra, dec, 332, epochAt(night.midnight() + 60, ra, dec));
     const Catalogue cat = listed({mira, far});
+    // The minimum that precedes a maximum by the rise M-m: 0.38 x 332 = 126.2 days.
+    variable rising = star(kCet, "S", "M", ra, dec, 332, epochAt(night.midnight() + 120, ra, dec));
+    rising.RiseOrEclipse = 38;
+    const Catalogue withMinimum = listed({rising});
+    const Tonight m = buildTonight(withMinimum, night, 20);
+    ASSERT_EQ(m.dated.size(), 1u);
+    EXPECT_EQ(m.dated[0].kind, EpochKind::Minimum);
+    // (The heliocentric correction moves by minutes over the 120 days.)
+    EXPECT_NEAR(m.dated[0].at - night.midnight(), 120 - 0.38 * 332, 0.02);
+    EXPECT_TRUE(contains(tonightTexts(withMinimum, night, m, true, {}).dated[0], "il y a 6 j"));
     const Tonight t = buildTonight(cat, night, 20);
     EXPECT_TRUE(t.events.empty());  // never an instant to the minute
     ASSERT_EQ(t.dated.size(), 1u);
@@ -181,13 +191,15 @@ TEST(Tonight, PastAndOngoingEventsSaySo) {
     // A minimum at 20:00, read at 22:00: past; one at 22:30: in progress.
     const UtcJd at20 = utcJulianDate(2024, 11, 1, 20, 0),
                 at2230 = utcJulianDate(2024, 11, 1, 22, 30);
-    const Catalogue cat = listed({star(kUMa, "A", "EA", ra, dec, 3.1, epochAt(at20, ra, dec)),
-                                  star(kUMa, "B", "EA", ra, dec, 3.3, epochAt(at2230, ra, dec))});
+    Catalogue cat = listed({star(kUMa, "A", "EA", ra, dec, 3.1, epochAt(at20, ra, dec)),
+                            star(kUMa, "B", "EA", ra, dec, 3.3, epochAt(at2230, ra, dec))});
+    cat[2].PeriodMark = static_cast<std::uint8_t>(PeriodQuality::Uncertain);
     const Night late(kParis, utcJulianDate(2024, 11, 1, 22, 0), -12);
     const TonightTexts x = tonightTexts(cat, late, buildTonight(cat, late, 20), true, {});
     ASSERT_EQ(x.events.size(), 2u);
     EXPECT_TRUE(contains(x.events[0], ", passé"));
     EXPECT_TRUE(contains(x.events[1], ", en cours"));
+    EXPECT_TRUE(contains(x.events[1], "  Minimum:  B  "));  // the period is uncertain
     EXPECT_TRUE(contains(x.title, "(commencée à "));
     const TonightTexts before =
         tonightTexts(cat, evening, buildTonight(cat, evening, 20), true, {});
