@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <cstdlib>
 #include <ctime>
@@ -334,6 +336,17 @@ TEST_F(Tonight, TimeZoneOfTheSite) {
     const int ut = static_cast<int>(readInt(events[0].substr(0, 2))),
               local = static_cast<int>(readInt(events[0].substr(7, 2)));
     EXPECT_EQ((ut + 21) % 24, local) << events[0];
+}
+
+// At start-up the RR Lyrae fields labelled "T.U." take UT, date included; the report sheet's
+// local date and time are the site's zone's (Tokyo: 2024-11-02 03:00 when it is 18:00 UT).
+TEST_F(Tonight, StartUpFillsTheRRLyraeFieldsInUT) {
+    start(true, "FR", kRRLyraeSheet, "Asia/Tokyo");
+    EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 11, 1));
+    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 18);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 0);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 2);
+    EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("03:00:00"));
 }
 
 }  // namespace
