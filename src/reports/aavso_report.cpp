@@ -274,7 +274,9 @@ AavsoFileState readAavsoFile(std::string_view text) {
         if (line.empty()) continue;
         st.empty = false;
         if (line.front() != '#') {
-            if (st.columnNamesLine == 0 && namesColumns(line, st.delimiter))
+            // Before any "#DELIM" the names are looked for with the comma of the examples.
+            if (st.columnNamesLine == 0 &&
+                namesColumns(line, st.delimiter ? st.delimiter : kAavsoDelimiter))
                 st.columnNamesLine = number;
             else
                 st.lastLine = trimRight(raw);

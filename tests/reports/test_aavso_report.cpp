@@ -585,6 +585,10 @@ TEST(AavsoFile, RealReportFiles) {
          "#TYPE=Visual\r\n#OBSCODE=XYZ\r\n#DELIM=,\r\n#DATE=JD\r\n"
          "NAME,DATE,MAG,COMMENTCODE,COMP1,COMP2,CHART,NOTES\r\n",
          0, "", AavsoError::ColumnNamesWithoutHash, "", ""},
+        {"the column names without their \"#\" before the delimiter is declared",
+         "#TYPE=Visual\nNAME,DATE,MAG,COMMENTCODE,COMP1,COMP2,CHART,NOTES\n#OBSCODE=XYZ\n"
+         "#DELIM=,\n#DATE=JD\n",
+         0, "", AavsoError::ColumnNamesWithoutHash, "", ""},
         {"a note holding the file's delimiter", "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=;\n#DATE=JD\n",
          0, "a;b", AavsoError::HoldsDelimiter, "NOTES", ""},
     };
