@@ -78,6 +78,8 @@ const std::vector<CaptionText>& configEnglishCaptions() {
         {"LabeledEditSiteAltitude", K::Label, 0, "Height (m) :"},
         {"LabeledEditSiteHauteurMin", K::Label, 0, "Lowest altitude of a star (°) :"},
         {"LabeledEditSiteSoleilNuit", K::Label, 0, "Sun's altitude of darkness (°) :"},
+        // The site's time zone (an IANA name).
+        {"LabeledEditSiteFuseauHoraire", K::Label, 0, "Time zone :"},
         {"ButtonFermer", K::Caption, 0, "Close"},
     };
     return captions;

@@ -71,6 +71,9 @@ struct Settings {
     std::string SiteAltitude = "0";      // metres
     std::string SiteHauteurMin = "20";   // lowest useful altitude of a star, degrees
     std::string SiteSoleilNuit = "-12";  // the Sun's altitude that counts as dark, degrees
+    // The site's time zone, an IANA name ("Europe/Paris"); empty: the computer's. Written only
+    // when given.
+    std::string SiteFuseauHoraire;
 };
 
 struct SettingsReadResult {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "catalogue/calendar.h"
+#include "catalogue/ephemeris.h"
 
 namespace taliven {
 
@@ -21,7 +23,7 @@ enum class MeasureSource : std::uint8_t { AFOEV, AAVSO };
 std::string_view sourceName(MeasureSource s);  // "AFOEV", "AAVSO"
 
 struct Measure {
-    double jd = 0;           // full Julian date
+    UtcJd jd;                // geocentric Julian date, as observers give it
     double magnitude = 0;    // for a fainter-than measure, the limit the star was fainter than
     double uncertainty = 0;  // magnitudes, 0 when not given
     bool fainterThan = false;
@@ -93,32 +95,26 @@ struct AidAnswer {
 // unreadable.
 AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter = kAidDelimiter);
 
-// Phases in [0, 1) of every measure folded on the period (days) and the epoch (full Julian
-// date): the fractional part of (jd - epoch) / period, dates before the epoch included. Empty
-// when the period is not above 0.
-std::vector<double> foldPhases(const std::vector<Measure>& measures, double period, double epochJd);
+// The star's heliocentric correction at a measure's date (the sky code's, interpolated).
+using CorrectionAt = std::function<HeliocentricCorrection(UtcJd)>;
 
-// Eclipsing binaries (types beginning with "E": EA, EB, EW ...) give the epoch of a minimum.
-bool isEclipsingType(std::string_view varType);
+// Phases in [0, 1) of every measure folded on the ephemeris in heliocentric time: each
+// measure's date moved to the Sun by the correction, then the fraction of its cycles from the
+// epoch, dates before the epoch included. Empty when the period is not above 0.
+std::vector<double> foldPhases(const std::vector<Measure>& measures, const Ephemeris& e,
+                               const CorrectionAt& correction);
 
 struct PredictedMarks {
-    bool minima = false;        // the marks are minima (eclipsing binaries), else maxima
-    bool tooMany = false;       // more than the cap fell in the range: none are given
-    std::vector<double> times;  // full Julian dates, increasing
+    bool minima = false;       // the marks are minima, else maxima
+    bool tooMany = false;      // more than the cap fell in the range: none are given
+    std::vector<UtcJd> times;  // geocentric, increasing
 };
 
-// The instants n * period + epoch + 2400000 (whole n) within [fromJd, toJd], written with the
-// same arithmetic as the RR Lyrae sheet's next maximum, so a maximum listed there is one of these
-// marks exactly. `epoch` is JD - 2400000 as the catalogue stores it. No marks without elements.
-PredictedMarks predictedMarks(double period, double epoch, bool minima, double fromJd, double toJd,
-                              std::size_t cap = 5000);
-
-// A civil date and time (Universal Time) of a full Julian date, Gregorian calendar.
-struct CivilTime {
-    int year = 2000, month = 1, day = 1, hour = 0, minute = 0;
-};
-CivilTime civilTime(double jd);
-std::string civilText(double jd);  // "2026-12-21 06:30"
+// The events of the ephemeris within [from, to] (geocentric), each at its geocentric instant
+// (its heliocentric instant from the ephemeris's cycle arithmetic, moved back by the
+// correction). None from a period that is a limit or a mean cycle.
+PredictedMarks predictedMarks(const Ephemeris& e, UtcJd from, UtcJd to,
+                              const CorrectionAt& correction, std::size_t cap = 5000);
 
 // Calendar years of the date range, each asked for in one request (busy stars give tens of
 // thousands of measures a year), so the pieces of past years are reused from the cache.

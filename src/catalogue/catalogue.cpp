@@ -128,6 +128,7 @@ variable& Catalogue::beginRecord() {
 bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.InList = false;
     v.Updated = false;
+    v.ElementsFrom = 0;  // the catalogue's own
     if (!knownConstellation(v.Constel)) return false;
     const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
     // A component's key goes on with its letter and a space: "PEGEQ A ".

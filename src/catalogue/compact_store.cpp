@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "catalogue/parallel.h"
@@ -86,7 +87,14 @@ void eachKeyByte(std::string_view name, Emit&& emit) {
     std::size_t i = 0, n = name.size();
     while (i < n && static_cast<unsigned char>(name[i]) <= ' ') ++i;
     while (n > i && static_cast<unsigned char>(name[n - 1]) <= ' ') --n;
-    bool first = true, blank = false;
+    if (i == n) return;
+    // The GCVS writes V0398 where others write V398: the zeros after a leading V go.
+    if (name[i] == 'V' || name[i] == 'v') {
+        emit('V');
+        ++i;
+        while (i + 1 < n && name[i] == '0' && isDigit(name[i + 1])) ++i;
+    }
+    bool blank = false;
     for (; i < n; ++i) {
         char c = name[i];
         if (static_cast<unsigned char>(c) <= ' ') {
@@ -97,10 +105,6 @@ void eachKeyByte(std::string_view name, Emit&& emit) {
         blank = false;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         emit(c);
-        // The GCVS writes V0398 where others write V398: the zeros after a leading V go.
-        if (first && c == 'V')
-            while (i + 2 < n && name[i + 1] == '0' && isDigit(name[i + 2])) ++i;
-        first = false;
     }
 }
 
@@ -113,16 +117,37 @@ std::string CompactStore::nameKey(std::string_view name) {
     return key;
 }
 
-std::uint32_t CompactStore::nameHash(std::string_view name) {
-    std::uint64_t h = 14695981039346656037ull;
-    eachKeyByte(name, [&](char c) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    });
+namespace {
+
+// A hash of a key's bytes, eight at a time.
+std::uint32_t hashKey(const char* p, std::size_t n) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
+    }
+    std::uint64_t w = 0;
+    if (n > 0) std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x94d049bb133111ebull;
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     h ^= h >> 32;
     return static_cast<std::uint32_t>(h);
+}
+
+}  // namespace
+
+std::uint32_t CompactStore::nameHash(std::string_view name) {
+    char buffer[64];
+    if (name.size() <= sizeof buffer) {
+        std::size_t n = 0;
+        eachKeyByte(name, [&](char c) { buffer[n++] = c; });
+        return hashKey(buffer, n);
+    }
+    const std::string key = nameKey(name);
+    return hashKey(key.data(), key.size());
 }
 
 std::vector<std::uint32_t> CompactStore::findName(std::string_view name) const {
@@ -204,7 +229,7 @@ void CompactStore::buildIndexes(unsigned threads) {
 std::vector<CompactStore::Near> CompactStore::within(SkyPosition center, double radius) const {
     std::vector<Near> found;
     if (!(radius >= 0) || zoneStart_.empty() || !std::isfinite(center.ra) ||
-        !std::isfinite(center.dec))
+        !(center.dec >= -90 && center.dec <= 90))
         return found;
     radius = std::min(radius, 180.0);
     const double lowDec = center.dec - radius, highDec = center.dec + radius;

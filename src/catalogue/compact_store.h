@@ -42,8 +42,9 @@ class TextTable {
 // The flags of a star, one 16-bit word.
 struct StarMarks {
     static constexpr std::uint16_t kVariability = 0x3;  // 0..3, as the VSX gives it
-    // A limit: 0 none, 1 "<" (brighter than), 2 ">" (fainter than); a period's 3 is "(", a mean
-    // cycle.
+    // A limit mark as the file writes it: 0 none, 1 "<", 2 ">", kept as the character (what
+    // it says, brighter or fainter than, is for the texts shown to tell); a period's 3 is "(",
+    // a mean cycle.
     static constexpr int kMaxLimitShift = 2;
     static constexpr std::uint16_t kMaxUncertain = 1 << 4;
     static constexpr std::uint16_t kMinAmplitude = 1 << 5;  // min is an amplitude
@@ -51,7 +52,7 @@ struct StarMarks {
     static constexpr std::uint16_t kMinUncertain = 1 << 8;
     static constexpr std::uint16_t kEpochUncertain = 1 << 9;
     static constexpr int kPeriodLimitShift = 10;
-    enum Limit : std::uint8_t { None = 0, Brighter = 1, Fainter = 2, MeanCycle = 3 };
+    enum Limit : std::uint8_t { None = 0, Less = 1, Greater = 2, MeanCycle = 3 };
 };
 
 // A magnitude in thousandths; a blank field is kNoMagnitude (a given 0 is a magnitude).
@@ -113,7 +114,7 @@ class CompactStore {
     StoreColumn<double> period;               // days; 0 when not given
     StoreColumn<std::uint16_t> periodNote;    // in notes
     StoreColumn<std::uint8_t> constellation;  // GCVS number 1..88, from the position
-    StoreColumn<std::uint32_t> nameStart;     // size() + 1 offsets into names
+    StoreColumn<std::uint32_t> nameStart{0};  // size() + 1 offsets into names
     std::string names;
     TextTable types, bands, notes;
 

@@ -150,6 +150,8 @@ ConstellationFinder::Built ConstellationFinder::fromText(std::string_view text) 
         end = begin;
     }
     f.bandStart_.push_back(static_cast<std::uint32_t>(f.pieces_.size()));
+    for (double d : f.bandFloor_) f.bandFloorSine_.push_back(std::sin(d / kDegrees));
+    f.bandFloorSine_.front() = -1;  // the pole itself
     for (const Piece& p : f.pieces_)
         if (p.constellation == 0) {
             built.error = "the rows leave part of the sky without a constellation";
@@ -163,22 +165,42 @@ const ConstellationFinder& ConstellationFinder::standard() {
     return finder;
 }
 
-int ConstellationFinder::atB1875(SkyPosition p) const {
-    if (bandFloor_.empty()) return 0;
-    double ra = std::fmod(p.ra / 15.0, 24.0);
-    if (ra < 0) ra += 24.0;
-    if (!(ra < 24.0)) ra = 0;  // NaN, or a rounding up to 24
-    const auto band = std::upper_bound(bandFloor_.begin(), bandFloor_.end(), p.dec);
-    const std::size_t k =
-        band == bandFloor_.begin() ? 0 : static_cast<std::size_t>(band - bandFloor_.begin()) - 1;
+int ConstellationFinder::inBand(std::size_t k, double ra) const {
     const auto first = pieces_.begin() + bandStart_[k], last = pieces_.begin() + bandStart_[k + 1];
     const auto piece =
         std::upper_bound(first, last, ra, [](double r, const Piece& x) { return r < x.raStart; });
     return piece == first ? first->constellation : (piece - 1)->constellation;
 }
 
+int ConstellationFinder::atB1875(SkyPosition p) const {
+    if (bandFloor_.empty()) return 0;
+    double ra = p.ra / 15.0;
+    if (!(ra >= 0 && ra < 24.0)) ra = std::fmod(ra, 24.0);  // (fmod is slow: rarely needed)
+    if (ra < 0) ra += 24.0;
+    if (!(ra < 24.0)) ra = 0;  // NaN, or a rounding up to 24
+    const auto band = std::upper_bound(bandFloor_.begin(), bandFloor_.end(), p.dec);
+    return inBand(
+        band == bandFloor_.begin() ? 0 : static_cast<std::size_t>(band - bandFloor_.begin()) - 1,
+        ra);
+}
+
+// As atB1875 of the precessed place, with the band found from the sine of the declination.
 int ConstellationFinder::at(SkyPosition j2000) const {
-    return atB1875(precessJ2000ToB1875(j2000));
+    if (bandFloor_.empty()) return 0;
+    const double a = j2000.ra / kDegrees, d = j2000.dec / kDegrees;
+    const double cd = std::cos(d);
+    const double v[3] = {cd * std::cos(a), cd * std::sin(a), std::sin(d)};
+    const Matrix& m = toB1875();
+    double w[3];
+    for (int i = 0; i < 3; ++i) w[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+    double ra = std::atan2(w[1], w[0]) * (12.0 / std::numbers::pi);
+    if (ra < 0) ra += 24.0;
+    if (!(ra < 24.0)) ra = 0;
+    const auto band = std::upper_bound(bandFloorSine_.begin(), bandFloorSine_.end(), w[2]);
+    return inBand(band == bandFloorSine_.begin()
+                      ? 0
+                      : static_cast<std::size_t>(band - bandFloorSine_.begin()) - 1,
+                  ra);
 }
 
 }  // namespace taliven

@@ -43,7 +43,10 @@ class ConstellationFinder {
         double raStart;  // hours, the piece reaches to the next piece's start (or 24)
         std::uint8_t constellation;
     };
-    std::vector<double> bandFloor_;         // ascending, the first is -90
+    // The constellation in band k at B1875 right ascension ra (hours, 0..24).
+    int inBand(std::size_t k, double ra) const;
+    std::vector<double> bandFloor_;  // ascending, the first is -90
+    std::vector<double> bandFloorSine_;
     std::vector<std::uint32_t> bandStart_;  // first piece of each band, then the end
     std::vector<Piece> pieces_;
 };

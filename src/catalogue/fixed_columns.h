@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/variable.h"
 
@@ -18,6 +20,8 @@ enum class Field : std::uint8_t {
     Identifier,     // VSX record number
     Constellation,  // GCVS constellation number 1..88
     Name,
+    Component,      // GCVS: the letter of a star listed by parts, after its number
+    NameComponent,  // GCVS: the same letter after the constellation in the designation
     Variability,  // VSX: 0 variable, 1 suspected, 2 constant or not existing, 3 possible duplicate
     RaDegrees,
     DecDegrees,
@@ -39,13 +43,14 @@ enum class Field : std::uint8_t {
     MinUncertain,
     MinBand,
     Min2Amplitude,
+    Min2Limit,
     Min2,
     Epoch,  // of maximum or minimum; see kFullJulianDay
     EpochUncertain,
     Year,         // outburst year of novae
     PeriodLimit,  // "<", ">", "(" for a mean cycle
     Period,       // days
-    PeriodNote,   // VSX: ":", ")", "*", "/N", "2"
+    PeriodNote,   // VSX: ":", ")", "*", "/N", "2"; GCVS: the ":" after the period
     RiseOrEclipse,
     SpectralType,
 };
@@ -93,11 +98,23 @@ struct LineFields {
     bool marked(Field f, char c) const { return (*this)[f].find(c) != std::string_view::npos; }
 };
 
+// The columns of a file as the CDS describes them in the "Byte-by-byte Description of file:"
+// table of its ReadMe (the VSX's labels: OID, Name, V, RAdeg, DEdeg, Type, l_max, max, u_max,
+// n_max, f_min, l_min, min, u_min, n_min, Epoch, u_Epoch, l_Period, Period, u_Period; other
+// labels are left aside). An error when the ReadMe has no such table for `file`, or when the
+// table lacks a name or a position.
+struct ReadMeColumns {
+    std::vector<Column> columns;
+    std::string error;  // "" when read
+};
+ReadMeColumns columnsFromReadMe(std::string_view readme, std::string_view file);
+
 // Reads one line through the table into `out` (every field first made Absent).
 void readLine(ColumnTable table, std::string_view line, LineFields& out);
 
 // The record that a GCVS line's fields give, as the GCVS readers make it: the declination's
-// parts signed by its sign column, an amplitude added to the maximum, a value not given as 0.
+// parts signed by its sign column, an amplitude added to the maximum, a value not given as 0
+// (and the magnitudes given marked as such), the GCVS limit marks ("<" fainter, ">" brighter).
 variable gcvsRecord(const LineFields& fields);
 
 }  // namespace taliven

@@ -24,6 +24,7 @@
 #endif
 
 #include "catalogue/astro.h"
+#include "catalogue/ephemeris.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -490,6 +491,7 @@ void parseInto(std::string_view line, variable& v) {
     v.Epoch = number<0, 11>(at(88));
     v.Year = number<0, 4>(at(101));
     v.Period = number<0, 16>(at(108));
+    v.PeriodMark = static_cast<std::uint8_t>(periodQualityOf(p[106], p[123]));  // 107, 124
     v.RiseOrEclipse = number<0, 3>(at(128));
     // Spectral type 134-150: one window and its 17th column.
     text(p + 133, at(134).nonBlank | (isBlank(static_cast<unsigned char>(p[149])) ? 0 : 1u << 16),
@@ -499,7 +501,8 @@ void parseInto(std::string_view line, variable& v) {
 }
 
 // A 5.1 star line (isGcvs51StarLine); the limit and uncertainty marks stand in their own columns
-// beside the values, as in the 2013 layout, and are not read, except the amplitude mark "(".
+// beside the values, as in the 2013 layout, and are not read, except the amplitude mark "(" and
+// the period's marks.
 void parse51Into(std::string_view line, variable& v) {
     char padded[kReadable51];
     const char* p = line.data();
@@ -544,6 +547,7 @@ void parse51Into(std::string_view line, variable& v) {
     v.Epoch = number<0, 11>(at(92));
     v.Year = number<0, 4>(at(105));
     v.Period = number<0, 16>(at(112));
+    v.PeriodMark = static_cast<std::uint8_t>(periodQualityOf(p[110], p[127]));  // 111, 128
     v.RiseOrEclipse = number<0, 3>(at(132));
     // Spectral type 138-154: one window and its 17th column.
     text(p + 137, at(138).nonBlank | (isBlank(static_cast<unsigned char>(p[153])) ? 0 : 1u << 16),

@@ -38,7 +38,9 @@ struct variable {
     // Rising time (M-m) of a pulsating star or eclipse duration (D) of an eclipsing one, in
     // percent of the period.
     double RiseOrEclipse = 0;
-    FixedText<24> SpType;  // 17 columns
+    FixedText<22> SpType;           // 17 columns
+    std::uint8_t PeriodMark = 0;    // PeriodQuality (catalogue/ephemeris.h) of Period
+    std::uint8_t ElementsFrom = 0;  // ElementsSource of Epoch and Period
 
     static constexpr std::uint8_t kMaxGiven = 1, kMinGiven = 2, kMin2Given = 4;
     // A limit mark: the magnitude is fainter ("<" before a minimum: the star goes below it) or
@@ -64,7 +66,7 @@ struct variable {
 // The store moves and copies records as bytes, and the reader writes every byte of each: no
 // padding between the members.
 static_assert(std::is_trivially_copyable_v<variable>);
-static_assert(sizeof(variable) == 4 + 2 + 23 + 3 + 15 * sizeof(double) + 16 + 24);
+static_assert(sizeof(variable) == 4 + 2 + 23 + 3 + 15 * sizeof(double) + 16 + 22 + 2);
 
 struct T_Constellation {
     std::string Abbrev;

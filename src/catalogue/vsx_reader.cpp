@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,7 @@ class Source {
     virtual ~Source() = default;
     virtual std::ptrdiff_t read(char* p, std::size_t n) = 0;
     std::string error;
+    std::uint64_t consumed = 0;  // bytes given so far (by the file or memory itself)
 };
 
 class MemorySource final : public Source {
@@ -44,6 +46,7 @@ class MemorySource final : public Source {
         n = std::min(n, bytes_.size());
         if (n > 0) std::memcpy(p, bytes_.data(), n);
         bytes_.remove_prefix(n);
+        consumed += n;
         return static_cast<std::ptrdiff_t>(n);
     }
 
@@ -57,7 +60,10 @@ class FileSource final : public Source {
     std::ptrdiff_t read(char* p, std::size_t n) override {
         for (;;) {
             const ssize_t got = ::read(fd_, p, n);
-            if (got >= 0) return got;
+            if (got >= 0) {
+                consumed += static_cast<std::uint64_t>(got);
+                return got;
+            }
             if (errno != EINTR) {
                 error = std::strerror(errno);
                 return -1;
@@ -141,12 +147,20 @@ struct Block {
     std::size_t capacity = 0, size = 0;
 };
 constexpr std::size_t kBlockBytes = 4 << 20;
+// Of a line longer than a block (no catalogue has such lines), what is kept: every layout's
+// fields lie within its first few hundred columns.
+constexpr std::size_t kKeptBytes = 4096;
 
 StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
-    if (mark.find('<') != std::string_view::npos) return StarMarks::Brighter;
-    if (mark.find('>') != std::string_view::npos) return StarMarks::Fainter;
+    if (mark.find('<') != std::string_view::npos) return StarMarks::Less;
+    if (mark.find('>') != std::string_view::npos) return StarMarks::Greater;
     if (meanCycle && mark.find('(') != std::string_view::npos) return StarMarks::MeanCycle;
     return StarMarks::None;
+}
+
+// The nearest whole number (half away from zero) of a value well within the int32 range.
+inline std::int32_t roundToInt(double x) {
+    return x >= 0 ? static_cast<std::int32_t>(x + 0.5) : -static_cast<std::int32_t>(0.5 - x);
 }
 
 // What a block's lines give: its stars in a store of their own (texts interned apart).
@@ -167,7 +181,6 @@ class LineReader {
     void read(std::string_view bytes, Part& part) const {
         part.stars.clear();
         reserve(part.stars, bytes.size() / 100 + 16);
-        part.stars.nameStart.push_back(0);
         LineFields f;
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
@@ -213,7 +226,7 @@ class LineReader {
             ++unreadable;
             return kNoMagnitude;
         }
-        return static_cast<std::int32_t>(std::lround(v * 1000));
+        return roundToInt(v * 1000);
     }
 
     // Passbands and notes are a few dozen texts: a file of more than 65535 keeps the others
@@ -253,9 +266,9 @@ class LineReader {
         }
         CompactStore& s = part.stars;
         std::size_t& bad = part.unreadable;
-        auto raUnits = static_cast<std::int32_t>(std::lround(ra / kPositionUnit));
+        std::int32_t raUnits = roundToInt(ra / kPositionUnit);
         if (raUnits >= 36000000) raUnits -= 36000000;
-        const auto decUnits = static_cast<std::int32_t>(std::lround(dec / kPositionUnit));
+        const std::int32_t decUnits = roundToInt(dec / kPositionUnit);
         int constellation = 0;
         if (numbered_) {
             const double n = f.number(Field::Constellation);
@@ -325,19 +338,26 @@ class Pipeline {
     Pipeline(ColumnTable columns, unsigned threads, std::size_t blockBytes)
         : reader_(columns),
           threads_(threads),
-          blockBytes_(std::clamp<std::size_t>(blockBytes, 4096, kBlockBytes)) {}
+          blockBytes_(std::clamp<std::size_t>(blockBytes, 2 * kKeptBytes, kBlockBytes)) {}
 
     // False when the source failed (its error said there).
-    bool run(Source& source, bool& lastLineEnded) {
+    // `raw` is the file under `source` (the same, or the compressed bytes), of `size` bytes,
+    // for the progress (0..100) told after each block.
+    bool run(Source& source, const Source& raw, std::uint64_t size, const VsxProgress& progress,
+             bool& lastLineEnded) {
+        int told = -1;
         std::vector<std::jthread> workers;
         const unsigned helpers = threads_ > 1 ? threads_ - 1 : 0;
-        // One block being read, one for the rest of its last line, one being parsed a helper.
-        for (unsigned i = 0; i < helpers + 2; ++i) free_.push_back(newBlock(blockBytes_));
+        // One block being read, one for the rest of its last line, one being parsed a helper,
+        // one waiting.
+        for (unsigned i = 0; i < helpers + 3; ++i) free_.push_back(newBlock(blockBytes_));
         for (unsigned i = 0; i < helpers; ++i) workers.emplace_back([this] { work(); });
 
         Block cur = takeFree();
         bool ok = true;
         char last = '\n';
+        // Inside a line longer than kKeptBytes, the bytes read from here on up to its end go.
+        std::size_t skipFrom = 0;
         for (bool ended = false; !ended;) {
             while (cur.size < cur.capacity) {
                 const std::ptrdiff_t got =
@@ -348,32 +368,43 @@ class Pipeline {
                     break;
                 }
                 cur.size += static_cast<std::size_t>(got);
+                last = cur.bytes[cur.size - 1];
             }
             if (!ok) break;
-            if (cur.size > 0) last = cur.bytes[cur.size - 1];
+            if (skipFrom > 0) {
+                const char* const b = cur.bytes.get();
+                std::size_t end = skipFrom;
+                while (end < cur.size && b[end] != '\n' && b[end] != '\r') ++end;
+                const bool lineEnds = end < cur.size;
+                std::memmove(cur.bytes.get() + skipFrom, b + end, cur.size - end);
+                cur.size = skipFrom + (cur.size - end);
+                if (!lineEnds && !ended) continue;
+                skipFrom = 0;
+            }
             // The block ends after its last line end; the rest begins the next one.
             std::size_t cut = cur.size;
             if (!ended) {
                 while (cut > 0 && cur.bytes[cut - 1] != '\n' && cur.bytes[cut - 1] != '\r') --cut;
                 if (cut == 0) {
-                    // One line fills the block: a larger block.
-                    Block grown = newBlock(cur.capacity * 2);
-                    std::memcpy(grown.bytes.get(), cur.bytes.get(), cur.size);
-                    grown.size = cur.size;
-                    cur = std::move(grown);
+                    // One line fills the block: its first bytes hold every field.
+                    skipFrom = kKeptBytes;
+                    cur.size = kKeptBytes;
                     continue;
                 }
             }
             Block next;
             if (!ended) {
                 next = takeFree();
-                if (next.capacity < cur.size - cut + blockBytes_ / 2)
-                    next = newBlock(std::max(blockBytes_, 2 * (cur.size - cut)));
                 next.size = cur.size - cut;
                 std::memcpy(next.bytes.get(), cur.bytes.get() + cut, next.size);
             }
             cur.size = cut;
             submit(std::move(cur));
+            if (progress && size > 0) {
+                const int percent =
+                    static_cast<int>(std::min<std::uint64_t>(100, raw.consumed * 100 / size));
+                if (percent != told) progress(told = percent);
+            }
             cur = std::move(next);
         }
         {
@@ -403,19 +434,25 @@ class Pipeline {
     }
 
     void submit(Block b) {
-        std::size_t seq;
+        std::pair<std::size_t, Block> job;
         {
             std::lock_guard lock(mutex_);
-            seq = parts_.size();
+            const std::size_t seq = parts_.size();
             parts_.emplace_back();
-            if (threads_ > 1) {
+            if (threads_ <= 1) {
+                job = {seq, std::move(b)};
+            } else {
                 queue_.push_back({seq, std::move(b)});
                 work_.notify_one();
-                return;
+                // Blocks wait while every helper is busy (a plain file reads much faster than
+                // it parses): this thread parses one of them too.
+                if (queue_.size() < 2) return;
+                job = std::move(queue_.front());
+                queue_.erase(queue_.begin());
             }
         }
-        parse(seq, b);
-        giveBack(std::move(b));
+        parse(job.first, job.second);
+        giveBack(std::move(job.second));
     }
 
     void parse(std::size_t seq, const Block& b) {
@@ -528,7 +565,7 @@ void join(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxRep
 }
 
 VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactStore& store,
-                     unsigned threads, ColumnTable columns) {
+                     unsigned threads, ColumnTable columns, const VsxProgress& progress) {
     VsxReport rep;
     rep.compressed = compressed;
     store.clear();
@@ -540,7 +577,7 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
     Pipeline pipeline(columns, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
-    if (!pipeline.run(source, rep.lastLineEnded)) {
+    if (!pipeline.run(source, raw, size, progress, rep.lastLineEnded)) {
         rep.status = VsxReport::Status::Damaged;
         rep.error = source.error;
         return rep;
@@ -557,11 +594,11 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
 VsxReport parseVsx(std::string_view bytes, CompactStore& store, unsigned threads,
                    ColumnTable columns) {
     MemorySource source(bytes);
-    return readSource(source, isGzip(bytes), bytes.size(), store, threads, columns);
+    return readSource(source, isGzip(bytes), bytes.size(), store, threads, columns, {});
 }
 
 VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads,
-                  ColumnTable columns) {
+                  ColumnTable columns, const VsxProgress& progress) {
     store.clear();
     const int fd = isRegularFile(path) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) return VsxReport{};
@@ -571,9 +608,32 @@ VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads
     const std::uint64_t size =
         ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     FileSource source(fd);
-    VsxReport rep = readSource(source, compressed, size, store, threads, columns);
+    VsxReport rep = readSource(source, compressed, size, store, threads, columns, progress);
     ::close(fd);
     return rep;
+}
+
+VsxColumns vsxColumnsBeside(const std::string& path) {
+    VsxColumns out;
+    const std::filesystem::path p(path);
+    const std::string readme = (p.parent_path() / "ReadMe").string();
+    if (isRegularFile(readme)) {
+        if (const auto text = readFile(readme)) {
+            // The ReadMe names the file without its ".gz".
+            std::string name = p.filename().string();
+            if (name.ends_with(".gz")) name.resize(name.size() - 3);
+            ReadMeColumns r = columnsFromReadMe(*text, name);
+            if (r.error.empty()) {
+                out.columns = std::move(r.columns);
+                out.fromReadMe = true;
+                return out;
+            }
+            out.readMeError = r.error;
+        }
+    }
+    const ColumnTable builtIn = vsxColumns();
+    out.columns.assign(builtIn.begin(), builtIn.end());
+    return out;
 }
 
 }  // namespace taliven

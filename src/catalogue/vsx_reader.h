@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/compact_store.h"
 #include "catalogue/fixed_columns.h"
@@ -30,8 +32,21 @@ struct VsxReport {
 // `threads` share the reading (0: one a processor, at most 8; 1: none besides the caller).
 VsxReport parseVsx(std::string_view bytes, CompactStore& store, unsigned threads = 1,
                    ColumnTable columns = vsxColumns());
+// Told the share of the file read, 0..100, each time it changes (on the calling thread).
+using VsxProgress = std::function<void(int)>;
+
 // The same from a file; Missing when it cannot be opened.
 VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads = 0,
-                  ColumnTable columns = vsxColumns());
+                  ColumnTable columns = vsxColumns(), const VsxProgress& progress = {});
+
+// The columns of the VSX file at `path`: those of the CDS's ReadMe beside it (the file "ReadMe"
+// in its directory) when there is one that describes the file, else the built-in ones.
+struct VsxColumns {
+    std::vector<Column> columns;
+    bool fromReadMe = false;
+    std::string readMeError;  // why a ReadMe beside the file was not used ("" when none is there)
+    ColumnTable table() const { return columns; }
+};
+VsxColumns vsxColumnsBeside(const std::string& path);
 
 }  // namespace taliven

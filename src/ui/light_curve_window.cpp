@@ -7,14 +7,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <cmath>
+#include <optional>
 
 #include "app/language.h"
 #include "catalogue/astro.h"
 #include "catalogue/clock.h"
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
+#include "sky/sky.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
+#include "ui/site_time.h"
 #include "ui_light_curve_window.h"
 
 using namespace taliven;
@@ -37,7 +41,8 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
       ui_(std::make_unique<Ui::LightCurveWindow>()),
       state_(state),
       prompts_(prompts),
-      download_(download) {
+      download_(download),
+      shown_(std::make_shared<const MeasureSet>()) {
     ui_->setupUi(this);
     // "Afficher" and "Actualiser": the range from the cache, or fetched again.
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
@@ -90,7 +95,7 @@ void LightCurveWindow::showStar(int star) {
     star_ = star;
     const variable& v = cat[star];
     ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(v.VarType)));
-    const LocalDateTime today = now();
+    const CivilDateTime today = localNow(siteZone(state_.settings));
     const QDate end(today.year, today.month, today.day);
     ui_->DateFin->setDate(end);
     ui_->DateDebut->setDate(end.addYears(-2));
@@ -155,30 +160,80 @@ void LightCurveWindow::loadMeasures(bool refresh) {
 }
 
 void LightCurveWindow::showMeasures() {
-    shown_ = ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set);
-    ui_->Plot->setMeasures(&shown_);
+    shown_ = std::make_shared<const MeasureSet>(
+        ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set));
+    ui_->Plot->setMeasures(shown_);
     applyElements();
     ui_->Plot->resetView();
 }
 
+namespace {
+
+// A field of the elements: empty (not given), a number, or a text that does not read.
+struct FieldValue {
+    bool readable = true;
+    double value = 0;
+};
+
+FieldValue readField(const QString& text) {
+    const std::string t = text.trimmed().toStdString();
+    if (t.empty()) return {};
+    const std::optional<double> v = tryReadNumber(t);
+    if (!v || !std::isfinite(*v)) return {false, 0};
+    return {true, *v};
+}
+
+}  // namespace
+
 void LightCurveWindow::applyElements() {
     if (star_ < 1 || star_ > state_.catalogue.CatalogueCount()) return;
     const variable& v = state_.catalogue[star_];
-    const double period = readNumber(ui_->EditPeriode->text().trimmed().toStdString());
-    const double epoch = readNumber(ui_->EditEpoque->text().trimmed().toStdString());
+    const FieldValue periodField = readField(ui_->EditPeriode->text());
+    const FieldValue epochField = readField(ui_->EditEpoque->text());
+    QStringList refused;
+    if (!periodField.readable || periodField.value < 0)
+        refused << (english() ? QStringLiteral("the period is not a number of days")
+                              : QStringLiteral("la période n'est pas un nombre de jours"));
+    if (!epochField.readable)
+        refused << (english() ? QStringLiteral("the epoch is not a Julian date")
+                              : QStringLiteral("l'époque n'est pas une date julienne"));
+    ui_->LabelElementsRefuses->setText(
+        refused.isEmpty()
+            ? QString()
+            : (english() ? QStringLiteral("Refused: ") : QStringLiteral("Refusé : ")) +
+                  refused.join(QStringLiteral(", ")));
+    if (!refused.isEmpty()) return;  // the drawing keeps the last elements that read
+    const double period = periodField.value;
+    // A full Julian date as well as JD - 2400000.
+    const double epoch = epochField.value > Ephemeris::kJulianOffset
+                             ? epochField.value - Ephemeris::kJulianOffset
+                             : epochField.value;
     // Without a period there is nothing to fold on.
     ui_->CheckPhase->setEnabled(period > 0);
     if (!(period > 0) && ui_->CheckPhase->isChecked()) {
         const QSignalBlocker quiet(ui_->CheckPhase);
         ui_->CheckPhase->setChecked(false);
     }
-    const bool phase = ui_->CheckPhase->isChecked() && period > 0;
-    const bool wasPhase = ui_->Plot->phaseMode();
-    ui_->Plot->setPhase(phase, period, epoch + 2400000.0);
+    // The catalogue's quality and source while the fields hold its elements; typed ones are the
+    // observer's own.
+    const Ephemeris catalogue = Ephemeris::of(v);
+    const bool same = period == v.Period && epoch == v.Epoch;
+    const Ephemeris e(epoch, period, catalogue.kind(),
+                      period == v.Period ? catalogue.quality() : PeriodQuality::Exact,
+                      same ? catalogue.source() : ElementsSource::Adopted,
+                      catalogue.riseOrEclipse(), catalogue.wander());
+
     const double from = julianDayOf(std::min(ui_->DateDebut->date(), ui_->DateFin->date()));
     const double to = julianDayOf(std::max(ui_->DateDebut->date(), ui_->DateFin->date())) + 1;
-    PredictedMarks marks = predictedMarks(period, epoch, isEclipsingType(v.VarType), from, to);
-    ui_->Plot->setPredicted(std::move(marks.times), marks.minima);
+    const auto corrections = std::make_shared<const sky::HeliocentricCorrections>(
+        v.RA, v.Dec, UtcJd(from - 1), UtcJd(to + 1));
+    const CorrectionAt correction = [corrections](UtcJd t) { return corrections->at(t); };
+
+    const bool phase = ui_->CheckPhase->isChecked() && period > 0;
+    const bool wasPhase = ui_->Plot->phaseMode();
+    ui_->Plot->setPhase(phase, e, correction);
+    const PredictedMarks marks = predictedMarks(e, UtcJd(from), UtcJd(to), correction);
+    ui_->Plot->setPredicted(marks.times, marks.minima);
     if (phase != wasPhase) ui_->Plot->resetView();
 }
 
@@ -209,7 +264,7 @@ void LightCurveWindow::exportMeasures() {
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
     const std::string path(QFile::encodeName(file).constData());
-    const WriteResult w = saveFile(path, measuresCsv(shown_));
+    const WriteResult w = saveFile(path, measuresCsv(*shown_));
     if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 

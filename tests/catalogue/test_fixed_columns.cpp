@@ -17,8 +17,9 @@ namespace {
 
 // Every field of the record, the numbers by their bits (a negative zero is not a zero).
 std::string fieldsOf(const variable& v) {
-    std::string s = std::to_string(v.Constel) + "|" + v.Name.str() + "|" + v.VarType.str() + "|" +
-                    v.SpType.str();
+    std::string s = std::to_string(v.Constel) + "|" + v.Name.str() + "|" + v.Component + "|" +
+                    v.VarType.str() + "|" + v.SpType.str() + "|" + std::to_string(v.MagGiven) +
+                    "|" + std::to_string(v.MagLimits) + "|" + std::to_string(v.PeriodMark);
     for (double d : {v.RAh, v.RAm, v.RAs, v.DecD, v.DecM, v.DecS, v.RA, v.Dec, v.MagMax, v.MagMin,
                      v.MagMin2, v.Epoch, v.Period, v.Year, v.RiseOrEclipse}) {
         std::uint64_t bits;

@@ -217,6 +217,8 @@ TEST(GcvsSearch, ComponentsAndCrossReferences) {
     ASSERT_EQ(rep.count, 3);
     EXPECT_EQ(rep.crossReferences.size(), 2u);
     EXPECT_EQ(leftOutMessage(rep, true), "");
+    // Cross-references are no lines left out: such a file may replace the catalogue.
+    EXPECT_TRUE(checkCatalogueFile(text, 3).whole());
     const int a = 1, b = 2, vVel = 3;
     struct Row {
         const char* entry;

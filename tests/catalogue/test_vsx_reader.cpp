@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,8 +45,8 @@ std::string magnitude(std::int32_t m) {
 }
 
 std::string limit(StarMarks::Limit l) {
-    return l == StarMarks::Brighter    ? "<"
-           : l == StarMarks::Fainter   ? ">"
+    return l == StarMarks::Less        ? "<"
+           : l == StarMarks::Greater   ? ">"
            : l == StarMarks::MeanCycle ? "("
                                        : "";
 }
@@ -146,6 +147,14 @@ TEST(VsxReader, OddLinesAndLineEnds) {
          1, true},
         {"an empty file", "", 0, 0, 0, true},
         {"a line cut inside its name", "      7 ASAS", 0, 1, 0, false},
+        {"a line of 10 MB between two stars",
+         starLine("A", "10.0", "+20.0") + "\n" +
+             test::GcvsLine()
+                 .at(1, starLine("B", "11.0", "+20.0"))
+                 .at(200, std::string(10'000'000, 'x'))
+                 .str() +
+             "\n" + starLine("C", "12.0", "+20.0") + "\n",
+         3, 0, 0, true},
     };
     for (const Case& c : cases) {
         CompactStore s;
@@ -174,7 +183,13 @@ TEST(VsxReader, CompressedAndThreadedReadingsGiveTheSameStore) {
     const VsxReport gzRep = loadVsx("vsx.dat.gz", gz, 3);
     ASSERT_EQ(gzRep.status, VsxReport::Status::Loaded);
     EXPECT_TRUE(gzRep.compressed);
-    ASSERT_EQ(loadVsx("vsx.dat", many, 4).status, VsxReport::Status::Loaded);
+    std::vector<int> told;
+    ASSERT_EQ(loadVsx("vsx.dat", many, 4, vsxColumns(), [&](int p) { told.push_back(p); }).status,
+              VsxReport::Status::Loaded);
+    // The progress rises through the file to its end.
+    ASSERT_GT(told.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 100);
     for (const CompactStore* other : {&gz, &many}) {
         ASSERT_EQ(other->size(), one.size());
         EXPECT_EQ(other->names, one.names);
@@ -287,4 +302,60 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
     const auto near = s.within({120, 20}, ten);
     ASSERT_EQ(near.size(), 2u);
     EXPECT_NEAR(near[1].distance * 60, 9.9, 1e-6);
+}
+
+// A release whose columns moved: read through the table of its ReadMe.
+TEST(VsxReader, ReadsTheColumnsThatItsReadMeDescribes) {
+    const auto moved = columnsFromReadMe(
+        readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value(), "vsx.dat");
+    ASSERT_EQ(moved.error, "");
+    EXPECT_EQ(moved.columns.size(), vsxColumns().size());
+    const std::string line = test::GcvsLine()
+                                 .at(1, "      35")
+                                 .at(10, "RR Lyr")
+                                 .at(41, "0")
+                                 .at(43, "291.36621")
+                                 .at(53, "+42.78436")
+                                 .at(63, "RRAB")
+                                 .at(95, "< 7.060:V")
+                                 .at(110, "(> 1.060:V")
+                                 .at(126, "2442923.4193:")
+                                 .at(140, "(       0.5668378:")
+                                 .str();
+    CompactStore s;
+    ASSERT_EQ(parseVsx(line, s, 1, moved.columns).stars, 1u);
+    EXPECT_EQ(describe(s, 0),
+              "35 \"RR Lyr\" v0 +291.36621 +42.78436 [RRAB] max <7.060: V min (>1.060: V epoch "
+              "2442923.4193: period (0.5668378000 :");
+
+    // Beside the file (compressed or not), the ReadMe decides; without one, the built-in table.
+    test::TempWorkDir dir;
+    EXPECT_FALSE(vsxColumnsBeside("vsx.dat.gz").fromReadMe);
+    dir.write("ReadMe", readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value());
+    dir.write("vsx.dat.gz", gzipped(line));
+    const VsxColumns beside = vsxColumnsBeside("vsx.dat.gz");
+    EXPECT_TRUE(beside.fromReadMe);
+    ASSERT_EQ(loadVsx("vsx.dat.gz", s, 1, beside.table()).stars, 1u);
+    EXPECT_EQ(s.name(0), "RR Lyr");
+    dir.write("ReadMe", "Byte-by-byte Description of file: vsx.dat\n");
+    EXPECT_FALSE(vsxColumnsBeside("vsx.dat.gz").fromReadMe);
+    EXPECT_NE(vsxColumnsBeside("vsx.dat.gz").readMeError, "");
+
+    struct Case {
+        const char* name;
+        std::string readme;
+    } refused[] = {
+        {"no description", "ReadMe of another catalogue\n"},
+        {"another file's", "Byte-by-byte Description of file: vsxbib.dat\n---------\n"},
+        {"no position",
+         "Byte-by-byte Description of file: vsx.dat\n"
+         "------------------------------\n   Bytes Format Units   Label\n"
+         "------------------------------\n   9- 38  A30   ---     Name  Name\n"
+         "------------------------------\n"},
+    };
+    for (const Case& c : refused) {
+        const auto r = columnsFromReadMe(c.readme, "vsx.dat");
+        EXPECT_NE(r.error, "") << c.name;
+        EXPECT_TRUE(r.columns.empty()) << c.name;
+    }
 }

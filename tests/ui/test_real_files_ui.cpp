@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,4 +174,15 @@ TEST(RealGcvsLines, VariableSheetAndList) {
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].substr(0, 40), "alf    Ori     M           0.00    1.30 ");
     EXPECT_EQ(rows[1].substr(0, 40), "EQ     Peg     M           ---    10.38 ");
+    // The two components' rows read alike; each shows its own star, and removing one keeps the
+    // other.
+    auto* view = env.find<QListView>("ListView1");
+    view->setCurrentIndex(view->model()->index(2, 0));
+    env.find<QAction>("Voirdtails2")->trigger();
+    EXPECT_EQ(env.find<QLineEdit>("LabeledEdit8")->text().toStdString(), "EQ Peg B");
+    env.main().showListSheet();
+    view->setCurrentIndex(view->model()->index(2, 0));
+    env.find<QAction>("Effacer1")->trigger();
+    EXPECT_TRUE(env.state().catalogue[2].InList);
+    EXPECT_FALSE(env.state().catalogue[3].InList);
 }
