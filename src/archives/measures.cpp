@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "archives/afoev_archive.h"
 #include "catalogue/astro.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -414,6 +416,31 @@ bool fileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+// Fetches one answer into the cache file `file`: through a temporary of its own, kept only when
+// the answer ended properly (its stated length, or a last line with its end: a connection
+// closed in the middle of a line is no answer) and renamed over the piece only then, so that a
+// failed or cut transfer leaves the piece there before.
+FetchResult fetchPiece(const CurveFetch& fetch, const std::string& address,
+                       const std::string& file) {
+    FetchResult notStored;
+    notStored.notStored = file;
+    const std::string temp = makeTemporaryBeside(file);
+    if (temp.empty()) return notStored;
+    FetchResult got = fetch ? fetch(address, temp) : FetchResult{};
+    if (got.ok && !got.endKnown) {
+        const std::optional<std::string> text = readFile(temp);
+        if (!text || (!text->empty() && text->back() != '\n' && text->back() != '\r')) {
+            got = FetchResult{};
+            got.cutShort = true;
+        }
+    }
+    if (got.ok && std::rename(temp.c_str(), file.c_str()) != 0) got = notStored;
+    if (!got.notStored.empty()) got.notStored = file;  // the piece, not its temporary
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return got;
+}
+
 SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& observers,
                        const CurveFetch& fetch, MeasureSet& into) {
     SourceReport rep;
@@ -430,11 +457,15 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
             rep.status = SourceStatus::Failed;
             return rep;
         }
-        const FetchResult got = fetch ? fetch(remote, file) : FetchResult{};
+        const FetchResult got = fetchPiece(fetch, remote, file);
         if (!got.ok) {
             rep.status = got.cancelled ? SourceStatus::Cancelled : SourceStatus::Failed;
             rep.why = got.why;
-            return rep;
+            rep.cutShort = got.cutShort;
+            rep.notStored = got.notStored;
+            // The archive fetched before still shows.
+            if (!fileExists(file)) return rep;
+            rep.fromCache = true;
         }
     }
     const std::optional<std::string> text = readFile(file);
@@ -448,7 +479,8 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
     rep.unreadable = set.unreadable;
     set.keepRange(r.fromJd, r.toJd);
     rep.measures = static_cast<int>(set.measures.size());
-    rep.status = rep.measures > 0 ? SourceStatus::Read : SourceStatus::NoMeasures;
+    if (rep.status == SourceStatus::Read && rep.measures == 0)
+        rep.status = SourceStatus::NoMeasures;
     into.append(set);
     return rep;
 }
@@ -459,40 +491,52 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
     const std::string dir = curveCacheDir(r.name, r.abbrev, MeasureSource::AAVSO);
     const std::string star = aidStarName(r.name, r.abbrev);
     bool allEmpty = true, anyFetched = false;
+    // After the first failed or cancelled transfer nothing more is fetched, but the pieces the
+    // cache holds still show.
+    bool stopped = false;
     MeasureSet kept;
     for (const YearPiece& piece : yearPieces(r.fromJd, r.toJd)) {
         const std::string file =
             (std::filesystem::path(dir) / (intText(piece.year) + ".txt")).string();
         const std::string url = aidRequestUrl(r.aidBase, star, piece);
-        if (r.refresh || !fileExists(file)) {
-            if (!ensureDirectory(dir, rep.why)) {
-                rep.status = SourceStatus::Failed;
-                rep.address = url;
-                return rep;
-            }
-            const FetchResult got = fetch ? fetch(url, file) : FetchResult{};
+        if (!stopped && (r.refresh || !fileExists(file))) {
+            FetchResult got;
+            if (!ensureDirectory(dir, got.why))
+                got.ok = false;
+            else
+                got = fetchPiece(fetch, url, file);
             if (!got.ok) {
                 rep.status = got.cancelled ? SourceStatus::Cancelled : SourceStatus::Failed;
                 rep.address = url;
                 rep.why = got.why;
-                return rep;
+                rep.cutShort = got.cutShort;
+                rep.notStored = got.notStored;
+                stopped = true;
+            } else {
+                anyFetched = true;
             }
-            anyFetched = true;
         }
+        if (!fileExists(file)) continue;
         const std::optional<std::string> text = readFile(file);
         if (!text) {
-            rep.status = SourceStatus::Failed;
-            rep.address = url;
-            rep.why = "cannot read " + file;
-            return rep;
+            if (!stopped) {
+                rep.status = SourceStatus::Failed;
+                rep.address = url;
+                rep.why = "cannot read " + file;
+                stopped = true;
+            }
+            continue;
         }
         AidAnswer answer = readAidMeasures(*text);
         if (answer.notATable) {
             std::error_code ec;
             std::filesystem::remove(file, ec);
-            rep.status = SourceStatus::NotATable;
-            rep.address = url;
-            return rep;
+            if (!stopped) {
+                rep.status = SourceStatus::NotATable;
+                rep.address = url;
+                stopped = true;
+            }
+            continue;
         }
         if (!answer.empty) allEmpty = false;
         rep.unreadable += answer.set.unreadable;
@@ -510,10 +554,12 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
     rep.measures = static_cast<int>(kept.measures.size());
     rep.discrepant = static_cast<int>(std::count_if(kept.measures.begin(), kept.measures.end(),
                                                     [](const Measure& m) { return m.discrepant; }));
-    if (rep.measures > 0)
-        rep.status = SourceStatus::Read;
-    else
-        rep.status = allEmpty ? SourceStatus::UnknownStar : SourceStatus::NoMeasures;
+    if (!stopped) {
+        if (rep.measures > 0)
+            rep.status = SourceStatus::Read;
+        else
+            rep.status = allEmpty ? SourceStatus::UnknownStar : SourceStatus::NoMeasures;
+    }
     into.append(kept);
     return rep;
 }
@@ -555,7 +601,14 @@ std::string sourceReportText(const SourceReport& r, bool english) {
         case SourceStatus::Failed:
             out += english ? "failed to fetch " : "échec de la récupération de ";
             out += r.address;
-            if (!r.why.empty()) out += " (" + r.why + ")";
+            if (r.cutShort)
+                out += english ? " (cut short)" : " (transfert interrompu)";
+            else if (!r.notStored.empty())
+                out += (english ? " (unable to write the file "
+                                : " (impossible d'écrire le fichier ") +
+                       r.notStored + ")";
+            else if (!r.why.empty())
+                out += " (" + r.why + ")";
             break;
         case SourceStatus::Cancelled:
             out += english ? "cancelled" : "annulé";
@@ -565,6 +618,14 @@ std::string sourceReportText(const SourceReport& r, bool english) {
             out += r.address;
             out += english ? " is not a table of measures" : " n'est pas une table de mesures";
             break;
+    }
+    const bool ended = r.status == SourceStatus::Failed || r.status == SourceStatus::Cancelled ||
+                       r.status == SourceStatus::NotATable;
+    if (ended && r.measures > 0) {
+        out += english ? " — " : " — ";
+        out += intText(r.measures);
+        out += english ? (r.measures == 1 ? " measure from the cache" : " measures from the cache")
+                       : (r.measures == 1 ? " mesure du cache" : " mesures du cache");
     }
     if (r.unreadable > 0) {
         out += ", ";

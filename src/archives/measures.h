@@ -142,7 +142,10 @@ std::string curveCacheDir(std::string_view name, std::string_view abbrev, Measur
 struct FetchResult {
     bool ok = false;
     bool cancelled = false;
-    std::string why;  // the reason of a failure, when known
+    std::string why;        // the reason of a failure, when known
+    bool endKnown = false;  // the answer stated where it ends (its length): it came whole
+    bool cutShort = false;  // it ended in the middle of a line
+    std::string notStored;  // the cache file that could not be written
 };
 // Fetches `address` (a remote path for the FTP archive, a request address for the database)
 // into the local `file`.
@@ -168,6 +171,10 @@ struct SourceReport {
     bool fromCache = false;
     std::string address;  // the transfer that failed
     std::string why;
+    // Said in the report's language in place of `why`: the answer stopped in a line (a closed
+    // connection), or the piece could not be written to this file.
+    bool cutShort = false;
+    std::string notStored;
 };
 
 struct LightCurveData {
@@ -176,8 +183,10 @@ struct LightCurveData {
 };
 
 // Reads each source asked for, from the cache or through the fetches (one per yearly piece for
-// the database; the first failed or cancelled transfer ends that source), and keeps the measures
-// of the date range. A database answer that is not a table is not kept in the cache.
+// the database), and keeps the measures of the date range. An answer is cached only when it
+// ended properly (endKnown, or its last line ended); one that is not a table is not kept. The
+// first failed or cancelled transfer ends the fetching of that source, whose pieces already in
+// the cache still show.
 LightCurveData loadLightCurve(const CurveRequest& request,
                               const std::vector<std::string>& observers, const CurveFetch& ftpFetch,
                               const CurveFetch& httpFetch);

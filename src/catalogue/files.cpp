@@ -290,7 +290,7 @@ bool FileReplacement::copyTarget() {
 namespace {
 
 [[noreturn]] void throwWriteFailure(const std::string& path, const WriteResult& w) {
-    throw std::runtime_error(writeFailureText(path, w, false));
+    throw FileWriteError(path, w);
 }
 
 WriteResult resultOf(const FileReplacement& r) {

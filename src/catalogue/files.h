@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,20 @@ struct WriteResult {
 // "Impossible d'écrire le fichier <path> : disque plein." and its English form.
 std::string writeFailureText(const std::string& path, const WriteResult& w, bool french);
 
+// What the appends throw: what() is the English text; the windows say it in their language.
+class FileWriteError : public std::runtime_error {
+  public:
+    FileWriteError(std::string path, WriteResult result)
+        : std::runtime_error(writeFailureText(path, result, false)),
+          path_(std::move(path)),
+          result_(result) {}
+    std::string text(bool french) const { return writeFailureText(path_, result_, french); }
+
+  private:
+    std::string path_;
+    WriteResult result_;
+};
+
 // A new empty file of a temporary's name beside `target` ("" when none can be made), for a
 // caller that fills and removes it itself; a killed run's is removed at the next start-up.
 std::string makeTemporaryBeside(const std::string& target);
@@ -89,8 +104,8 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes);
 // left exactly as it was, whatever moment the process is killed at. The old bytes and the new
 // ones go to a FileReplacement renamed over the file, under the directory's lock, so that two
 // writers both land; the same rules as a save apply (a read-only file is refused, also for the
-// super-user; mode, owner and links are kept). Throws std::runtime_error naming the file when
-// it fails.
+// super-user; mode, owner and links are kept). Throws FileWriteError naming the file when it
+// fails.
 void appendFile(const std::string& path, std::string_view bytes);
 // The same, saying what failed instead of throwing.
 WriteResult tryAppendFile(const std::string& path, std::string_view bytes);

@@ -77,12 +77,20 @@ bool nextLine(std::string_view data, std::size_t& pos, std::string_view& line) {
 
 // The estimate of the store's size comes from the line ends within this many first bytes.
 constexpr std::size_t kSampleBytes = 256 * 1024;
+static_assert(kSampleBytes >= 8 * kLongestCatalogueLine,
+              "a reading buffer holds the header lines kept and one more line");
 
 // A text in memory, line by line.
 class TextLines {
   public:
     explicit TextLines(std::string_view data) : data_(data) {}
-    bool next(std::string_view& line) { return nextLine(data_, pos_, line); }
+    bool next(std::string_view& line) {
+        if (tooLong_ || !nextLine(data_, pos_, line)) return false;
+        if (line.size() <= kLongestCatalogueLine) return true;
+        tooLong_ = true;
+        return false;
+    }
+    bool tooLong() const { return tooLong_; }
     std::uint64_t offset() const { return pos_; }
     void rewind(std::uint64_t offset) { pos_ = static_cast<std::size_t>(offset); }
     void keepFromStart(bool) {}
@@ -95,12 +103,15 @@ class TextLines {
   private:
     std::string_view data_;
     std::size_t pos_ = 0;
+    bool tooLong_ = false;
 };
 
 // A file read in pieces into one buffer from a given offset on, so that the whole file is never
 // held: each line is a view into the buffer, valid until the next line is asked for. A line
-// longer than the buffer makes it grow. Reads by offset, so that several may read one file. The
-// buffer may be given (kSampleBytes), for a reader on a thread that should allocate nothing.
+// longer than kLongestCatalogueLine ends the reading (tooLong), so the buffer never grows over
+// a long line: each reading thread would grow its own. Reads by offset, so that several may read
+// one file. The buffer may be given (kSampleBytes), for a reader on a thread that should
+// allocate nothing.
 class FileLines {
   public:
     FileLines(int fd, std::uint64_t size, std::uint64_t from = 0, char* buffer = nullptr)
@@ -113,6 +124,7 @@ class FileLines {
     }
     bool next(std::string_view& line) {
         for (;;) {
+            if (tooLong_) return false;
             const char* const b = buffer_ + begin_;
             const char* const e = buffer_ + end_;
             if (b == e) {
@@ -121,6 +133,10 @@ class FileLines {
                 continue;
             }
             const char* const stop = lineEnd(b, e);
+            if (static_cast<std::size_t>(stop - b) > kLongestCatalogueLine) {
+                tooLong_ = true;
+                return false;
+            }
             // Without its end in the buffer the line may go on; a CR at the end may have its LF
             // in the next piece.
             if (!ended_ && (stop == e || (stop + 1 == e && *stop == '\r'))) {
@@ -145,6 +161,7 @@ class FileLines {
     std::uint64_t size() const { return size_; }
     std::string_view sample() const { return {buffer_, end_}; }
     bool lastLineEnded() const { return last_ == '\n' || last_ == '\r'; }
+    bool tooLong() const { return tooLong_; }
 
   private:
     // Drops the lines read (unless kept), makes room, reads the next piece.
@@ -182,7 +199,7 @@ class FileLines {
     std::size_t capacity_ = kSampleBytes, begin_ = 0, end_ = 0;
     std::uint64_t start_;  // file offset of the buffer's first byte
     std::uint64_t next_;   // file offset of the next byte to read
-    bool ended_ = false, keep_ = false;
+    bool ended_ = false, keep_ = false, tooLong_ = false;
     char last_ = 0;  // the last byte read
 };
 
@@ -691,14 +708,24 @@ void readStars(Lines& lines, Catalogue& cat, LoadReport& rep, const ProgressFn& 
     }
 }
 
+// A file with a line beyond kLongestCatalogueLine is no catalogue to read.
+LoadReport refusedForLength(Catalogue& cat) {
+    cat.clear();
+    LoadReport rep;
+    rep.status = LoadStatus::LineTooLong;
+    return rep;
+}
+
 template <class Lines>
 LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) {
     cat.clear();
     Start start = readHeader(lines);
     LoadReport& rep = start.rep;
+    if (lines.tooLong()) return refusedForLength(cat);
     if (rep.status != LoadStatus::Loaded) return rep;
     readStars(lines, cat, rep, progress);
     rep.lastLineEnded = lines.lastLineEnded();
+    if (lines.tooLong()) return refusedForLength(cat);
     cat.sortIndex();
     cat.CurrentStar = 1;
     rep.count = cat.CatalogueCount();
@@ -719,6 +746,7 @@ struct Part {
     char* buffer = nullptr;          // kSampleBytes for its reading
     Catalogue::Piece piece;
     LoadReport counts;
+    bool tooLong = false;  // a line beyond kLongestCatalogueLine stopped its reading
     std::atomic<std::uint64_t> lines{0}, bytes{0};  // read so far, for the bar
 };
 
@@ -790,20 +818,22 @@ bool givesStar(std::string_view line, bool is51) {
     return Catalogue::knownConstellation(constel);
 }
 
-// Calls take(line) for every line that starts within the part.
+// Calls take(line) for every line that starts within the part; false when a line too long
+// stopped it.
 template <class Take>
-void eachLineOf(int fd, std::uint64_t size, const Part& part, Take&& take) {
+bool eachLineOf(int fd, std::uint64_t size, const Part& part, Take&& take) {
     // From the byte before the part, to find where its first line starts.
     FileLines lines(fd, size, part.from > 0 ? part.from - 1 : 0, part.buffer);
     std::string_view line;
     if (part.from > 0) lines.next(line);
     const std::uint64_t first = lines.offset();
     while (lines.offset() < part.to && lines.next(line)) take(line, lines.offset() - first);
+    return !lines.tooLong();
 }
 
 void countPart(int fd, std::uint64_t size, bool is51, Part& part) {
     std::size_t stars = 0;
-    eachLineOf(fd, size, part, [&](std::string_view line, std::uint64_t) {
+    part.tooLong = !eachLineOf(fd, size, part, [&](std::string_view line, std::uint64_t) {
         stars += givesStar(line, is51) ? 1 : 0;
     });
     part.stars = stars;
@@ -872,8 +902,13 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     if (started == count) cat.resize(expectedStars(sample, size));
     counted.wait();
     std::size_t total = 0;
-    for (const Part& part : parts) total += part.stars;
-    go = started == count && total <= static_cast<std::size_t>(Catalogue::Capacity);
+    bool tooLong = false;
+    for (const Part& part : parts) {
+        total += part.stars;
+        tooLong = tooLong || part.tooLong;
+    }
+    if (started == count && tooLong) rep.status = LoadStatus::LineTooLong;
+    go = started == count && !tooLong && total <= static_cast<std::size_t>(Catalogue::Capacity);
     if (go) {
         cat.resize(total);
         std::size_t first = 0;
@@ -964,6 +999,24 @@ CatalogueFileCheck checkCatalogueFile(std::string_view data, int starsInUse) {
     return c;
 }
 
+std::string unusableCatalogueMessage(const LoadReport& rep, bool french) {
+    const char* advice = french ? " Veuillez le récupérer et/ou configurer le chemin d'accès "
+                                  "(Fichier/Configurer)"
+                                : " You have to download it and/or configure the path "
+                                  "(File/Configure)";
+    if (rep.status == LoadStatus::LineTooLong)
+        return (french ? "Base GCVS illisible : une ligne dépasse " +
+                             std::to_string(kLongestCatalogueLine) + " caractères."
+                       : "GCVS datafile unreadable: a line is longer than " +
+                             std::to_string(kLongestCatalogueLine) + " characters.") +
+               advice;
+    if (rep.status == LoadStatus::Loaded && rep.count == 0)
+        return std::string(french ? "Base GCVS vide : aucune variable lue."
+                                  : "GCVS datafile empty: no variable star read.") +
+               advice;
+    return {};
+}
+
 std::string leftOutMessage(const LoadReport& rep, bool french) {
     const int left = rep.badConstellation + rep.overCapacity + rep.unreadable;
     if (left == 0) return {};
@@ -999,15 +1052,24 @@ LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& p
     FileLines lines(fd, size);
     Start start = readHeader(lines);
     LoadReport& rep = start.rep;
+    if (lines.tooLong()) rep = refusedForLength(cat);
     if (rep.status == LoadStatus::Loaded) {
         if (parts == 0) parts = partsFor(size > start.offset ? size - start.offset : 0);
         if (parts <= 1 ||
             !readStarsInParts(fd, size, start, lines.sample(), parts, cat, rep, progress)) {
             // One after the other; so is a catalogue over the store's capacity read again.
-            if (parts > 1) lines = FileLines(fd, size, start.offset);
-            readStars(lines, cat, rep, progress);
+            if (parts > 1 && rep.status == LoadStatus::Loaded)
+                lines = FileLines(fd, size, start.offset);
+            if (rep.status == LoadStatus::Loaded) readStars(lines, cat, rep, progress);
+            if (lines.tooLong()) rep = refusedForLength(cat);
             cat.sortIndex();
         }
+    }
+    if (rep.status == LoadStatus::LineTooLong) {
+        ::close(fd);
+        return refusedForLength(cat);
+    }
+    if (rep.status == LoadStatus::Loaded) {
         if (parts > 1) {
             // The file's last byte, which a reading of parts may not have read last.
             char last = 0;

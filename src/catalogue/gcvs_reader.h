@@ -5,6 +5,7 @@
 // same records.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,7 +16,12 @@
 
 namespace taliven {
 
-enum class LoadStatus { Loaded, Missing, TooOld };
+// LineTooLong: a line longer than kLongestCatalogueLine; the file is refused whole (a line of
+// hundreds of megabytes, a run of NUL bytes without a line end, is no catalogue).
+enum class LoadStatus { Loaded, Missing, TooOld, LineTooLong };
+
+// The longest line read; a catalogue line has fewer than 300 characters.
+inline constexpr std::size_t kLongestCatalogueLine = 16 * 1024;
 
 enum class GcvsEdition { Unknown, Gcvs2013, Gcvs51 };
 
@@ -39,6 +45,9 @@ struct LoadReport {
 
 // What to tell the user about the lines left out ("" when none), in French or English.
 std::string leftOutMessage(const LoadReport& rep, bool french);
+// What to tell the user of a file refused for a line too long, or that gave no star ("" for
+// any other report), in the words of the missing catalogue's message.
+std::string unusableCatalogueMessage(const LoadReport& rep, bool french);
 
 // Called with the progress bar value 0..100 each time it changes.
 using ProgressFn = std::function<void(int)>;

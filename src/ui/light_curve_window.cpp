@@ -128,21 +128,23 @@ void LightCurveWindow::loadMeasures(bool refresh) {
     r.aidBase = s.URLAID;
     r.afoevServer = s.FTPCDS;
     // What became of each transfer, in the words of the other commands' messages.
-    auto resultOf = [this](const TransferOutcome& o) {
+    auto resultOf = [this](const TransferOutcome& o, const std::string& file) {
         FetchResult got;
+        if (o.result == TransferOutcome::Result::NotStored) got.notStored = file;
         got.ok = o.made();
         got.cancelled = o.result == TransferOutcome::Result::Cancelled;
+        got.endKnown = o.endKnown;
         if (!got.ok) got.why = outcomeReason(o, state_.messages);
         return got;
     };
     const CurveFetch ftp = [this, resultOf](const std::string& path, const std::string& file) {
         const Settings& st = state_.settings;
-        return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail));
+        return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail), file);
     };
     const CurveFetch http = [this, resultOf](const std::string& url, const std::string& file) {
         const ScopedTransferLimits bigger(
             download_, withMaxBytes(download_.limits(), kDatabaseAnswerSizeLimit));
-        return resultOf(download_.fetchHttp(url, file));
+        return resultOf(download_.fetchHttp(url, file), file);
     };
     data_ = loadLightCurve(r, state_.observers, ftp, http);
 

@@ -27,6 +27,7 @@
 #include "app/credits.h"
 #include "app/observers.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/saved_elements.h"
 #include "catalogue/textutil.h"
@@ -143,14 +144,19 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     state_.catalogue.selectAllConstellations(true);
     // 7. Catalogue, then the saved elements; without a readable one, the offer to download it.
     LoadReport rep = readCatalogueFile();
-    if (rep.status != LoadStatus::Loaded) {
+    // A file of no star (a header alone, NUL bytes) is said as a missing one is.
+    auto usable = [](const LoadReport& r) { return r.status == LoadStatus::Loaded && r.count > 0; };
+    if (!usable(rep)) {
         for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, false);
         catalogueSheetsDisabled_ = true;
-        prompts_.inform(q(rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
-                                                            : state_.messages.catalogueTooOld));
+        const std::string unusable =
+            unusableCatalogueMessage(rep, isFrench(state_.settings.Langage));
+        prompts_.inform(q(!unusable.empty()                   ? unusable
+                          : rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
+                                                              : state_.messages.catalogueTooOld));
         if (offerCatalogueDownload()) rep = readCatalogueFile();
     }
-    if (rep.status == LoadStatus::Loaded) {
+    if (usable(rep)) {
         if (catalogueSheetsDisabled_) {
             // Sheets the gate still closes stay closed: accepting the terms opens them.
             for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, state_.Agreed);
@@ -272,6 +278,8 @@ void MainWindow::setupMain() {
 void MainWindow::guard(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const FileWriteError& e) {
+        prompts_.inform(QString::fromUtf8(e.text(isFrench(state_.settings.Langage))));
     } catch (const std::exception& e) {
         prompts_.inform(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -299,6 +299,49 @@ TEST_F(HttpDownload, FailedTransferKeepsTheOldFileAndCreatesNone) {
     EXPECT_EQ(dl.fetchHttp(silent.url("/x"), "kept.txt").host, "127.0.0.1");
 }
 
+// Whether the answer said where its body ends: a body cut by a closed connection without a
+// length looks whole, so the callers that must know (the catalogue, the cache) ask.
+TEST(HttpAnswerEnd, SaidByTheLengthOrTheLastChunkAndBoundedInTime) {
+    const std::string ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    struct Case {
+        const char* name;
+        std::string answer;
+        int trickleMs;
+        bool made;
+        bool endKnown;
+        TransferOutcome::Why why;
+    };
+    const std::vector<Case> cases = {
+        {"a length, held", ok + "Content-Length: 5\r\n\r\nhello", 0, true, true,
+         TransferOutcome::Why::None},
+        {"no length, the connection closed", ok + "\r\nhello", 0, true, false,
+         TransferOutcome::Why::None},
+        {"chunks to the last one", ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         0, true, true, TransferOutcome::Why::None},
+        {"a trickle above the speed floor, past the overall limit",
+         ok + "Content-Length: 4000\r\n\r\n" + std::string(4000, 't'), 50, false, false,
+         TransferOutcome::Why::TimedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir dir;
+        // 20 bytes each 50 ms: 400 bytes a second, far above the floor of 10.
+        RawHttpServer server([&c](const std::string&, const std::string&) { return c.answer; },
+                             c.trickleMs, 20);
+        CurlDownloader dl{"taliven"};
+        TransferLimits l = dl.limits();
+        l.totalSeconds = 2;
+        dl.setLimits(l);
+        dir.write("kept.txt", "old contents");
+        const TransferOutcome o = dl.fetchHttp(server.url("/x"), "kept.txt");
+        EXPECT_EQ(o.made(), c.made);
+        EXPECT_EQ(o.endKnown, c.endKnown);
+        EXPECT_EQ(o.why, c.why);
+        EXPECT_EQ(dir.read("kept.txt"), c.made ? "hello" : "old contents");
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"kept.txt"});
+    }
+}
+
 TEST_F(HttpDownload, EndlessLargeAndTricklingBodiesFailAndKeepTheOldFile) {
     auto& s = http.server();
     s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
@@ -547,6 +590,7 @@ TEST_F(FtpDownload, FetchesAFileWholeAndReplacesTheOldOne) {
     const TransferOutcome o = dl.fetchFtp(ftp.hostPort(), "/pub/afoev/observer", "observer.txt",
                                           "anonymous", "observer@example.org");
     ASSERT_TRUE(o.made());
+    EXPECT_TRUE(o.endKnown) << "the server's size of the file";
     EXPECT_EQ(o.host, "127.0.0.1");
     EXPECT_EQ(work.read("observer.txt"), observers);
     EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"observer.txt"});

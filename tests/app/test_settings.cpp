@@ -261,8 +261,12 @@ TEST(StartUp, TemporariesOfKilledRunsAreRemovedWhereverTheProgramWrites) {
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
     const std::string tag = ".taliven-" + std::to_string(pid) + "-k1ll3d";
-    const std::vector<std::string> left = {"iii.csv" + tag, "cat/gcvs.dat" + tag,
-                                           "charts/RR Lyr.png" + tag, "reports/Rapport.txt" + tag};
+    const std::vector<std::string> left = {"iii.csv" + tag,
+                                           "cat/gcvs.dat" + tag,
+                                           "charts/RR Lyr.png" + tag,
+                                           "reports/Rapport.txt" + tag,
+                                           "courbes/RR_Lyr/aavso/2024.txt" + tag,
+                                           "courbes/RR_Lyr/afoev/archive.txt" + tag};
     for (const std::string& f : left) dir.write(f, "left behind");
     dir.write("untouched/x" + tag, "not a directory of the program");
     Settings s;
@@ -270,7 +274,7 @@ TEST(StartUp, TemporariesOfKilledRunsAreRemovedWhereverTheProgramWrites) {
     s.RepAAVSO = "charts";
     s.RapportAFOEVFichier = "reports/Rapport.txt";
     s.RepReqAFOEV = "./charts/";
-    EXPECT_EQ(removeLeftoverTemporaries(s), 4);
+    EXPECT_EQ(removeLeftoverTemporaries(s), 6);
     for (const std::string& f : left) EXPECT_FALSE(dir.exists(f)) << f;
     EXPECT_TRUE(dir.exists("untouched/x" + tag));
     EXPECT_EQ(writtenDirectories(s).size(), 4u);

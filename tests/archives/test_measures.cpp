@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <filesystem>
@@ -452,7 +457,11 @@ TEST(Measures, SourceReportTexts) {
     r.address = "/pub/afoev/lyr/rr";
     r.why = "no answer";
     EXPECT_EQ(sourceReportText(r, false),
-              "AFOEV : échec de la récupération de /pub/afoev/lyr/rr (no answer)");
+              "AFOEV : échec de la récupération de /pub/afoev/lyr/rr (no answer) — 120 mesures du "
+              "cache");
+    r.measures = 0;
+    r.cutShort = true;
+    EXPECT_EQ(sourceReportText(r, true), "AFOEV: failed to fetch /pub/afoev/lyr/rr (cut short)");
 }
 
 // Both sources through real servers on the loopback address: the archive by FTP and the database
@@ -501,14 +510,16 @@ class LightCurveLoad : public ::testing::Test {
         r.aidBase = http_.url("/index.php");
         const CurveFetch ftp = [this](const std::string& path, const std::string& file) {
             ++ftpCount_;
-            return FetchResult{download_.ftpGet(ftp_->hostPort(), path, file, "anonymous", "a@b"),
-                               false, "not found"};
+            const TransferOutcome o =
+                download_.fetchFtp(ftp_->hostPort(), path, file, "anonymous", "a@b");
+            return FetchResult{o.made(), false, "not found", o.endKnown};
         };
         // cancelAt: the user cancels the transfer of that piece (1 for the first).
         int piece = 0;
         const CurveFetch http = [&, this](const std::string& url, const std::string& file) {
             if (++piece == cancelAt) return FetchResult{false, true, ""};
-            return FetchResult{download_.DownloadFileHttp(url, file), false, "no answer"};
+            const TransferOutcome o = download_.fetchHttp(url, file);
+            return FetchResult{o.made(), false, "no answer", o.endKnown};
         };
         return loadLightCurve(r, {padCut("Jean Dupont", 30) + "DUP"}, ftp, http);
     }
@@ -569,10 +580,11 @@ TEST_F(LightCurveLoad, CancelledPieceEndsTheSource) {
     const LightCurveData d = load("RR", false, 2);
     ASSERT_EQ(d.reports.size(), 2u);
     EXPECT_EQ(d.reports[1].status, SourceStatus::Cancelled);
-    EXPECT_EQ(sourceReportText(d.reports[1], false), "AAVSO : annulé, 1 ligne illisible");
+    EXPECT_EQ(sourceReportText(d.reports[1], false),
+              "AAVSO : annulé — 1 mesure du cache, 1 ligne illisible");
     EXPECT_EQ(asked_.size(), 1u);  // the first piece only
     EXPECT_EQ(d.reports[0].status, SourceStatus::Read);
-    EXPECT_EQ(d.set.measures.size(), 1u);  // the archive's measure; none from the database
+    EXPECT_EQ(d.set.measures.size(), 2u);  // the archive's and the first piece's
     // The first piece stays in the cache; the cancelled one is asked for again next time.
     EXPECT_TRUE(work_.exists("courbes/RR_Lyr/aavso/2024.txt"));
     EXPECT_FALSE(work_.exists("courbes/RR_Lyr/aavso/2025.txt"));
@@ -590,4 +602,89 @@ TEST_F(LightCurveLoad, AnswerThatIsNoTableIsNotKept) {
                   " is not a table of measures");
     EXPECT_FALSE(work_.exists("courbes/RZ_Lyr/aavso/2024.txt"));
     EXPECT_EQ(asked_.size(), 1u);
+}
+
+// The database behind a server that misbehaves on the second yearly piece: a piece is cached
+// only when its answer ended properly, and a piece that cannot be had or stored leaves the
+// cached ones showing.
+TEST(LightCurveCache, APieceCutShortOrNotStoredIsNotCachedAndTheCacheStillShows) {
+    const std::string first = "JD@@@mag@@@band@@@obsName\n2460500.5@@@8.1@@@V@@@Smith, J.\n";
+    const std::string second =
+        "JD@@@mag@@@band@@@obsName\n2460800.5@@@8.3@@@V@@@Smith, J.\n"
+        "2460801.5@@@8.4@@@V@@@Smith, J.\n";
+    const std::string ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    auto sized = [&](const std::string& body, std::size_t length) {
+        return ok + "Content-Length: " + std::to_string(length) + "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* name;
+        std::string secondAnswer;
+        bool secondCached;
+        int measures;  // shown
+        SourceStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"closed in the middle of a line, no length", ok + "\r\n" + second.substr(0, 70), false, 1,
+         SourceStatus::Failed},
+        {"a length announced, closed early", sized(second.substr(0, 60), second.size()), false, 1,
+         SourceStatus::Failed},
+        {"no length, ended with its last line", ok + "\r\n" + second, true, 3, SourceStatus::Read},
+        {"whole, with its length", sized(second, second.size()), true, 3, SourceStatus::Read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempWorkDir dir;
+        test::RawHttpServer server([&](const std::string&, const std::string& path) {
+            return path.find("fromjd=2460310.5") != std::string::npos ? sized(first, first.size())
+                                                                      : c.secondAnswer;
+        });
+        CurlDownloader dl{"taliven-test"};
+        dl.setStallTimeoutSeconds(2);
+        CurveRequest r;
+        r.name = "RR";
+        r.abbrev = "Lyr";
+        r.fromJd = JulianDay(1, 6, 2024);
+        r.toJd = JulianDay(1, 6, 2025);
+        r.afoev = false;
+        r.aidBase = server.url("/index.php");
+        const CurveFetch http = [&](const std::string& url, const std::string& file) {
+            const TransferOutcome o = dl.fetchHttp(url, file);
+            FetchResult got{o.made(), false, "no answer", o.endKnown};
+            if (o.result == TransferOutcome::Result::NotStored) got.notStored = file;
+            return got;
+        };
+        const LightCurveData d = loadLightCurve(r, {}, {}, http);
+        ASSERT_EQ(d.reports.size(), 1u);
+        EXPECT_EQ(d.reports[0].status, c.status);
+        EXPECT_EQ(static_cast<int>(d.set.measures.size()), c.measures);
+        EXPECT_TRUE(dir.exists("courbes/RR_Lyr/aavso/2024.txt"));
+        EXPECT_EQ(dir.exists("courbes/RR_Lyr/aavso/2025.txt"), c.secondCached);
+        if (c.secondCached) EXPECT_EQ(dir.read("courbes/RR_Lyr/aavso/2025.txt"), second);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator("courbes/RR_Lyr/aavso"))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left.size(), c.secondCached ? 2u : 1u) << "no temporary left";
+
+        // A refresh on a full disk (a file-size limit in a child stands for it) stores nothing,
+        // and the pieces cached before still show.
+        if (!c.secondCached) continue;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit lim{20, 20};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            CurveRequest again = r;
+            again.refresh = true;
+            const LightCurveData full = loadLightCurve(again, {}, {}, http);
+            const bool shown =
+                full.reports[0].status == SourceStatus::Failed && full.set.measures.size() == 3 &&
+                sourceReportText(full.reports[0], false).find("impossible d'écrire le fichier") !=
+                    std::string::npos;
+            ::_exit(shown ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(dir.read("courbes/RR_Lyr/aavso/2025.txt"), second);
+    }
 }

@@ -288,9 +288,9 @@ std::string everything(const Catalogue& cat, const LoadReport& rep) {
 }
 }  // namespace
 
-// The file is read in pieces: a line end split between two pieces (CR LF included), a line longer
-// than a piece, any line end, a last line without its end, and either layout give what the whole
-// text in memory gives.
+// The file is read in pieces: a line end split between two pieces (CR LF included), a line of
+// the longest length across a piece's end, any line end, a last line without its end, and either
+// layout give what the whole text in memory gives.
 TEST(Reader, FileReadInPiecesGivesWhatTheWholeTextGives) {
     test::TempWorkDir dir;
     const auto same = [](const std::string& text, const std::string& what) {
@@ -327,10 +327,11 @@ TEST(Reader, FileReadInPiecesGivesWhatTheWholeTextGives) {
     same(gcvsHeader() + "\n\n" + lf, "LF");
     same(gcvsHeader() + "\r\r" + cr, "CR");
     same(gcvsHeader() + "\r\n\r\n" + stars + star("52", "LAST"), "last line without its end");
-    const std::size_t cut = stars.find('\n', 50000) + 1;
-    same(gcvsHeader() + "\r\n\r\n" + stars.substr(0, cut) + star("52", "LONG") +
-             std::string(700000, ' ') + "x\r\n" + stars.substr(cut),
-         "a line longer than a piece");
+    const std::size_t cut = stars.find('\n', 250000) + 1;
+    std::string longest = star("52", "LONG");
+    longest += std::string(kLongestCatalogueLine - longest.size() - 1, ' ') + "x";
+    same(gcvsHeader() + "\r\n\r\n" + stars.substr(0, cut) + longest + "\r\n" + stars.substr(cut),
+         "a line of the longest length");
     for (const char* fixture : {"gcvs51-edges.txt", "gcvs51-five-stars.txt", "gcvs2013-edges.dat"})
         same(readFile(test::sourcePath(std::string("tests/catalogue/data/") + fixture)).value(),
              fixture);

@@ -177,3 +177,56 @@ TEST(ReadingInParts, TheReferenceCatalogue) {
     EXPECT_EQ(inParts.rep.count, 47969);
     expectSame(one, inParts);
 }
+
+// A line beyond the bound refuses the whole file, however it is read: no reading thread grows a
+// buffer over it. A file that gives no star is said as a missing one is.
+TEST(ReadingInParts, ALineTooLongRefusesTheFile) {
+    const std::string stars = catalogue2013(3000, {"\r\n"}, true);
+    const std::size_t middle = stars.find("\r\n", stars.size() / 2) + 2;
+    struct Case {
+        const char* name;
+        std::string text;
+        LoadStatus status;
+    } cases[] = {
+        {"a 20 MB line among the stars",
+         stars.substr(0, middle) + std::string(20 << 20, 'x') + "\r\n" + stars.substr(middle),
+         LoadStatus::LineTooLong},
+        {"8 MB of NUL bytes", std::string(8 << 20, '\0'), LoadStatus::LineTooLong},
+        {"a long header line", std::string(kLongestCatalogueLine + 1, ' ') + "\r\n" + stars,
+         LoadStatus::LineTooLong},
+        {"a line at the bound",
+         stars.substr(0, middle) + std::string(kLongestCatalogueLine, ' ') + "\r\n" +
+             stars.substr(middle),
+         LoadStatus::Loaded},
+    };
+    test::TempWorkDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("gcvs.dat", c.text);
+        for (unsigned parts : {1u, 3u, 8u}) {
+            Loaded l;
+            load("gcvs.dat", parts, l);
+            EXPECT_EQ(l.rep.status, c.status) << parts << " parts";
+            EXPECT_EQ(l.cat.CatalogueCount() > 0, c.status == LoadStatus::Loaded) << parts;
+        }
+        Catalogue cat;
+        EXPECT_EQ(parseGcvs(c.text, cat).status, c.status);
+        // Nor may it replace a catalogue.
+        EXPECT_EQ(checkCatalogueFile(c.text, 0).verdict == CatalogueFileVerdict::UnknownLayout,
+                  c.status != LoadStatus::Loaded);
+    }
+
+    LoadReport report;
+    report.status = LoadStatus::LineTooLong;
+    EXPECT_EQ(unusableCatalogueMessage(report, true),
+              "Base GCVS illisible : une ligne dépasse 16384 caractères. Veuillez le récupérer "
+              "et/ou configurer le chemin d'accès (Fichier/Configurer)");
+    Loaded headerOnly;
+    dir.write("gcvs.dat", header2013());
+    load("gcvs.dat", 1, headerOnly);
+    EXPECT_EQ(unusableCatalogueMessage(headerOnly.rep, false),
+              "GCVS datafile empty: no variable star read. You have to download it and/or "
+              "configure the path (File/Configure)");
+    report.status = LoadStatus::Missing;
+    EXPECT_EQ(unusableCatalogueMessage(report, true), "");
+}

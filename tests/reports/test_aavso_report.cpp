@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -429,6 +432,49 @@ TEST(AavsoFile, ParameterLinesWrittenOnceAtCreation) {
     dir.write("empty.txt", "");
     ASSERT_EQ(addAavsoObservation("empty.txt", c, g, "T").error, AavsoError::None);
     EXPECT_EQ(dir.read("empty.txt").substr(0, 16), "#TYPE=Extended\r\n");
+}
+
+TEST(AavsoFile, TwoInstancesAddingTheFirstObservationWriteTheParametersOnce) {
+    // Each trial: two processes add their first observation to a missing file at the same
+    // moment; the file holds one parameter block and both lines.
+    int twice = 0, lost = 0;
+    // A few in the suite, more by hand (TALIVEN_TRIALS=300).
+    const char* more = std::getenv("TALIVEN_TRIALS");
+    const int kTrials = more && std::atoi(more) > 0 ? std::atoi(more) : 25;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        taliven::test::TempWorkDir dir;
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        auto instance = [&go] {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ObservationEntry e = entry(0);
+                AavsoFields f = fields();
+                ssCyg(e, f);
+                char x;
+                if (::read(go[0], &x, 1) != 1) ::_exit(2);
+                ::_exit(addAavsoObservation("first.txt", e, f, "T").error == AavsoError::None ? 0
+                                                                                              : 1);
+            }
+            return pid;
+        };
+        const pid_t a = instance(), b = instance();
+        ASSERT_EQ(::write(go[1], "xx", 2), 2);
+        ::waitpid(a, nullptr, 0);
+        ::waitpid(b, nullptr, 0);
+        ::close(go[0]);
+        ::close(go[1]);
+        const std::string text = dir.read("first.txt");
+        std::size_t blocks = 0, lines = 0;
+        for (std::size_t at = 0; (at = text.find("#TYPE=", at)) != std::string::npos; ++at)
+            ++blocks;
+        for (std::size_t at = 0; (at = text.find("SS CYG,", at)) != std::string::npos; ++at)
+            ++lines;
+        if (blocks != 1) ++twice;
+        if (lines != 2) ++lost;
+    }
+    EXPECT_EQ(twice, 0) << "parameter blocks written twice in " << kTrials << " trials";
+    EXPECT_EQ(lost, 0);
 }
 
 TEST(AavsoFile, AppendsToAFileOfTheSameParameters) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <mutex>
@@ -258,26 +259,37 @@ TEST_F(TnsSearchTest, PagingStopsOnAPageAlreadySeenAndAtTheListsSize) {
 
 TEST_F(TnsSearchTest, TwoInstancesFetchingAtOnceEachStoreTheWholeList) {
     total = 8;
-    constexpr int kFetches = 15;
-    auto instance = [this] {
+    // A few in the suite, more by hand (TALIVEN_TRIALS=100).
+    const char* more = std::getenv("TALIVEN_TRIALS");
+    const int kFetches = more && std::atoi(more) > 0 ? std::atoi(more) : 15;
+    // Both are made before either asks anything: a process forked while the server's thread
+    // is busy could inherit its locks held.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    auto instance = [this, kFetches, &go] {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            char x;
+            if (::read(go[0], &x, 1) != 1) ::_exit(100);
             int bad = 0;
             for (int i = 0; i < kFetches; ++i) {
                 const TnsFetch r =
                     fetchTnsSearch(curl, http.url("/search?&format=csv"), marker, kTnsFile, 100, 3);
                 if (!r.outcome.made() || r.rows != 8 || r.pages != 3) ++bad;
             }
-            ::_exit(bad);
+            ::_exit(std::min(bad, 99));
         }
         return pid;
     };
     const pid_t a = instance(), b = instance();
+    ASSERT_EQ(::write(go[1], "xx", 2), 2);
     int sa = 0, sb = 0;
     ::waitpid(a, &sa, 0);
     ::waitpid(b, &sb, 0);
     EXPECT_TRUE(WIFEXITED(sa) && WIFEXITED(sb));
     EXPECT_EQ(WEXITSTATUS(sa) + WEXITSTATUS(sb), 0) << "fetches failed or cut of " << 2 * kFetches;
+    ::close(go[0]);
+    ::close(go[1]);
     EXPECT_EQ(storedNames().size(), 8u);
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{kTnsFile});
 }

@@ -3,6 +3,7 @@
 // and the AAVSO International Database (HTTP), with zoom, pan, tooltip, phase diagram, exports,
 // the cache and the failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -260,6 +261,18 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
               std::string::npos)
         << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8);
+    // A picture or a list that cannot be written is said, and the old file stays whole.
+    ::chmod((env.dir().path() / "curve.png").c_str(), 0444);
+    const std::string before = env.dir().read("curve.png");
+    for (auto* button : {window().ui()->ButtonExportPNG, window().ui()->ButtonExportCSV}) {
+        env.prompts().files.push_back(QStringLiteral("curve.png"));
+        env.prompts().messages.clear();
+        button->click();
+        ASSERT_EQ(env.prompts().messages.size(), 1u);
+        EXPECT_EQ(env.prompts().messages[0].toStdString(),
+                  "Impossible d'écrire le fichier curve.png : fichier en lecture seule.");
+    }
+    EXPECT_EQ(env.dir().read("curve.png"), before);
 
     // Shown again from the cache; fetched again on a refresh.
     window().ui()->ButtonAfficher->click();

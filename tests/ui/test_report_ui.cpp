@@ -3,6 +3,7 @@
 // VSNET and AAVSO lines, appending to the report files, the observer list, and publishing from
 // the lists.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -267,9 +268,21 @@ TEST(ReportSheet, ReportFileThatCannotBeWrittenIsReportedAndTheLineKept) {
     s.buildAfoev->click();
     s.add->click();
     ASSERT_EQ(env.prompts().messages.size(), 1u);
-    EXPECT_TRUE(env.prompts().messages[0].contains("no-such-dir/RapportAFOEV.txt"));
+    EXPECT_EQ(env.prompts().messages[0].toStdString(),
+              "Impossible d'écrire le fichier no-such-dir/RapportAFOEV.txt : dossier introuvable.");
     EXPECT_EQ(text(s.afoevLine), "RR Lyr 20100101.896 18.88N XYZ");
     EXPECT_FALSE(std::filesystem::exists(env.dir().path() / "no-such-dir"));
+
+    // A read-only report is refused as a save refuses it, also for the super-user.
+    env.dir().write("RapportAFOEV.txt", "old line\r\n");
+    ::chmod((env.dir().path() / "RapportAFOEV.txt").c_str(), 0444);
+    env.state().settings.RapportAFOEVFichier = "RapportAFOEV.txt";
+    env.prompts().messages.clear();
+    s.add->click();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0].toStdString(),
+              "Impossible d'écrire le fichier RapportAFOEV.txt : fichier en lecture seule.");
+    EXPECT_EQ(env.dir().read("RapportAFOEV.txt"), "old line\r\n");
 }
 
 TEST(ReportSheet, FlagsModeDateTypeAndObserverSettings) {

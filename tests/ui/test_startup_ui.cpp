@@ -131,10 +131,19 @@ TEST(StartUp, MissingOrOldCatalogueDisablesThreeSheets) {
     struct Case {
         const char* name;
         bool writeFile;
-        const char* bytes;
+        std::string bytes;
         const char* message;
     };
+    const std::string edges2013 =
+        readFile(test::sourcePath("tests/catalogue/data/gcvs2013-edges.dat")).value();
+    const std::size_t secondEnd = edges2013.find('\n', edges2013.find('\n') + 1) + 1;
     const Case cases[] = {
+        {"a header alone", true, edges2013.substr(0, secondEnd),
+         "Base GCVS vide : aucune variable lue. Veuillez le récupérer et/ou configurer le chemin "
+         "d'accès (Fichier/Configurer)"},
+        {"NUL bytes", true, std::string(100000, '\0'),
+         "Base GCVS illisible : une ligne dépasse 16384 caractères. Veuillez le récupérer et/ou "
+         "configurer le chemin d'accès (Fichier/Configurer)"},
         {"missing", false, "",
          "Base GCVS manquante. Veuillez le récupérer et/ou configurer le chemin d'accès "
          "(Fichier/Configurer)"},

@@ -138,6 +138,15 @@ TEST_F(Tonight, WindowFromTheGcvsSheetListsTheNightsEvents) {
     EXPECT_NE(text->find("\r\nNuit noire de "), std::string::npos);
     EXPECT_NE(text->find("\r\nTU     Local  Evénement Etoile"), std::string::npos);
     EXPECT_NE(text->find("\r\n" + events[0] + "\r\n"), std::string::npos);
+
+    // A file that cannot be written is said in French, through the prompts.
+    const std::string lost = (env.dir().path() / "nodir" / "nuit.txt").string();
+    env.prompts().files.push_back(QString::fromStdString(lost));
+    env.prompts().messages.clear();
+    w->ui()->ButtonExportNuit->click();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0].toStdString(),
+              "Impossible d'écrire le fichier " + lost + " : dossier introuvable.");
 }
 
 TEST_F(Tonight, EnglishAndFromTheRRLyraeSheet) {

@@ -3,6 +3,7 @@
 // the updates and the reuse question, the reference picture, and the exports through the
 // scripted save dialog.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -250,4 +251,45 @@ TEST_F(TransientSheets, ExportsThroughTheSaveDialog) {
     p.files = {list};
     env.find<QPushButton>("ButtonExportRR")->click();
     EXPECT_EQ(p.files.size(), 1u);
+
+    // A file that cannot be written is said in the interface's language, and stays as it was.
+    ::chmod((env.dir().path() / "sn.txt").c_str(), 0444);
+    const QString lost = QString::fromStdString((env.dir().path() / "nodir" / "n.txt").string());
+    struct Case {
+        const char* button;
+        QString file;
+        std::vector<Answer> answers;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Button7",
+         out,
+         {Answer::No},
+         QString::fromUtf8("Impossible d'écrire le fichier ") + out +
+             QString::fromUtf8(" : fichier en lecture seule.")},
+        {"ButtonExportSN_Prism",
+         out,
+         {Answer::Yes},
+         QString::fromUtf8("Impossible d'écrire le fichier ") + out +
+             QString::fromUtf8(" : fichier en lecture seule.")},
+        {"ButtonNovaeTxt",
+         lost,
+         {},
+         QString::fromUtf8("Impossible d'écrire le fichier ") + lost +
+             QString::fromUtf8(" : dossier introuvable.")},
+        {"ButtonNovaePrism",
+         lost,
+         {},
+         QString::fromUtf8("Impossible d'écrire le fichier ") + lost +
+             QString::fromUtf8(" : dossier introuvable.")},
+    };
+    for (const Case& c : cases) {
+        p.files = {c.file};
+        p.answers = {c.answers.begin(), c.answers.end()};
+        p.messages.clear();
+        env.find<QPushButton>(c.button)->click();
+        ASSERT_EQ(p.messages.size(), 1u) << c.button;
+        EXPECT_EQ(p.messages[0], c.message) << c.button;
+    }
+    EXPECT_EQ(env.dir().read("sn.txt"), first + first);
 }
