@@ -88,8 +88,10 @@ bool AdoptedTable::drop(Catalogue& cat, int star) {
     variable& v = cat[star];
     for (auto it = entries.begin(); it != entries.end(); ++it)
         if (sameStar(*it, v.Name, cat.abbrev(v))) {
-            v.Epoch = it->formerEpoch;
-            v.Period = it->formerPeriod;
+            if (v.Epoch == it->epoch && v.Period == it->period) {
+                v.Epoch = it->formerEpoch;
+                v.Period = it->formerPeriod;
+            }
             entries.erase(it);
             return true;
         }
@@ -100,8 +102,11 @@ void AdoptedTable::restoreAll(Catalogue& cat) const {
     for (const AdoptedElements& e : entries) {
         const int star = starOf(cat, e);
         if (star < 1) continue;
-        cat[star].Epoch = e.formerEpoch;
-        cat[star].Period = e.formerPeriod;
+        // Elements replaced since (a GEOS update) are the star's own now: they stay.
+        variable& v = cat[star];
+        if (v.Epoch != e.epoch || v.Period != e.period) continue;
+        v.Epoch = e.formerEpoch;
+        v.Period = e.formerPeriod;
     }
 }
 

@@ -44,6 +44,7 @@ class AdoptedTable {
     // Gives the star its former elements back and forgets the adoption; false when it had none.
     bool drop(Catalogue& cat, int star);
     // Gives every star its former elements (the saved GEOS elements must not take adopted ones).
+    // A star whose elements were replaced since (a GEOS update) keeps those.
     void restoreAll(Catalogue& cat) const;
 };
 

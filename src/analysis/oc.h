@@ -41,6 +41,9 @@ struct LinearFit {
     double epoch = 0, epochError = 0;    // at E = 0, full Julian date
     double period = 0, periodError = 0;  // days
     double rms = 0;                      // of the O-C about the fit, days
+    // The epoch moved to the whole cycle nearest the timings' weighted mean cycle, where it is
+    // best known (the elements to adopt), and the span of the timings used (days).
+    double centralEpoch = 0, span = 0;
 };
 
 struct QuadraticFit {

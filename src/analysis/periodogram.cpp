@@ -363,6 +363,14 @@ SineFit fitSine(const PeriodogramInput& in, double frequency) {
     return fitPrepared(prepare(in), frequency);
 }
 
+double sineExtremumTime(const SineFit& fit, double frequency, bool brightest) {
+    if (!(frequency > 0)) return fit.tRef;
+    // a cos x + b sin x = A cos(x - phi): faintest at x = phi, brightest half a cycle on.
+    double x = std::atan2(fit.b, fit.a) + (brightest ? std::numbers::pi : 0.0);
+    x = std::remainder(x, kTwoPi);
+    return fit.tRef + x / (kTwoPi * frequency);
+}
+
 Periodogram lombScargle(const PeriodogramInput& in, const FrequencyGrid& grid, Progress* progress,
                         unsigned threads, LombScargleAlgorithm algorithm) {
     Periodogram out;

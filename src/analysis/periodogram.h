@@ -87,6 +87,8 @@ struct SineFit {
     double residualRms = 0;
 };
 SineFit fitSine(const PeriodogramInput& in, double frequency);
+// The date of the fitted sine's brightest (least magnitude) or faintest point nearest tRef.
+double sineExtremumTime(const SineFit& fit, double frequency, bool brightest);
 
 enum class AliasKind : std::uint8_t { None, OneDay, Yearly };
 

@@ -5,7 +5,8 @@
 // maxima or minima along the time axis. The whole picture is drawn into a cached image, redrawn
 // only when the data, the view or the size change; the marks are written straight into its pixels
 // so that 100,000 of them redraw fast. Wheel: zoom about the pointer; left drag: zoom on the
-// rubber band; right or middle drag: pan; double click: whole view.
+// rubber band; shift and left drag: picks a span of dates (spanPicked); right or middle drag:
+// pan; double click: whole view.
 #pragma once
 
 #include <QImage>
@@ -38,6 +39,8 @@ class LightCurvePlot : public QWidget {
     void setPredicted(std::vector<double> times, bool minima);
     const std::vector<double>& predicted() const { return predicted_; }
     void setEnglish(bool english);
+    // A fitted curve drawn over the measures (Julian dates and magnitudes; time axis only).
+    void setFitCurve(std::vector<double> jd, std::vector<double> mag);
 
     View view() const { return view_; }
     void setView(const View& v);
@@ -59,6 +62,9 @@ class LightCurvePlot : public QWidget {
     QImage picture(QSize size) const;
     // Number of redraws of the cached image so far.
     int redraws() const { return redraws_; }
+
+  signals:
+    void spanPicked(double fromJd, double toJd);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -89,7 +95,9 @@ class LightCurvePlot : public QWidget {
     mutable bool dirty_ = true;
     mutable int redraws_ = 0;
 
-    enum class Drag { None, RubberBand, Pan } drag_ = Drag::None;
+    std::vector<double> fitJd_, fitMag_;
+
+    enum class Drag { None, RubberBand, Pan, Span } drag_ = Drag::None;
     QPoint dragStart_, dragNow_;
     View dragView_;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ namespace Ui {
 class LightCurveWindow;
 }
 class LightCurvePlot;
+class AnalysisWindow;
+namespace taliven::analysis {
+class AdoptedTable;
+}
 
 class LightCurveWindow : public QDialog {
     Q_OBJECT
@@ -41,9 +46,16 @@ class LightCurveWindow : public QDialog {
     void exportPicture();
     void exportMeasures();
     void closeWindow();
+    // "Analyse...": the analysis window of the star and its measures, made when first asked.
+    void openAnalysis();
+    AnalysisWindow* analysisWindow() const { return analysis_.get(); }
+    // The adopted elements, passed on to the analysis window.
+    void setAdoptedTable(taliven::analysis::AdoptedTable* table, std::function<void()> changed);
 
   private:
     void applyLanguage();
+    // The star's elements (adopted ones included) back in the phase fields.
+    void applyElementsFromCatalogue();
     bool english() const;
 
     std::unique_ptr<Ui::LightCurveWindow> ui_;
@@ -52,4 +64,7 @@ class LightCurveWindow : public QDialog {
     taliven::Downloader& download_;
     int star_ = 0;
     taliven::LightCurveData data_;
+    std::unique_ptr<AnalysisWindow> analysis_;
+    taliven::analysis::AdoptedTable* adopted_ = nullptr;
+    std::function<void()> adoptedChanged_;
 };

@@ -69,6 +69,11 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     back->restoreAll(fresh);
     EXPECT_EQ(fresh[2].Epoch, 40000.5);
     EXPECT_EQ(fresh[2].Period, 2.1);
+    // Elements a GEOS update put in since are the star's own: they are kept.
+    back->overlay(fresh);
+    fresh[2].Epoch = 60400.25;
+    back->restoreAll(fresh);
+    EXPECT_EQ(fresh[2].Epoch, 60400.25);
 }
 
 TEST(AdoptedElements, DamagedLinesAndUnknownStars) {

@@ -58,6 +58,9 @@ TEST(OC, LinearFitGivesNewElements) {
     EXPECT_EQ(f.used, 9);
     EXPECT_NEAR(f.epoch, 2450000.5031, 1e-8);
     EXPECT_NEAR(f.period, 0.566823, 1e-11);
+    // The epoch to adopt lies on the timings' mean cycle (E = 163 here), the span theirs.
+    EXPECT_NEAR(f.centralEpoch, 2450000.5031 + 163 * 0.566823, 1e-7);
+    EXPECT_NEAR(f.span, 3410 * 0.566823, 1e-6);
 
     // With noise: the truth within three stated errors, and the errors not absurd.
     const auto noisy = timingsOf(E, 2450000.5031, 0.566823, 0, 0.002, 2);
