@@ -89,6 +89,11 @@ struct SineFit {
 SineFit fitSine(const PeriodogramInput& in, double frequency);
 // The date of the fitted sine's brightest (least magnitude) or faintest point nearest tRef.
 double sineExtremumTime(const SineFit& fit, double frequency, bool brightest);
+// The date of the brightest (or faintest) phase of the measures folded on the period, nearest
+// the middle of the series: the weighted means of 25 phase bins, the extreme one refined by a
+// parabola through its neighbours. Unlike the sine's, it is the maximum of a lopsided curve
+// (an RRab star's rise is a tenth of its cycle).
+double foldedExtremumTime(const PeriodogramInput& in, double period, bool brightest);
 
 enum class AliasKind : std::uint8_t { None, OneDay, Yearly };
 

@@ -285,7 +285,7 @@ void AnalysisWindow::pollComputation() {
     ui_->ProgressCalcul->setValue(static_cast<int>(1000 * job_->progress.done.load() / total));
     if (!job_->finished) return;
     poll_.stop();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
     std::unique_ptr<Job> job = std::move(job_);
     ui_->ProgressCalcul->setVisible(false);
     ui_->ButtonAnnuler->setEnabled(false);
@@ -330,12 +330,12 @@ void AnalysisWindow::usePeriod() {
     const int row = ui_->ListePics->currentRow();
     if (row < 0 || row >= static_cast<int>(peaks_.size())) return;
     const Peak& p = peaks_[row];
-    // The epoch: the brightest point of the sine at that period (its faintest for eclipsing
+    // The epoch: the brightest phase of the folded measures (the faintest for eclipsing
     // binaries, whose epochs are minima).
     const bool minima = star_ >= 1 && star_ <= state_.catalogue.CatalogueCount() &&
                         isEclipsingType(state_.catalogue[star_].VarType);
     const PeriodogramInput in{searched_.t, searched_.mag, searched_.err};
-    const double epoch = sineExtremumTime(fitSine(in, p.frequency), p.frequency, !minima);
+    const double epoch = foldedExtremumTime(in, p.period, !minima);
     emit periodChosen(p.period, epoch - 2400000.0);
 }
 
