@@ -14,8 +14,21 @@ namespace taliven::analysis {
 
 namespace {
 
+// Designations compare without ASCII letter case, as the catalogue looks them up: "rr lyr" and
+// "RR Lyr" are one star.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool sameStar(const AdoptedElements& e, std::string_view name, std::string_view abbrev) {
-    return e.name == trimView(name) && e.abbrev == trimView(abbrev);
+    return sameText(e.name, trimView(name)) && sameText(e.abbrev, trimView(abbrev));
 }
 
 int starOf(const Catalogue& cat, const AdoptedElements& e) {
@@ -113,8 +126,9 @@ void AdoptedTable::restoreAll(Catalogue& cat) const {
 std::string formatAdopted(const AdoptedTable& t) {
     std::string out;
     for (const AdoptedElements& e : t.entries)
-        out += fmt::format("{};{};{:.6f};{:.9f};{};{:.1f};{}\r\n", clean(e.name), clean(e.abbrev),
-                           e.epoch, e.period, e.timings, e.spanDays, clean(e.date));
+        // Epoch and period in their shortest exact form: read back, they are the same doubles.
+        out += fmt::format("{};{};{};{};{};{:.1f};{}\r\n", clean(e.name), clean(e.abbrev), e.epoch,
+                           e.period, e.timings, e.spanDays, clean(e.date));
     return out;
 }
 

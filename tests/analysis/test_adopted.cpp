@@ -57,7 +57,7 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     t.adopt(cat, 2, fitted(60300.51, 2.1000123));
     ASSERT_TRUE(saveAdopted(t));
     EXPECT_EQ(dir.read(kAdoptedElementsFile),
-              "V0398;Aql;60300.510000;2.100012300;3;412.5;2026-12-21\r\n");
+              "V0398;Aql;60300.51;2.1000123;3;412.5;2026-12-21\r\n");
 
     Catalogue fresh = twoStars();
     auto back = loadAdopted();
@@ -79,11 +79,13 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
 TEST(AdoptedElements, DamagedLinesAndUnknownStars) {
     const AdoptedTable t = parseAdopted(
         "RR;Lyr;60300.5;0.5668;3;400;2026-12-21\r\n"
-        "RR;Lyr;60300.5;0;3;400;2026-12-21\r\n"       // period 0
-        "XX;Lyr;60300.5;0.5668;3;400\r\n"             // cut
-        "T;Cyg;60300.5;0.5668x;3;400;2026-12-21\r\n"  // not a number
-        "ZZ;Zzz;60300.5;1.5;3;400;2026-12-21\n");     // not in the catalogue: kept, unused
+        "RR;Lyr;60300.5;0;3;400;2026-12-21\r\n"         // period 0
+        "XX;Lyr;60300.5;0.5668;3;400\r\n"               // cut
+        "T;Cyg;60300.5;0.5668x;3;400;2026-12-21\r\n"    // not a number
+        "ZZ;Zzz;60300.5;1.5;3;400;2026-12-21\n"         // not in the catalogue: kept, unused
+        "rr;LYR;60301.5;0.5669;4;420;2026-12-22\r\n");  // the same star again: the later wins
     ASSERT_EQ(t.entries.size(), 2u);
+    EXPECT_EQ(t.entries[0].epoch, 60301.5);
     Catalogue cat = twoStars();
     AdoptedTable copy = t;
     EXPECT_EQ(copy.overlay(cat), 1);

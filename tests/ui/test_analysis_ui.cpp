@@ -267,6 +267,7 @@ TEST_F(AnalysisUi, AdoptedElementsReadAtStartUpAndKeptOutOfTheSavedGeosElements)
     const std::string geos = env.dir().read(kSavedElementsFile);
     EXPECT_NE(geos.find(savedElementsNumber(0.56681)), std::string::npos);
     EXPECT_EQ(geos.find(savedElementsNumber(0.566818)), std::string::npos);
+    // Its own file is written only when elements are adopted or dropped.
     EXPECT_EQ(env.dir().read("Elements_adoptes.data"),
               "RR;Lyr;60700.312300;0.566818000;3;150.0;2026-12-20\r\n");
 }
