@@ -148,7 +148,10 @@ LinearFit fitLinear(const std::vector<TimingRecord>& timings, const CycleElement
     out.period = e.period + f.c[1];
     out.periodError = std::sqrt(f.cov[1][1]);
     out.rms = f.rms;
-    out.centralEpoch = out.epoch + std::round(f.meanCycle) * out.period;
+    const double ec = std::round(f.meanCycle);
+    out.centralEpoch = out.epoch + ec * out.period;
+    out.centralEpochError =
+        std::sqrt(std::max(f.cov[0][0] + 2 * ec * f.cov[0][1] + ec * ec * f.cov[1][1], 0.0));
     out.span = f.span;
     return out;
 }

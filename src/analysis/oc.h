@@ -43,7 +43,7 @@ struct LinearFit {
     double rms = 0;                      // of the O-C about the fit, days
     // The epoch moved to the whole cycle nearest the timings' weighted mean cycle, where it is
     // best known (the elements to adopt), and the span of the timings used (days).
-    double centralEpoch = 0, span = 0;
+    double centralEpoch = 0, centralEpochError = 0, span = 0;
 };
 
 struct QuadraticFit {

@@ -86,12 +86,13 @@ std::string linearFitText(const LinearFit& f, bool english) {
     if (!f.ok)
         return english ? "Linear fit: at least two timings on two cycles are needed"
                        : "Ajustement linéaire : il faut au moins deux instants sur deux cycles";
-    const int de = decimalsFor(f.epochError, 5), dp = decimalsFor(f.periodError, 7);
+    // The epoch on the timings' middle cycle, where it is known best (as it would be adopted).
+    const int de = decimalsFor(f.centralEpochError, 5), dp = decimalsFor(f.periodError, 7);
     const char* form =
         english ? "Linear ({} timings): T0 = {:.{}f} ± {:.{}f}, P = {:.{}f} ± {:.{}f} d"
                 : "Linéaire ({} instants) : T0 = {:.{}f} ± {:.{}f}, P = {:.{}f} ± {:.{}f} j";
-    return fmt::format(fmt::runtime(form), f.used, f.epoch, de, f.epochError, de, f.period, dp,
-                       f.periodError, dp);
+    return fmt::format(fmt::runtime(form), f.used, f.centralEpoch, de, f.centralEpochError, de,
+                       f.period, dp, f.periodError, dp);
 }
 
 std::string quadraticFitText(const QuadraticFit& f, bool english) {

@@ -69,6 +69,9 @@ TEST(OC, LinearFitGivesNewElements) {
     EXPECT_NEAR(n.period, 0.566823, 3 * n.periodError);
     EXPECT_LT(n.periodError, 5e-6);
     EXPECT_NEAR(n.epoch, 2450000.5031, 3 * n.epochError);
+    // The epoch on the timings' middle cycle carries an error of the timings' order.
+    EXPECT_GT(n.centralEpochError, 0);
+    EXPECT_LT(n.centralEpochError, 0.002);
 }
 
 TEST(OC, QuadraticFitRecoversAPeriodChange) {
