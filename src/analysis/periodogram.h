@@ -27,7 +27,9 @@ struct FrequencyGrid {
 };
 
 inline constexpr double kDefaultOversampling = 10;
-inline constexpr std::size_t kMaxFrequencies = 4'000'000;
+// A million trial frequencies: ten years at 10 times oversampling up to 27 cycles a day, and the
+// fast transforms then hold about 200 MB.
+inline constexpr std::size_t kMaxFrequencies = 1'000'000;
 
 struct GridResult {
     bool ok = false;
