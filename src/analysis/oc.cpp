@@ -67,10 +67,13 @@ PolyFit fitPoly(const std::vector<TimingRecord>& timings, const CycleElements& e
     if (!e.valid()) return f;
     std::vector<double> E, T, W;  // T: O-C
     bool anyError = false;
+    auto used = [&](const TimingRecord& r) {
+        return !r.excluded && std::isfinite(r.time) && e.counts(r);
+    };
     for (const TimingRecord& r : timings)
-        if (!r.excluded && std::isfinite(r.time)) anyError = anyError || r.error > 0;
+        if (used(r)) anyError = anyError || r.error > 0;
     for (const TimingRecord& r : timings) {
-        if (r.excluded || !std::isfinite(r.time)) continue;
+        if (!used(r)) continue;
         E.push_back(cycleOf(r.time, e));
         // O-C about the current elements: small numbers, the fit adds them to the elements.
         T.push_back(ocOf(r.time, e));
@@ -91,8 +94,7 @@ PolyFit fitPoly(const std::vector<TimingRecord>& timings, const CycleElements& e
     for (std::size_t i = 0; i < n; ++i) sw += W[i], swe += W[i] * E[i];
     f.meanCycle = sw > 0 ? swe / sw : 0;
     for (const TimingRecord& r : timings)
-        if (!r.excluded && std::isfinite(r.time))
-            tMin = std::min(tMin, r.time), tMax = std::max(tMax, r.time);
+        if (used(r)) tMin = std::min(tMin, r.time), tMax = std::max(tMax, r.time);
     f.span = n > 0 ? tMax - tMin : 0;
     std::vector<double> distinct(E);
     std::sort(distinct.begin(), distinct.end());

@@ -25,10 +25,14 @@ struct TimingRecord {
     bool excluded = false;  // left out of the fits
 };
 
-// Elements to count cycles from: epoch a full Julian date (HJD), period in days.
+// Elements to count cycles from: epoch a full Julian date (HJD), period in days, and the kind of
+// extremum the epoch is (maxima, or minima for eclipsing binaries): timings of the other kind
+// (secondary minima) fall half a cycle off and stay out of the fits.
 struct CycleElements {
     double epoch = 0, period = 0;
+    std::optional<ExtremumKind> kind;
     bool valid() const { return period > 0 && epoch > 0; }
+    bool counts(const TimingRecord& r) const { return !kind || r.kind == *kind; }
 };
 
 // The nearest whole cycle, and O - C = T - (epoch + E * period), days.

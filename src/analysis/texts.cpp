@@ -78,7 +78,10 @@ std::string timingRowText(const TimingRecord& r, const CycleElements& e, bool en
     if (e.valid())
         s += fmt::format("  E = {:.0f}  O-C = {:+.5f} {}", cycleOf(r.time, e), ocOf(r.time, e),
                          english ? "d" : "j");
-    if (r.excluded) s += english ? "  (left out)" : "  (écarté)";
+    if (!e.counts(r))
+        s += english ? "  (other kind: not fitted)" : "  (autre type : non ajusté)";
+    else if (r.excluded)
+        s += english ? "  (left out)" : "  (écarté)";
     return s;
 }
 

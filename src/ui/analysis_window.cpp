@@ -228,7 +228,8 @@ CycleElements AnalysisWindow::elements() const {
     if (star_ < 1 || star_ > state_.catalogue.CatalogueCount()) return {};
     const variable& v = state_.catalogue[star_];
     if (!(v.Period > 0) || !(v.Epoch > 0)) return {};
-    return {v.Epoch + 2400000.0, v.Period};
+    return {v.Epoch + 2400000.0, v.Period,
+            isEclipsingType(v.VarType) ? ExtremumKind::Minimum : ExtremumKind::Maximum};
 }
 
 void AnalysisWindow::searchPeriod() {
@@ -456,6 +457,7 @@ void AnalysisWindow::showTimings() {
     double e0 = HUGE_VAL, e1 = -HUGE_VAL;
     if (e.valid()) {
         for (const TimingRecord& r : timings_) {
+            if (!e.counts(r)) continue;
             AnalysisPlot::Curve& c = r.excluded ? out : kept;
             const double E = cycleOf(r.time, e);
             c.x.push_back(byDate ? r.time - 2400000.0 : E);

@@ -107,6 +107,17 @@ TEST(OC, ExcludedTimingsAndTooFewTimings) {
     EXPECT_EQ(f.used, 4);
     EXPECT_NEAR(f.period, 0.5668, 1e-11);
 
+    // A timing of the other kind (a minimum against elements of maxima) stays out too.
+    TimingRecord secondary = timings[2];
+    secondary.time += 0.5668 / 2;
+    secondary.kind = ExtremumKind::Minimum;
+    timings.push_back(secondary);
+    CycleElements ofMaxima = kRR;
+    ofMaxima.kind = ExtremumKind::Maximum;  // timingsOf makes maxima
+    const LinearFit k = fitLinear(timings, ofMaxima);
+    EXPECT_EQ(k.used, 4);
+    EXPECT_NEAR(k.period, 0.5668, 1e-11);
+
     const auto one = timingsOf({0}, 2450000.5, 0.5668, 0, 0, 1);
     EXPECT_FALSE(fitLinear(one, kRR).ok);
     // Two timings of the same cycle give no period.
