@@ -62,6 +62,13 @@ const AdoptedElements* AdoptedTable::find(std::string_view name, std::string_vie
     return nullptr;
 }
 
+const AdoptedElements* AdoptedTable::inUse(const Catalogue& cat, int star) const {
+    if (star < 1 || star > cat.CatalogueCount()) return nullptr;
+    const variable& v = cat[star];
+    const AdoptedElements* e = find(v.Name, cat.abbrev(v));
+    return e && e->epoch == v.Epoch && e->period == v.Period ? e : nullptr;
+}
+
 int AdoptedTable::overlay(Catalogue& cat) {
     int n = 0;
     for (AdoptedElements& e : entries) {

@@ -36,6 +36,9 @@ class AdoptedTable {
     std::vector<AdoptedElements> entries;
 
     const AdoptedElements* find(std::string_view name, std::string_view abbrev) const;
+    // The star's adoption when its predictions use it: the star holds those elements still (a
+    // GEOS update may have replaced them since).
+    const AdoptedElements* inUse(const Catalogue& cat, int star) const;
     // Lays every entry over its catalogue star (epoch and period), keeping the star's own;
     // entries of stars not in the catalogue stay in the table, unused. Returns how many stars.
     int overlay(Catalogue& cat);

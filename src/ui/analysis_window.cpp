@@ -439,10 +439,7 @@ void AnalysisWindow::showTimings() {
     const QuadraticFit quad = fitQuadratic(timings_, e);
     ui_->LabelAjustementLineaire->setText(q(linearFitText(lin, en)));
     ui_->LabelAjustementQuadratique->setText(q(quadraticFitText(quad, en)));
-    const AdoptedElements* adopted =
-        adopted_ && star_ >= 1 ? adopted_->find(state_.catalogue[star_].Name,
-                                                state_.catalogue.abbrev(state_.catalogue[star_]))
-                               : nullptr;
+    const AdoptedElements* adopted = adopted_ ? adopted_->inUse(state_.catalogue, star_) : nullptr;
     ui_->LabelElementsActuels->setText(q(elementsText(e, adopted != nullptr, en)));
     ui_->ButtonAdopter->setEnabled(lin.ok && adopted_);
     ui_->ButtonAbandonner->setEnabled(adopted != nullptr);

@@ -96,7 +96,7 @@ void MainWindow::showStar(int n) {
     // Whether the star's predictions come from adopted elements.
     {
         const bool en = !isFrench(state_.settings.Langage);
-        const analysis::AdoptedElements* a = adopted_.find(cat[n].Name, cat.abbrev(cat[n]));
+        const analysis::AdoptedElements* a = adopted_.inUse(cat, n);
         ui_->LabelElementsAdoptes->setText(
             a ? (en ? QStringLiteral("Adopted elements") : QStringLiteral("Éléments adoptés"))
               : QString());

@@ -69,9 +69,12 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     back->restoreAll(fresh);
     EXPECT_EQ(fresh[2].Epoch, 40000.5);
     EXPECT_EQ(fresh[2].Period, 2.1);
-    // Elements a GEOS update put in since are the star's own: they are kept.
+    // Elements a GEOS update put in since are the star's own: they are kept, and the adoption
+    // is no longer in use.
     back->overlay(fresh);
+    EXPECT_NE(back->inUse(fresh, 2), nullptr);
     fresh[2].Epoch = 60400.25;
+    EXPECT_EQ(back->inUse(fresh, 2), nullptr);
     back->restoreAll(fresh);
     EXPECT_EQ(fresh[2].Epoch, 60400.25);
 }
