@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <cstdlib>
+#include <memory>
 
 #include "archives/measures.h"
 #include "catalogue/textutil.h"
@@ -45,8 +46,9 @@ BENCHMARK(BM_FillImage)->Unit(benchmark::kMillisecond);
 void drawWith(benchmark::State& state, const MeasureSet* set, bool phase) {
     LightCurvePlot plot;
     plot.resize(kSize);
-    plot.setMeasures(set);
-    plot.setPhase(phase, 0.5668060, 2445000.5170);
+    // The set outlives the plot here: shared without ownership.
+    plot.setMeasures(std::shared_ptr<const MeasureSet>(std::shared_ptr<void>(), set));
+    plot.setPhase(phase, Ephemeris(45000.5170, 0.5668060, EpochKind::Maximum), {});
     plot.resetView();
     QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -99,7 +99,7 @@ void BM_SumDates(benchmark::State& state) {
     const MeasureSet set = readAidMeasures(aidAnswer()).set;
     for (auto _ : state) {
         double sum = 0;
-        for (const Measure& m : set.measures) sum += m.jd;
+        for (const Measure& m : set.measures) sum += m.jd.jd();
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -108,7 +108,8 @@ BENCHMARK(BM_SumDates)->Unit(benchmark::kMicrosecond);
 void BM_Fold(benchmark::State& state) {
     const MeasureSet set = readAidMeasures(aidAnswer()).set;
     for (auto _ : state) {
-        std::vector<double> phases = foldPhases(set.measures, 0.5668, 2442923.4193);
+        std::vector<double> phases =
+            foldPhases(set.measures, Ephemeris(42923.4193, 0.5668, EpochKind::Maximum), {});
         benchmark::DoNotOptimize(phases);
     }
 }

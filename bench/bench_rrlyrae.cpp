@@ -25,7 +25,7 @@ Catalogue& reference() {
 
 RRListRequest request(int window) {
     RRListRequest r;
-    r.T = JulianDay(15, 6, 2024) + 22 / 24.0;
+    r.T = UtcJd(JulianDay(15, 6, 2024) + 22 / 24.0);
     r.windowHours = window;
     return r;
 }

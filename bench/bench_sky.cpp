@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "catalogue/calendar.h"
 #include "reference_catalogue.h"
 #include "rrlyrae/maxima.h"
 #include "selection/filter.h"
@@ -17,18 +18,19 @@ using namespace taliven;
 namespace {
 
 constexpr sky::Site kParis{48.8566, 2.3522, 35};
-const double kNow = sky::julianDate(2024, 12, 21, 15, 0);
+const UtcJd kNow = utcJulianDate(2024, 12, 21, 15, 0);
 
 Catalogue& reference() {
     static Catalogue cat = loadReferenceCatalogue();
     return cat;
 }
 
-// The first 5,000 stars with a predicted event in the current list, the others out of it.
+// The first 5,000 stars with predictions (instants, or dates of long-period stars) in the current
+// list, the others out of it.
 void listFiveThousandWithElements(Catalogue& cat) {
     int n = 0;
     for (variable& v : cat.records()) {
-        v.InList = n < 5000 && sky::predictedEvent(v) != sky::EventKind::None;
+        v.InList = n < 5000 && sky::predictedAs(Ephemeris::of(v)) != sky::Predicted::Nothing;
         n += v.InList ? 1 : 0;
     }
 }
@@ -79,15 +81,18 @@ BENCHMARK(BM_ListRowsOfFiveThousand)->Unit(benchmark::kMillisecond);
 void BM_TonightOfFiveThousand(benchmark::State& state) {
     Catalogue& cat = reference();
     listFiveThousandWithElements(cat);
-    std::size_t events = 0;
+    std::size_t events = 0, dated = 0;
     for (auto _ : state) {
         const sky::Night night(kParis, kNow, -12);
         const sky::Tonight t = sky::buildTonight(cat, night, 20);
-        const sky::TonightTexts x = sky::tonightTexts(cat, night, t, true, 3600);
-        events = x.events.size();
+        const sky::TonightTexts x =
+            sky::tonightTexts(cat, night, t, true, [](UtcJd) { return 3600; });
+        events = t.events.size();
+        dated = t.dated.size();
         benchmark::DoNotOptimize(x.stars.data());
     }
     state.counters["events"] = static_cast<double>(events);
+    state.counters["long_period"] = static_cast<double>(dated);
 }
 BENCHMARK(BM_TonightOfFiveThousand)->Unit(benchmark::kMillisecond);
 

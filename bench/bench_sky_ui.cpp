@@ -17,7 +17,7 @@ namespace {
 const QSize kSize(880, 260);
 
 sky::Night& night() {
-    static sky::Night n({48.8566, 2.3522, 35}, sky::julianDate(2024, 12, 21, 15, 0), -12);
+    static sky::Night n({48.8566, 2.3522, 35}, utcJulianDate(2024, 12, 21, 15, 0), -12);
     return n;
 }
 

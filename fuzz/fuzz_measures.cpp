@@ -15,9 +15,10 @@ namespace {
 void check(const taliven::MeasureSet& set) {
     for (const taliven::Measure& m : set.measures) {
         if (m.band >= set.bands.size() || m.observer >= set.observers.size()) __builtin_trap();
-        if (!std::isfinite(m.jd) || !std::isfinite(m.magnitude)) __builtin_trap();
+        if (!std::isfinite(m.jd.jd()) || !std::isfinite(m.magnitude)) __builtin_trap();
     }
-    for (double phase : taliven::foldPhases(set.measures, 0.5668, 2442923.4193))
+    const taliven::Ephemeris e(42923.4193, 0.5668, taliven::EpochKind::Maximum);
+    for (double phase : taliven::foldPhases(set.measures, e, {}))
         if (!(phase >= 0.0 && phase < 1.0)) __builtin_trap();
     (void)taliven::measuresCsv(set);
 }

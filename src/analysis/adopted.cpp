@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "catalogue/ephemeris.h"
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 
@@ -33,6 +34,24 @@ bool sameStar(const AdoptedElements& e, std::string_view name, std::string_view 
 
 int starOf(const Catalogue& cat, const AdoptedElements& e) {
     return cat.lookup(e.abbrev, e.name);
+}
+
+constexpr auto kAdopted = static_cast<std::uint8_t>(ElementsSource::Adopted);
+
+bool holds(const variable& v, const AdoptedElements& e) {
+    return v.Epoch == e.epoch && v.Period == e.period && v.ElementsFrom == kAdopted;
+}
+
+void lay(variable& v, const AdoptedElements& e) {
+    v.Epoch = e.epoch;
+    v.Period = e.period;
+    v.ElementsFrom = kAdopted;
+}
+
+void giveBack(variable& v, const AdoptedElements& e) {
+    v.Epoch = e.formerEpoch;
+    v.Period = e.formerPeriod;
+    v.ElementsFrom = e.formerFrom;
 }
 
 bool readDouble(std::string_view s, double& out) {
@@ -66,7 +85,7 @@ const AdoptedElements* AdoptedTable::inUse(const Catalogue& cat, int star) const
     if (star < 1 || star > cat.CatalogueCount()) return nullptr;
     const variable& v = cat[star];
     const AdoptedElements* e = find(v.Name, cat.abbrev(v));
-    return e && e->epoch == v.Epoch && e->period == v.Period ? e : nullptr;
+    return e && holds(v, *e) ? e : nullptr;
 }
 
 int AdoptedTable::overlay(Catalogue& cat) {
@@ -77,8 +96,8 @@ int AdoptedTable::overlay(Catalogue& cat) {
         variable& v = cat[star];
         e.formerEpoch = v.Epoch;
         e.formerPeriod = v.Period;
-        v.Epoch = e.epoch;
-        v.Period = e.period;
+        e.formerFrom = v.ElementsFrom;
+        lay(v, e);
         ++n;
     }
     return n;
@@ -91,15 +110,18 @@ void AdoptedTable::adopt(Catalogue& cat, int star, AdoptedElements e) {
     e.abbrev = trim(cat.abbrev(v));
     e.formerEpoch = v.Epoch;
     e.formerPeriod = v.Period;
+    e.formerFrom = v.ElementsFrom;
     for (auto it = entries.begin(); it != entries.end(); ++it)
         if (sameStar(*it, e.name, e.abbrev)) {
-            e.formerEpoch = it->formerEpoch;  // the star's own, not the earlier adoption
-            e.formerPeriod = it->formerPeriod;
+            if (holds(v, *it)) {  // the star's own, not the earlier adoption
+                e.formerEpoch = it->formerEpoch;
+                e.formerPeriod = it->formerPeriod;
+                e.formerFrom = it->formerFrom;
+            }
             entries.erase(it);
             break;
         }
-    v.Epoch = e.epoch;
-    v.Period = e.period;
+    lay(v, e);
     entries.push_back(std::move(e));
 }
 
@@ -108,10 +130,7 @@ bool AdoptedTable::drop(Catalogue& cat, int star) {
     variable& v = cat[star];
     for (auto it = entries.begin(); it != entries.end(); ++it)
         if (sameStar(*it, v.Name, cat.abbrev(v))) {
-            if (v.Epoch == it->epoch && v.Period == it->period) {
-                v.Epoch = it->formerEpoch;
-                v.Period = it->formerPeriod;
-            }
+            if (holds(v, *it)) giveBack(v, *it);
             entries.erase(it);
             return true;
         }
@@ -124,9 +143,7 @@ void AdoptedTable::restoreAll(Catalogue& cat) const {
         if (star < 1) continue;
         // Elements replaced since (a GEOS update) are the star's own now: they stay.
         variable& v = cat[star];
-        if (v.Epoch != e.epoch || v.Period != e.period) continue;
-        v.Epoch = e.formerEpoch;
-        v.Period = e.formerPeriod;
+        if (holds(v, e)) giveBack(v, e);
     }
 }
 

@@ -19,9 +19,11 @@ Series selectSeries(const MeasureSet& set, const SeriesRequest& request) {
     for (std::size_t i = 0; i < set.measures.size(); ++i) {
         const Measure& m = set.measures[i];
         if (m.fainterThan) continue;
+        if (m.discrepant && !request.includeDiscrepant) continue;
         if (m.band >= bandKept.size() || !bandKept[m.band]) continue;
-        if (!std::isfinite(m.jd) || !std::isfinite(m.magnitude)) continue;
-        if (!anyDate && (m.jd < request.fromJd || m.jd > request.toJd)) continue;
+        const double jd = m.jd.jd();
+        if (!std::isfinite(jd) || !std::isfinite(m.magnitude)) continue;
+        if (!anyDate && (jd < request.fromJd || jd > request.toJd)) continue;
         kept.push_back(static_cast<std::uint32_t>(i));
     }
     std::stable_sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -38,7 +40,7 @@ Series selectSeries(const MeasureSet& set, const SeriesRequest& request) {
     TimeConverter convert(request.raHours, request.decDegrees, request.scale);
     for (std::uint32_t i : kept) {
         const Measure& m = set.measures[i];
-        s.t.push_back(convert(m.jd));
+        s.t.push_back(convert(m.jd.jd()));
         s.mag.push_back(m.magnitude);
         s.err.push_back(std::isfinite(m.uncertainty) && m.uncertainty > 0 ? m.uncertainty
                                                                           : request.defaultError);

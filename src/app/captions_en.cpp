@@ -165,6 +165,13 @@ const std::vector<CaptionText>& englishCaptions() {
         {"LabeledEditCommentCodes", K::Label, 0, "Comment codes : "},
         {"LabeledEditCommentCodes", K::Hint, 0,
          "B D I K L S U V W Y Z (Z is added for an uncertain estimate)"},
+        // The AAVSO report file's delimiter and the Extended format's settings.
+        {"ComboDelimAAVSO", K::Label, 0, "Delimiter (new file) : "},
+        {"ComboDelimAAVSO", K::Hint, 0,
+         "Field separator of a new file; an existing file keeps its own"},
+        {"CheckBoxTransformed", K::Caption, 0, "Transformed magnitude (TRANSFORMED)"},
+        {"ComboMTYPE", K::Label, 0, "Magnitude type : "},
+        {"ComboMTYPE", K::Hint, 0, "STD standardised, ABS absolute, DIF differential"},
 
         // Acknowledgments
         {"TabSheet8", K::Caption, 0, "Acknowledgments"},
@@ -207,13 +214,18 @@ const std::vector<CaptionText>& lightCurveEnglishCaptions() {
         {"ButtonActualiser", K::Hint, 0, "Fetches the measures again from both sources"},
         {"CheckPhase", K::Caption, 0, "Phase diagram"},
         {"LabelPeriode", K::Caption, 0, "Period (d)"},
-        {"LabelEpoque", K::Caption, 0, "Epoch (JD-2400000)"},
+        {"LabelEpoque", K::Caption, 0, "Epoch (helio. JD or JD-2400000)"},
         {"ButtonVueEntiere", K::Caption, 0, "Whole view"},
         {"ButtonVueEntiere", K::Hint, 0,
          "Wheel: zoom; drag: zoom on the frame; right button: move"},
         {"ButtonExportPNG", K::Caption, 0, "Export picture..."},
         {"ButtonExportCSV", K::Caption, 0, "Export measures..."},
         {"ButtonFermer", K::Caption, 0, "Close"},
+        // The measures the database flags discrepant.
+        {"CheckDiscordantes", K::Caption, 0, "Discrepant measures"},
+        {"CheckDiscordantes", K::Hint, 0,
+         "AAVSO measures flagged discrepant by validation (to be used with extreme caution): "
+         "shown in grey"},
     };
     return table;
 }

@@ -34,6 +34,8 @@ bool applySiteKey(std::string_view key, const std::string& value, Settings& s) {
         s.SiteHauteurMin = value;
     else if (key == "Site.SoleilNuit")
         s.SiteSoleilNuit = value;
+    else if (key == "Site.FuseauHoraire")
+        s.SiteFuseauHoraire = value;
     else
         return false;
     return true;
@@ -223,6 +225,7 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
         kv("Site.Altitude", s.SiteAltitude);
         kv("Site.HauteurMin", s.SiteHauteurMin);
         kv("Site.SoleilNuit", s.SiteSoleilNuit);
+        if (!s.SiteFuseauHoraire.empty()) kv("Site.FuseauHoraire", s.SiteFuseauHoraire);
     }
     if (agreed) {
         line("[Acknowledgment]");
@@ -256,7 +259,7 @@ std::vector<std::string> writtenDirectories(const Settings& s) {
 int removeLeftoverTemporaries(const Settings& s) {
     int removed = 0;
     for (const std::string& dir : writtenDirectories(s)) removed += removeLeftoverTemporaries(dir);
-    return removed;
+    return removed + removeLeftoverTemporaries(kCurveCacheDir, kCurveCacheDepth);
 }
 
 }  // namespace taliven

@@ -15,7 +15,7 @@ namespace taliven {
 
 namespace {
 
-constexpr double kJulianOffset = 2400000.0;  // catalogue epochs are JD - 2400000
+constexpr double kJulianOffset = 2400000.0;  // AFOEV dates may be JD - 2400000
 
 // Calls f(line) for every line of text; accepts CR LF, LF and CR.
 template <class F>
@@ -128,7 +128,8 @@ void MeasureSet::append(const MeasureSet& other) {
 }
 
 void MeasureSet::keepRange(double fromJd, double toJd) {
-    std::erase_if(measures, [&](const Measure& m) { return !(m.jd >= fromJd && m.jd <= toJd); });
+    std::erase_if(measures,
+                  [&](const Measure& m) { return !(m.jd.jd() >= fromJd && m.jd.jd() <= toJd); });
 }
 
 void MeasureSet::sortByDate() {
@@ -192,7 +193,7 @@ MeasureSet readAfoevMeasures(std::string_view text, const std::vector<std::strin
             return;
         }
         Measure m;
-        m.jd = jd;
+        m.jd = UtcJd(jd);
         m.magnitude = mag->value;
         m.fainterThan = mag->fainterThan;
         m.uncertain = mag->uncertain;
@@ -224,7 +225,8 @@ AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
     MeasureSet& set = answer.set;
     bool haveHeader = false;
     std::size_t colJd = 0, colMag = 0, needed = 0;
-    std::optional<std::size_t> colUncert, colBand, colFainter, colName, colCode;
+    std::optional<std::size_t> colUncert, colBand, colFainter, colName, colCode, colBy, colComment,
+        colValidation;
     std::vector<std::string_view> fields;
     std::string_view lastObserverText;
     std::uint32_t lastObserver = 0;
@@ -243,6 +245,9 @@ AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
                 if (sameNoCase(name, "fainterThan")) colFainter = i;
                 if (sameNoCase(name, "obsName")) colName = i;
                 if (sameNoCase(name, "obsCode")) colCode = i;
+                if (sameNoCase(name, "by")) colBy = i;
+                if (sameNoCase(name, "comCode")) colComment = i;
+                if (sameNoCase(name, "val")) colValidation = i;
             }
             if (!jd || !mag) {
                 answer.notATable = true;
@@ -268,16 +273,19 @@ AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
             return;
         }
         Measure m;
-        m.jd = *jd;
+        m.jd = UtcJd(*jd);
         m.magnitude = mag->value;
         m.fainterThan = mag->fainterThan || field(colFainter) == "1";
-        m.uncertain = mag->uncertain;
+        const std::string_view codes = field(colComment);
+        m.uncertain = mag->uncertain || codes.find_first_of("Zz") != std::string_view::npos;
+        m.discrepant = field(colValidation) == "T" || field(colValidation) == "t";
         m.source = MeasureSource::AAVSO;
         if (const std::optional<double> u = tryReadNumber(field(colUncert)))
             if (std::isfinite(*u) && *u > 0) m.uncertainty = *u;
         const std::string_view band = field(colBand);
         m.band = set.bandIndex(band.empty() ? std::string_view("?") : band);
         std::string_view observer = field(colName);
+        if (observer.empty()) observer = field(colBy);
         if (observer.empty()) observer = field(colCode);
         // Consecutive lines often come from one observer: skip the hashing then.
         if (!haveLastObserver || observer != lastObserverText) {
@@ -298,44 +306,37 @@ AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
     return answer;
 }
 
-std::vector<double> foldPhases(const std::vector<Measure>& measures, double period,
-                               double epochJd) {
+std::vector<double> foldPhases(const std::vector<Measure>& measures, const Ephemeris& e,
+                               const CorrectionAt& correction) {
     std::vector<double> phases;
-    if (!(period > 0) || !std::isfinite(period) || !std::isfinite(epochJd)) return phases;
+    if (!(e.period() > 0) || !std::isfinite(e.period()) || !std::isfinite(e.epochReduced()))
+        return phases;
     phases.resize(measures.size());
-    const double inverse = 1.0 / period;
     for (std::size_t i = 0; i < measures.size(); ++i) {
-        const double cycles = (measures[i].jd - epochJd) * inverse;
-        double phase = cycles - std::floor(cycles);
-        // A cycle count just below a whole number rounds the fraction up to 1.
-        if (!(phase < 1.0) || !(phase >= 0.0)) phase = 0.0;
-        phases[i] = phase;
+        const UtcJd t = measures[i].jd;
+        const Hjd h = correction ? correction(t).toHeliocentric(t) : uncorrectedHeliocentric(t);
+        phases[i] = e.phaseAt(h);
     }
     return phases;
 }
 
-bool isEclipsingType(std::string_view varType) {
-    const std::string_view t = trimView(varType);
-    return !t.empty() && t.front() == 'E';
-}
-
-PredictedMarks predictedMarks(double period, double epoch, bool minima, double fromJd, double toJd,
-                              std::size_t cap) {
+PredictedMarks predictedMarks(const Ephemeris& e, UtcJd from, UtcJd to,
+                              const CorrectionAt& correction, std::size_t cap) {
     PredictedMarks marks;
-    marks.minima = minima;
-    if (!(period > 0) || epoch == 0 || !std::isfinite(period) || !std::isfinite(epoch) ||
-        !(fromJd <= toJd))
-        return marks;
-    const double P = period, E = epoch;
-    const double first = std::floor((fromJd - E - kJulianOffset) / P);
-    const double last = std::ceil((toJd - E - kJulianOffset) / P);
-    if (!(last - first <= static_cast<double>(cap) + 2)) {
+    marks.minima = e.kind() == EpochKind::Minimum;
+    if (!e.predictsInstants() || !(from <= to)) return marks;
+    const HeliocentricCorrection c0 = correction ? correction(from) : HeliocentricCorrection{};
+    const HeliocentricCorrection c1 = correction ? correction(to) : HeliocentricCorrection{};
+    // The correction is at most 8.3 minutes: a margin of a hundredth of a day on each side.
+    const Hjd first = c0.toHeliocentric(from) - 0.01, last = c1.toHeliocentric(to) + 0.01;
+    if (!((last - first) / e.period() <= static_cast<double>(cap) + 2)) {
         marks.tooMany = true;
         return marks;
     }
-    for (double n = first; n <= last; n += 1.0) {
-        const double t = n * P + E + kJulianOffset;
-        if (t >= fromJd && t <= toJd) marks.times.push_back(t);
+    for (double n = std::floor(e.cycleAt(first)); n <= std::ceil(e.cycleAt(last)); n += 1.0) {
+        const Hjd h = e.at(n);
+        const UtcJd t = correction ? correction(UtcJd(h.jd())).toGeocentric(h) : UtcJd(h.jd());
+        if (t >= from && t <= to) marks.times.push_back(t);
     }
     if (marks.times.size() > cap) {
         marks.times.clear();
@@ -344,45 +345,11 @@ PredictedMarks predictedMarks(double period, double epoch, bool minima, double f
     return marks;
 }
 
-CivilTime civilTime(double jd) {
-    CivilTime c;
-    if (!std::isfinite(jd) || jd < 0 || jd > 1e8) return c;
-    // Meeus, Astronomical Algorithms, chapter 7, to the nearest minute.
-    const double shifted = jd + 0.5;
-    double Z = std::floor(shifted);
-    double minutes = std::round((shifted - Z) * 1440.0);
-    if (minutes >= 1440) {
-        Z += 1;
-        minutes -= 1440;
-    }
-    double A = Z;
-    if (Z >= 2299161) {
-        const double alpha = std::floor((Z - 1867216.25) / 36524.25);
-        A = Z + 1 + alpha - std::floor(alpha / 4);
-    }
-    const double B = A + 1524;
-    const double C = std::floor((B - 122.1) / 365.25);
-    const double D = std::floor(365.25 * C);
-    const double Ev = std::floor((B - D) / 30.6001);
-    c.day = static_cast<int>(B - D - std::floor(30.6001 * Ev));
-    c.month = static_cast<int>(Ev < 14 ? Ev - 1 : Ev - 13);
-    c.year = static_cast<int>(c.month > 2 ? C - 4716 : C - 4715);
-    c.hour = static_cast<int>(minutes) / 60;
-    c.minute = static_cast<int>(minutes) % 60;
-    return c;
-}
-
-std::string civilText(double jd) {
-    const CivilTime c = civilTime(jd);
-    return zeroPadded(c.year, 4) + "-" + zeroPadded(c.month, 2) + "-" + zeroPadded(c.day, 2) + " " +
-           zeroPadded(c.hour, 2) + ":" + zeroPadded(c.minute, 2);
-}
-
 std::vector<YearPiece> yearPieces(double fromJd, double toJd) {
     std::vector<YearPiece> pieces;
     if (!std::isfinite(fromJd) || !std::isfinite(toJd) || fromJd > toJd) return pieces;
-    const int first = civilTime(fromJd).year;
-    const int last = civilTime(toJd).year;
+    const int first = civilOf(fromJd, 60).year;
+    const int last = civilOf(toJd, 60).year;
     if (last - first > 500) return pieces;
     for (int y = first; y <= last; ++y) {
         YearPiece p;
@@ -531,15 +498,18 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
         rep.unreadable += answer.set.unreadable;
         // Each piece answers for its own year only, so a measure on a boundary is kept once.
         answer.set.measures.erase(
-            std::remove_if(
-                answer.set.measures.begin(), answer.set.measures.end(),
-                [&](const Measure& m) { return !(m.jd >= piece.fromJd && m.jd < piece.toJd); }),
+            std::remove_if(answer.set.measures.begin(), answer.set.measures.end(),
+                           [&](const Measure& m) {
+                               return !(m.jd.jd() >= piece.fromJd && m.jd.jd() < piece.toJd);
+                           }),
             answer.set.measures.end());
         kept.append(answer.set);
     }
     rep.fromCache = !anyFetched;
     kept.keepRange(r.fromJd, r.toJd);
     rep.measures = static_cast<int>(kept.measures.size());
+    rep.discrepant = static_cast<int>(std::count_if(kept.measures.begin(), kept.measures.end(),
+                                                    [](const Measure& m) { return m.discrepant; }));
     if (rep.measures > 0)
         rep.status = SourceStatus::Read;
     else
@@ -568,6 +538,13 @@ std::string sourceReportText(const SourceReport& r, bool english) {
             out += intText(r.measures);
             out += english ? (r.measures == 1 ? " measure" : " measures")
                            : (r.measures == 1 ? " mesure" : " mesures");
+            if (r.discrepant > 0) {
+                out += " (";
+                out += intText(r.discrepant);
+                out += english ? " discrepant"
+                               : (r.discrepant == 1 ? " discordante" : " discordantes");
+                out += ")";
+            }
             break;
         case SourceStatus::NoMeasures:
             out += english ? "no measures" : "aucune mesure";
@@ -605,9 +582,9 @@ std::string measuresCsv(const MeasureSet& set) {
     std::string out = "JD,Date,Magnitude,FainterThan,Uncertain,Uncertainty,Band,Observer,Source";
     out += CRLF;
     for (const Measure& m : set.measures) {
-        out += trim(fixed(m.jd, 0, 5));
+        out += trim(fixed(m.jd.jd(), 0, 5));
         out += ',';
-        out += civilText(m.jd);
+        out += civilText(m.jd.jd());
         out += ',';
         out += trim(fixed(m.magnitude, 0, 3));
         out += m.fainterThan ? ",1" : ",0";
@@ -622,6 +599,12 @@ std::string measuresCsv(const MeasureSet& set) {
         out += CRLF;
     }
     return out;
+}
+
+MeasureSet withoutDiscrepant(const MeasureSet& set) {
+    MeasureSet kept = set;
+    std::erase_if(kept.measures, [](const Measure& m) { return m.discrepant; });
+    return kept;
 }
 
 }  // namespace taliven

@@ -12,6 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/settings.h"
+#include "catalogue/calendar.h"
+#include "catalogue/ephemeris.h"
+
 namespace taliven {
 
 enum class MeasureSource : std::uint8_t { AFOEV, AAVSO };
@@ -19,11 +23,14 @@ enum class MeasureSource : std::uint8_t { AFOEV, AAVSO };
 std::string_view sourceName(MeasureSource s);  // "AFOEV", "AAVSO"
 
 struct Measure {
-    double jd = 0;           // full Julian date
+    UtcJd jd;                // geocentric Julian date, as observers give it
     double magnitude = 0;    // for a fainter-than measure, the limit the star was fainter than
     double uncertainty = 0;  // magnitudes, 0 when not given
     bool fainterThan = false;
-    bool uncertain = false;  // written with ":" after the magnitude
+    bool uncertain = false;  // written with ":" after the magnitude, or the comment code Z
+    // Flagged discrepant by the database's validation ("T": to be used with extreme caution):
+    // drawn apart, and left out of any analysis unless asked for.
+    bool discrepant = false;
     MeasureSource source = MeasureSource::AFOEV;
     std::uint32_t band = 0;      // index into MeasureSet::bands
     std::uint32_t observer = 0;  // index into MeasureSet::observers
@@ -77,38 +84,37 @@ struct AidAnswer {
 
 // An answer of the AAVSO International Database (view=api.delim): a header line naming the
 // columns, then one observation a line, fields separated by `delimiter` (observer names hold
-// commas, hence a three-character one). Columns read: JD, mag, uncert, band, fainterThan (1 for
-// a fainter-than measure), obsName (obsCode when the name is empty); names are compared without
-// letter case. A line with fewer fields than the JD and mag columns need, or whose JD or mag does
-// not read, counts as unreadable.
+// commas, hence a three-character one). The real answer has 27 columns: JD, mag, uncert, band,
+// by, comCode, compStar1, compStar2, charts, comment, transformed, airmass, val, cmag, kmag,
+// starName, obsAffil, mtype, adsRef, digitizer, credit, obsID, fainterThan, obsType, software,
+// obsName, obsCountry. Columns read, found by their names (compared without letter case): JD, mag
+// ("<" before it for a fainter-than), uncert, band, fainterThan (1 for a fainter-than measure),
+// comCode (the Visual comment codes: Z for an uncertain magnitude), val (T for a discrepant
+// measure), obsName, and the observer's code when the name is empty (by, or obsCode). A line with
+// fewer fields than the JD and mag columns need, or whose JD or mag does not read, counts as
+// unreadable.
 AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter = kAidDelimiter);
 
-// Phases in [0, 1) of every measure folded on the period (days) and the epoch (full Julian
-// date): the fractional part of (jd - epoch) / period, dates before the epoch included. Empty
-// when the period is not above 0.
-std::vector<double> foldPhases(const std::vector<Measure>& measures, double period, double epochJd);
+// The star's heliocentric correction at a measure's date (the sky code's, interpolated).
+using CorrectionAt = std::function<HeliocentricCorrection(UtcJd)>;
 
-// Eclipsing binaries (types beginning with "E": EA, EB, EW ...) give the epoch of a minimum.
-bool isEclipsingType(std::string_view varType);
+// Phases in [0, 1) of every measure folded on the ephemeris in heliocentric time: each
+// measure's date moved to the Sun by the correction, then the fraction of its cycles from the
+// epoch, dates before the epoch included. Empty when the period is not above 0.
+std::vector<double> foldPhases(const std::vector<Measure>& measures, const Ephemeris& e,
+                               const CorrectionAt& correction);
 
 struct PredictedMarks {
-    bool minima = false;        // the marks are minima (eclipsing binaries), else maxima
-    bool tooMany = false;       // more than the cap fell in the range: none are given
-    std::vector<double> times;  // full Julian dates, increasing
+    bool minima = false;       // the marks are minima, else maxima
+    bool tooMany = false;      // more than the cap fell in the range: none are given
+    std::vector<UtcJd> times;  // geocentric, increasing
 };
 
-// The instants n * period + epoch + 2400000 (whole n) within [fromJd, toJd], written with the
-// same arithmetic as the RR Lyrae sheet's next maximum, so a maximum listed there is one of these
-// marks exactly. `epoch` is JD - 2400000 as the catalogue stores it. No marks without elements.
-PredictedMarks predictedMarks(double period, double epoch, bool minima, double fromJd, double toJd,
-                              std::size_t cap = 5000);
-
-// A civil date and time (Universal Time) of a full Julian date, Gregorian calendar.
-struct CivilTime {
-    int year = 2000, month = 1, day = 1, hour = 0, minute = 0;
-};
-CivilTime civilTime(double jd);
-std::string civilText(double jd);  // "2026-12-21 06:30"
+// The events of the ephemeris within [from, to] (geocentric), each at its geocentric instant
+// (its heliocentric instant from the ephemeris's cycle arithmetic, moved back by the
+// correction). None from a period that is a limit or a mean cycle.
+PredictedMarks predictedMarks(const Ephemeris& e, UtcJd from, UtcJd to,
+                              const CorrectionAt& correction, std::size_t cap = 5000);
 
 // Calendar years of the date range, each asked for in one request (busy stars give tens of
 // thousands of measures a year), so the pieces of past years are reused from the cache.
@@ -130,7 +136,6 @@ std::string aidRequestUrl(std::string_view base, std::string_view starName, cons
 // Cache of the answers, in the working directory: "courbes/<star>/<source>/", the star's
 // designation made a safe file name ("RR_Lyr"). The AFOEV file is "archive.txt" there, the
 // AAVSO pieces "<year>.txt".
-inline constexpr const char* kCurveCacheDir = "courbes";
 std::string curveCacheDir(std::string_view name, std::string_view abbrev, MeasureSource source);
 
 // What one transfer gave: made (the file holds the answer), or why not.
@@ -158,6 +163,7 @@ struct SourceReport {
     MeasureSource source = MeasureSource::AFOEV;
     SourceStatus status = SourceStatus::Read;
     int measures = 0;    // kept within the date range
+    int discrepant = 0;  // of those, flagged discrepant by the database
     int unreadable = 0;  // lines skipped
     bool fromCache = false;
     std::string address;  // the transfer that failed
@@ -176,12 +182,17 @@ LightCurveData loadLightCurve(const CurveRequest& request,
                               const std::vector<std::string>& observers, const CurveFetch& ftpFetch,
                               const CurveFetch& httpFetch);
 
-// One line per source for the window: "AAVSO : 120 mesures, 3 lignes illisibles",
+// One line per source for the window: "AAVSO : 120 mesures (2 discordantes), 3 lignes
+// illisibles",
 // "AFOEV : échec de /pub/afoev/lyr/rr (...)" and so on, in French or in English.
 std::string sourceReportText(const SourceReport& r, bool english);
 
 // The measures as CSV (RFC 4180 quoting, CR LF): JD, date, magnitude, fainter-than, uncertain,
 // uncertainty, band, observer, source.
 std::string measuresCsv(const MeasureSet& set);
+
+// The measures without those flagged discrepant, with the same names (what the curve shows and
+// the analysis takes unless they are asked for).
+MeasureSet withoutDiscrepant(const MeasureSet& set);
 
 }  // namespace taliven

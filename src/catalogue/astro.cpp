@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/astro.h"
 
+#include <erfa.h>
+
 #include <cmath>
 
 #include "catalogue/textutil.h"
@@ -8,15 +10,17 @@
 namespace taliven {
 
 double JulianDay(std::int32_t day, std::int32_t month, std::int32_t year) {
-    // Integer arithmetic with truncation toward zero, as C++ division does.
-    const std::int64_t D = day, M = month, Y = year;
-    const std::int64_t a = (M + 9) / 12;
-    const std::int64_t b = 7 * (Y + a) / 4;
-    const std::int64_t c = (M - 9) / 7;
-    const std::int64_t d = (Y + c) / 100;
-    const std::int64_t e = 3 * (d + 1) / 4;
-    const std::int64_t f = 275 * M / 9;
-    return static_cast<double>(367 * Y - b - e + f + D) + 1721028.5;
+    // ERFA's day count is linear in the day, so day 0 or 32 continue the count as the
+    // catalogue's arithmetic does; a month outside 1..12 is carried into the year.
+    std::int64_t m = month - 1;
+    std::int64_t y = year + (m >= 0 ? m / 12 : (m - 11) / 12);
+    m -= (y - year) * 12;
+    double djm0 = 0, djm = 0;
+    if (y < -4799 || y > 1000000) return 0;
+    // Status -3 (a day outside the month) still gives the continued count.
+    const int status = eraCal2jd(static_cast<int>(y), static_cast<int>(m + 1), day, &djm0, &djm);
+    if (status == -1 || status == -2) return 0;
+    return djm0 + djm;
 }
 
 double raToHours(double h, double m, double s) {

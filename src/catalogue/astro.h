@@ -8,7 +8,7 @@
 namespace taliven {
 
 // Julian day at 0 h of a Gregorian date (day, month, year). Arguments are not validated: day 0
-// or 32 simply continue the count.
+// or 32 simply continue the count, a month outside 1..12 moves the year. 0 before -4799.
 double JulianDay(std::int32_t day, std::int32_t month, std::int32_t year);
 
 // (h + m/60) + s/3600, in this order.

@@ -1,26 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Today" and "now" for the whole program: the computer's local clock, or a fixed instant that
-// tests set.
+// "Now" for the whole program, in UTC: the computer's clock, or a fixed instant that tests set.
+// Local times are that instant shown in a time zone, with the zone's offset at each instant.
 #pragma once
+
+#include <functional>
+
+#include "catalogue/calendar.h"
 
 namespace taliven {
 
-struct LocalDateTime {
-    int year = 2000, month = 1, day = 1;
-    int hour = 0, minute = 0, second = 0;
-    int msec = 0;
-    // Time of day as a fraction of a day.
-    double dayFraction() const {
-        return ((hour * 60.0 + minute) * 60.0 + second + msec / 1000.0) / 86400.0;
-    }
-};
-
-LocalDateTime now();
-// Fixes the clock (tests); clearFixedClock returns to the computer's clock.
-void setFixedClock(const LocalDateTime& t);
+UtcJd utcNow();
+// The same as a civil date and time in UTC.
+CivilDateTime utcNowCivil();
+// Fixes the clock at a UTC date and time (tests); clearFixedClock returns to the computer's.
+void setFixedClock(const CivilDateTime& utc);
 void clearFixedClock();
 
-// Adds days to a civil date (negative days go back).
-LocalDateTime addDays(const LocalDateTime& t, int days);
+// A time zone: the offset of its clocks from UTC at an instant, seconds, east positive.
+using ZoneOffset = std::function<int(UtcJd)>;
+
+// The zone's civil time at an instant (UTC without a zone), to the millisecond.
+CivilDateTime localCivil(UtcJd t, const ZoneOffset& zone);
+// "Now" in a zone: today's date there, for the sheets that show local dates.
+CivilDateTime localNow(const ZoneOffset& zone);
 
 }  // namespace taliven

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalogue/ephemeris.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -89,6 +90,12 @@ int overlaySavedElements(std::string_view data, Catalogue& cat) {
         if (n == 0) continue;
         variable& v = cat[n];
         const auto [epoch, period, magMax, magMin] = *values;
+        // The file keeps elements from GEOS (the Updated stars); a line that repeats the
+        // catalogue's own elements leaves their source and marks as they are.
+        if (v.Epoch != epoch || v.Period != period) {
+            v.ElementsFrom = static_cast<std::uint8_t>(ElementsSource::Geos);
+            v.PeriodMark = static_cast<std::uint8_t>(PeriodQuality::Exact);
+        }
         v.Epoch = epoch;
         v.Period = period;
         if (magMax > 0) v.MagMax = magMax;

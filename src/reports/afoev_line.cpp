@@ -37,6 +37,8 @@ std::string lineErrorText(LineError e, bool french, bool vsnet) {
             return french ? "Magnitude indéfinie" : "Undefined Magnitude";
         case LineError::NoTime:
             return french ? "Heure indéfinie" : "Undefined Time";
+        case LineError::NoCivilDate:
+            return french ? "Date civile impossible" : "Impossible civil date";
         case LineError::None:
             break;
     }
@@ -97,6 +99,8 @@ LineResult buildAfoevLine(const ObservationEntry& e) {
     const std::optional<std::string> field = magnitudeFieldText(e.magnitudeText);
     if (!field) return {LineError::NoMagnitude, {}};
     if (e.dateType == 0 && !readTimeText(e.timeText)) return {LineError::NoTime, {}};
+    if (e.dateType == 0 && !isCivilDate(e.year, e.month, e.day))
+        return {LineError::NoCivilDate, {}};
     const std::string magnitude = trim(*field);
 
     std::string flag;

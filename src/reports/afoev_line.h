@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/calendar.h"
+
 namespace taliven {
 
 // What the report sheet's fields hold, as the controls show them.
@@ -33,8 +35,11 @@ struct ObservationEntry {
 // Method letter of a CCD observation by filter: clear, U, B, V, R, I, BRT, green BRT.
 inline constexpr std::string_view kMethodLetters = "QLMNOPUW";
 
-// NoTime: a civil date whose time field does not read as a time of day.
-enum class LineError { None, NoObject, NoObserver, NoMagnitude, NoTime };
+// NoTime: a civil date whose time field does not read as a time of day. NoCivilDate: a civil date
+// that does not exist (30 February, 31 April), which the day count would turn into another day.
+enum class LineError { None, NoObject, NoObserver, NoMagnitude, NoTime, NoCivilDate };
+
+// Whether day/month/year is a date of the Gregorian calendar: isCivilDate of the calendar module.
 
 struct LineResult {
     LineError error = LineError::None;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "catalogue/ephemeris.h"
 #include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 
@@ -67,6 +68,9 @@ bool applyGeosElements(const GeosElements& e, const GeosTarget& target, Catalogu
     v.Epoch = e.epoch - 2400000.0;
     v.Period = e.period;
     v.Updated = true;
+    // GEOS gives exact elements of a maximum, heliocentric like the catalogue's.
+    v.ElementsFrom = static_cast<std::uint8_t>(ElementsSource::Geos);
+    v.PeriodMark = static_cast<std::uint8_t>(PeriodQuality::Exact);
     return true;
 }
 

@@ -5,22 +5,13 @@
 #include <cstdint>
 
 #include "catalogue/astro.h"
+#include "catalogue/calendar.h"
 #include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
 
 namespace {
-
-constexpr double kJulianOffset = 2400000.0;  // epochs are stored as JD - 2400000
-
-bool isCivilDate(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-    return day <= last;
-}
 
 // Truncation toward zero that stays defined for any double (elements from outside sources can
 // be absurd; the row must still be written).
@@ -33,41 +24,41 @@ std::int64_t truncated(double x) {
 
 }  // namespace
 
-double searchInstant(const RRSearchControls& c, const LocalDateTime& today) {
+UtcJd searchInstant(const RRSearchControls& c, const CivilDateTime& todayUtc) {
     int y = c.year, m = c.month, d = c.day;
     if (!c.dateValid || !isCivilDate(y, m, d)) {
-        y = today.year;
-        m = today.month;
-        d = today.day;
+        y = todayUtc.year;
+        m = todayUtc.month;
+        d = todayUtc.day;
     }
     const double jd0 = JulianDay(d, m, y);
-    return jd0 + c.hour / 24.0 + (c.minute / 60.0) / 24.0;
+    return UtcJd(jd0 + c.hour / 24.0 + (c.minute / 60.0) / 24.0);
 }
 
-RRSearchControls controlsForNow(const LocalDateTime& t) {
+RRSearchControls controlsForNow(const CivilDateTime& utc) {
     // The clock's own hour and minute: the fraction-of-day arithmetic can land a hair below a
     // whole minute and show the minute before.
     RRSearchControls c;
-    c.year = t.year;
-    c.month = t.month;
-    c.day = t.day;
-    c.hour = t.hour;
-    c.minute = t.minute;
+    c.year = utc.year;
+    c.month = utc.month;
+    c.day = utc.day;
+    c.hour = utc.hour;
+    c.minute = utc.minute;
     return c;
 }
 
-PredictedMaximum predictMaximum(const variable& v, double T) {
+PredictedMaximum predictMaximum(const variable& v, UtcJd T) {
     PredictedMaximum m;
-    const double P = v.Period, E = v.Epoch;
-    m.hasElements = P != 0 && E != 0;
+    const Ephemeris e = Ephemeris::of(v);
+    const Hjd t = uncorrectedHeliocentric(T);
+    m.hasElements = e.hasElements();
     if (!m.hasElements) {
-        m.tmax = T;
+        m.tmax = t;
         return m;
     }
     // Truncation toward zero: before the epoch this lands between one and two periods after T.
-    const double n = std::trunc((T - E - kJulianOffset) / P) + 1.0;
-    m.tmax = n * P + E + kJulianOffset;
-    m.hoursLeft = (m.tmax - T) * 24.0;
+    m.tmax = e.nextAfter(t).at;
+    m.hoursLeft = (m.tmax - t) * 24.0;
     return m;
 }
 
@@ -87,12 +78,12 @@ void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
     if (out.size() - start > 22) out.resize(start + 22);
 
     out += "    ";
-    if (v.MagMax > 0)
+    if (v.hasMagMax())
         appendFixed(out, v.MagMax, 5, 2);
     else
         out += " --- ";
     out += "   ";
-    if (v.MagMin > 0)
+    if (v.hasMagMin())
         appendFixed(out, v.MagMin, 5, 2);
     else
         out += " --- ";
@@ -117,7 +108,7 @@ void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
     appendListRowDec(out, v.DecD, v.DecM, v.DecS);
     out += "   ";
     if (m.hasElements) {
-        appendFixed(out, m.tmax, 12, 5);
+        appendFixed(out, m.tmax.jd(), 12, 5);
         out += french ? "  (dans " : "  (within ";
         const std::int64_t hours = truncated(m.hoursLeft);
         const std::int64_t minutes = truncated((m.hoursLeft - static_cast<double>(hours)) * 60.0);
@@ -138,7 +129,7 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
     for (const variable& v : cat.records()) {
         if (!takesPartInRRList(v)) continue;
         const PredictedMaximum m = predictMaximum(v, request.T);
-        if (!((m.tmax - request.T) * 24.0 <= window)) continue;
+        if (!((m.tmax - uncorrectedHeliocentric(request.T)) * 24.0 <= window)) continue;
         if (request.site && request.observableOnly &&
             !(m.hasElements && sky::observableAt(*request.site, v, m.tmax, &*earth)))
             continue;

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/clock.h"
+#include "catalogue/ephemeris.h"
 #include "sky/tonight.h"
 
 namespace taliven {
@@ -22,25 +23,26 @@ struct RRSearchControls {
     int minute = 0;  // 0..59
 };
 
-// The search instant T as a Julian day. A missing or impossible date counts as today's date of
-// `today` (hour and minute are still those of the controls).
-double searchInstant(const RRSearchControls& c, const LocalDateTime& today);
+// The search instant T (UT). A missing or impossible date counts as the date of `todayUtc`
+// (hour and minute are still those of the controls).
+UtcJd searchInstant(const RRSearchControls& c, const CivilDateTime& todayUtc);
 
-// The controls' values for the computer's clock ("Maintenant"): today's date, the hour and the
-// minute of the day. Local time; no time-zone conversion.
-RRSearchControls controlsForNow(const LocalDateTime& t);
+// The controls' values for the clock ("Maintenant"): the date, the hour and the minute in UT,
+// as the fields' "T.U." labels say.
+RRSearchControls controlsForNow(const CivilDateTime& utc);
 
 struct PredictedMaximum {
     bool hasElements = false;  // period and epoch both non-zero
-    double tmax = 0;           // full Julian day; equals T without elements
+    Hjd tmax;                  // heliocentric, as the elements; T's number without elements
     double hoursLeft = 0;      // (tmax - T) * 24
 };
 
-// The first maximum after T (a Julian day) from the star's Period (days) and Epoch (JD - 2400000).
-PredictedMaximum predictMaximum(const variable& v, double T);
+// The first maximum after T from the star's ephemeris, by the sheet's arithmetic: the instant
+// T in UT is taken as it is against the heliocentric elements (as the rows are specified).
+PredictedMaximum predictMaximum(const variable& v, UtcJd T);
 
 struct RRListRequest {
-    double T = 0;         // search instant, Julian day
+    UtcJd T;              // search instant
     int windowHours = 6;  // W: rows whose maximum is more than W hours away are dropped
     bool french = true;   // "(dans " or "(within "
     std::string countSuffix = " variables de type RR Lyr trouvée(s).";

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/calendar.h"
+
 namespace taliven::sky {
 
 namespace {
@@ -30,14 +32,8 @@ double centred(double a) {
     return r - kPi;
 }
 
-void terrestrialTime(double jd, double& tt1, double& tt2) {
-    double tai1 = 0, tai2 = 0;
-    // Dates beyond the leap-second table are "dubious" (status 1) but still use its last entry.
-    if (eraUtctai(kMjd0, jd - kMjd0, &tai1, &tai2) < 0) {
-        tai1 = kMjd0;
-        tai2 = jd - kMjd0 + 37.0 / 86400.0;
-    }
-    eraTaitt(tai1, tai2, &tt1, &tt2);
+void terrestrialTime(UtcJd t, double& tt1, double& tt2) {
+    terrestrialTimeParts(t, tt1, tt2);
 }
 
 // The Earth's heliocentric and barycentric position and velocity (au, au/day) at TT.
@@ -54,16 +50,16 @@ EarthState earthAt(double tt1, double tt2) {
 // The reduction of one instant, as eraApco13 builds it but with the IAU 2000B nutation (1
 // milliarcsecond, far inside what an observer needs, at a twentieth of the cost), and the Earth
 // given when the caller interpolates it.
-void buildAstrom(const Site& site, double jd, const EarthState* earth, eraASTROM& astrom,
-                 double& tt1, double& tt2, std::array<double, 3>* observer) {
-    terrestrialTime(jd, tt1, tt2);
+void buildAstrom(const Site& site, UtcJd t, const EarthState* earth, eraASTROM& astrom, double& tt1,
+                 double& tt2, std::array<double, 3>* observer) {
+    terrestrialTime(t, tt1, tt2);
     EarthState e = earth ? *earth : earthAt(tt1, tt2);
     double r[3][3];
     eraPnm00b(tt1, tt2, r);
     double x = 0, y = 0;
     eraBpn2xy(r, &x, &y);
     const double s = eraS00(tt1, tt2, x, y);
-    const double theta = eraEra00(kMjd0, jd - kMjd0);
+    const double theta = eraEra00(kMjd0, t.jd() - kMjd0);
     const double sp = eraSp00(tt1, tt2);
     const double elong = site.longitude * kDeg, phi = site.latitude * kDeg;
     eraApco(tt1, tt2, e.b, e.h[0], x, y, s, theta, elong, phi, site.height, 0, 0, sp, 0, 0,
@@ -130,28 +126,22 @@ double angleBetween(const std::array<double, 3>& a, const Place& p) {
 
 }  // namespace
 
-double julianDate(int year, int month, int day, int hour, int minute, double second) {
-    double djm0 = 0, djm = 0;
-    if (eraCal2jd(year, month, day, &djm0, &djm) < 0) return 0;
-    return djm0 + djm + ((hour * 60.0 + minute) * 60.0 + second) / 86400.0;
+Frame::Frame(const Site& site, UtcJd t) {
+    buildAstrom(site, t, nullptr, astrom_, tt1_, tt2_, &observer_);
 }
 
-Frame::Frame(const Site& site, double jd) {
-    buildAstrom(site, jd, nullptr, astrom_, tt1_, tt2_, &observer_);
-}
-
-Frame::Frame(const Site& site, double jd, const EarthNodes& earth) {
+Frame::Frame(const Site& site, UtcJd t, const EarthNodes& earth) {
     double tt1 = 0, tt2 = 0;
-    terrestrialTime(jd, tt1, tt2);
+    terrestrialTime(t, tt1, tt2);
     EarthState e;
     earth.at(tt1 - earth.tt1 + tt2 - earth.tt2, e.h, e.b);
-    buildAstrom(site, jd, &e, astrom_, tt1_, tt2_, &observer_);
+    buildAstrom(site, t, &e, astrom_, tt1_, tt2_, &observer_);
 }
 
-EarthNodes::EarthNodes(double jd) {
-    terrestrialTime(jd, tt1, tt2);
+EarthNodes::EarthNodes(UtcJd from, double days) : step(std::max(days, 1e-3) / 2) {
+    terrestrialTime(from, tt1, tt2);
     for (int k = 0; k < 3; ++k) {
-        const EarthState e = earthAt(tt1, tt2 + 0.5 * k);
+        const EarthState e = earthAt(tt1, tt2 + step * k);
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 3; ++j) {
                 h[k][i][j] = e.h[i][j];
@@ -161,10 +151,9 @@ EarthNodes::EarthNodes(double jd) {
 }
 
 void EarthNodes::at(double days, double hp[2][3], double bp[2][3]) const {
-    // Lagrange through the nodes at 0, 0.5 and 1 day.
-    const double x = days;
-    const double w0 = (x - 0.5) * (x - 1.0) / 0.5, w1 = -x * (x - 1.0) / 0.25,
-                 w2 = x * (x - 0.5) / 0.5;
+    // Lagrange through the nodes at 0, 1 and 2 steps.
+    const double x = days / step;
+    const double w0 = (x - 1.0) * (x - 2.0) / 2.0, w1 = -x * (x - 2.0), w2 = x * (x - 1.0) / 2.0;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 3; ++j) {
             hp[i][j] = w0 * h[0][i][j] + w1 * h[1][i][j] + w2 * h[2][i][j];
@@ -172,14 +161,15 @@ void EarthNodes::at(double days, double hp[2][3], double bp[2][3]) const {
         }
 }
 
-double EarthNodes::heliocentricCorrection(double jd, double raHours, double decDegrees) const {
+HeliocentricCorrection EarthNodes::heliocentricCorrection(UtcJd t, double raHours,
+                                                          double decDegrees) const {
     double a1 = 0, a2 = 0;
-    terrestrialTime(jd, a1, a2);
+    terrestrialTime(t, a1, a2);
     double hp[2][3], bp[2][3];
     at(a1 - tt1 + a2 - tt2, hp, bp);
     double n[3];
     eraS2c(raHours * 15.0 * kDeg, decDegrees * kDeg, n);
-    return eraPdp(hp[0], n) * ERFA_AULT / ERFA_DAYSEC;
+    return {eraPdp(hp[0], n) * ERFA_AULT / ERFA_DAYSEC};
 }
 
 Place Frame::place(double raHours, double decDegrees) const {
@@ -244,7 +234,7 @@ double Frame::moonIlluminatedFraction() const {
     return directions().moonFraction;
 }
 
-RiseTransitSet starRiseTransitSet(const Site& site, double from, double raHours, double decDegrees,
+RiseTransitSet starRiseTransitSet(const Site& site, UtcJd from, double raHours, double decDegrees,
                                   double limit) {
     const Frame frame(site, from);
     const Place p = frame.place(raHours, decDegrees);
@@ -262,16 +252,18 @@ RiseTransitSet starRiseTransitSet(const Site& site, double from, double raHours,
     return r;
 }
 
-double sunCrossing(const Site& site, double from, double altitude, bool setting) {
-    auto alt = [&](double jd) { return Frame(site, jd).sun().altitude - altitude; };
+UtcJd sunCrossing(const Site& site, UtcJd from, double altitude, bool setting) {
+    auto alt = [&](UtcJd t) { return Frame(site, t).sun().altitude - altitude; };
     constexpr double kStep = 1.0 / 96.0;
-    double a = from, fa = alt(a);
+    UtcJd a = from;
+    double fa = alt(a);
     for (int i = 1; i <= 96; ++i) {
-        double b = from + i * kStep;
+        UtcJd b = from + i * kStep;
         const double fb = alt(b);
         if ((setting && fa > 0 && fb <= 0) || (!setting && fa < 0 && fb >= 0)) {
             for (int k = 0; k < 40 && b - a > 1e-7; ++k) {
-                const double m = (a + b) / 2, fm = alt(m);
+                const UtcJd m = a + (b - a) / 2;
+                const double fm = alt(m);
                 if ((fm > 0) == (fa > 0)) {
                     a = m;
                     fa = fm;
@@ -279,127 +271,204 @@ double sunCrossing(const Site& site, double from, double altitude, bool setting)
                     b = m;
                 }
             }
-            return (a + b) / 2;
+            return a + (b - a) / 2;
         }
         a = b;
         fa = fb;
     }
-    return 0;
+    return UtcJd();
 }
 
 double StarNight::minutes() const {
     double m = 0;
-    for (int i = 0; i < count; ++i) m += (windows[i].to - windows[i].from) * 1440.0;
+    for (int i = 0; i < count; ++i) m += windows[i].days() * 1440.0;
     return m;
 }
 
-Night::Night(const Site& site, double now, double darkAltitude)
-    : site_(site), darkAltitude_(darkAltitude) {
+Night::Night(const Site& site, UtcJd now, double darkAltitude)
+    : site_(site), darkAltitude_(darkAltitude), now_(now) {
+    elong_ = site.longitude * kDeg;
+    era0_ = eraEra00(kMjd0, now.jd() - kMjd0) + elong_;
     sinLat_ = std::sin(site.latitude * kDeg);
     cosLat_ = std::cos(site.latitude * kDeg);
-    // Local mean noon: the Julian date's fraction is 0 at noon UT.
-    const double shift = site.longitude / 360.0;
-    sample(std::floor(now + shift) - shift);
-    if (darkness_ == Darkness::Night && dawn_ < now) sample(start_ + 1.0);
+    sampleSun();
+    findNight();
+    sampleSpan();
 }
 
-void Night::sample(double span) {
-    start_ = span;
-    earth_ = EarthNodes(start_);
-    for (int i = 0; i < kSamples; ++i) {
-        const Frame f(site_, start_ + i / double(kSamples - 1), earth_);
-        const Frame::Directions d = f.directions();
-        samples_[i] = {d.sun, d.moon, d.moonFraction};
-        if (i == 0) era0_ = d.era;
-    }
-    double tt1 = 0, tt2 = 0;
-    EarthState e;
-    earth_.at(0.5, e.h, e.b);
-    buildAstrom(site_, start_ + 0.5, &e, astrom_, tt1, tt2, nullptr);
-
-    const double step = 1.0 / (kSamples - 1);
-    const bool darkAtStart = sunAltitude(start_) < darkAltitude_;
-    double down = darkAtStart ? start_ : 0, up = 0;
-    double a = start_, fa = sunAltitude(a) - darkAltitude_;
-    for (int i = 1; i < kSamples && up == 0; ++i) {
-        const double b = start_ + i * step, fb = sunAltitude(b) - darkAltitude_;
-        if (down == 0 && fa >= 0 && fb < 0) down = findSunCrossing(a, b, darkAltitude_);
-        if (down != 0 && fa < 0 && fb >= 0) up = findSunCrossing(a, b, darkAltitude_);
-        a = b;
-        fa = fb;
-    }
-    if (down == 0) {
-        darkness_ = Darkness::NoNight;
-        dusk_ = dawn_ = 0;
-    } else {
-        darkness_ = darkAtStart && up == 0 ? Darkness::DarkAllDay : Darkness::Night;
-        dusk_ = down;
-        dawn_ = up == 0 ? end() : up;
+void Night::sampleSun() {
+    // The Sun's direction moves a quarter of a degree in six hours: straight lines between
+    // nodes three hours apart stay within a tenth of an arcsecond of it.
+    // The Earth from nodes a day and a half apart: its series are the costly part.
+    sunFrom_ = now_ - kSunBefore;
+    const int n = static_cast<int>(std::lround((kSunBefore + kSunAfter) / kSunStep)) + 1;
+    const int perChunk = static_cast<int>(std::lround(kSunChunk / kSunStep));
+    sun_.resize(static_cast<std::size_t>(n));
+    EarthNodes earth;
+    for (int i = 0; i < n; ++i) {
+        // The last node stays with the last set (a step beyond its end).
+        if (i % perChunk == 0 && i + 1 < n) earth = EarthNodes(sunFrom_ + i * kSunStep, kSunChunk);
+        sun_[static_cast<std::size_t>(i)] =
+            Frame(site_, sunFrom_ + i * kSunStep, earth).sunDirection();
     }
 }
 
-std::array<double, 3> Night::interpolate(double jd, bool moon) const {
-    const double x = std::clamp((jd - start_) * (kSamples - 1), 0.0, double(kSamples - 1));
-    const int i = std::min(static_cast<int>(x), kSamples - 2);
-    const double f = x - i;
-    const auto& a = moon ? samples_[i].moon : samples_[i].sun;
-    const auto& b = moon ? samples_[i + 1].moon : samples_[i + 1].sun;
+std::array<double, 3> Night::sunDirection(UtcJd t) const {
+    const double x = std::clamp((t - sunFrom_) / kSunStep, 0.0, double(sun_.size() - 1));
+    const std::size_t i = std::min(static_cast<std::size_t>(x), sun_.size() - 2);
+    const double f = x - static_cast<double>(i);
+    const auto& a = sun_[i];
+    const auto& b = sun_[i + 1];
     return {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
 }
 
-double Night::hourAngle(double ra, double jd) const {
-    return era0_ + kEraRate * (jd - start_) - ra;
+std::array<double, 3> Night::moonDirection(UtcJd t) const {
+    const double x = std::clamp((t - start_) / kMoonStep, 0.0, double(moon_.size() - 1));
+    const std::size_t i = std::min(static_cast<std::size_t>(x), moon_.size() - 2);
+    const double f = x - static_cast<double>(i);
+    const auto& a = moon_[i];
+    const auto& b = moon_[i + 1];
+    return {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
 }
 
-double Night::sunAltitude(double jd) const {
-    const Place p = placeOf(interpolate(jd, false));
-    const double s = sinLat_ * p.sinDec + cosLat_ * p.cosDec * std::cos(hourAngle(p.ra, jd));
+double Night::hourAngle(double ra, UtcJd t) const {
+    // The Earth rotation angle is linear in UT by its definition.
+    return era0_ + kEraRate * (t - now_) - ra;
+}
+
+double Night::sunHourAngle(UtcJd t) const {
+    const Place p = placeOf(sunDirection(t));
+    return hourAngle(p.ra, t);
+}
+
+double Night::sunAltitude(UtcJd t) const {
+    const Place p = placeOf(sunDirection(t));
+    const double s = sinLat_ * p.sinDec + cosLat_ * p.cosDec * std::cos(hourAngle(p.ra, t));
     return std::asin(std::clamp(s, -1.0, 1.0)) / kDeg;
 }
 
-double Night::findSunCrossing(double a, double b, double altitude) const {
-    const bool aboveAtA = sunAltitude(a) >= altitude;
-    for (int k = 0; k < 30 && b - a > 1e-7; ++k) {
-        const double m = (a + b) / 2;
-        if ((sunAltitude(m) >= altitude) == aboveAtA)
-            a = m;
-        else
-            b = m;
+UtcJd Night::sunTransit(UtcJd t, double target, bool after) const {
+    // The Sun's hour angle grows by a turn in a solar day; two corrections reach the second.
+    constexpr double kSolarRate = kTwoPi;  // radians per day, near enough to converge
+    const double h = sunHourAngle(t) - target;
+    UtcJd r = t + (after ? nextTurn(-h) : -nextTurn(h)) / kSolarRate;
+    for (int k = 0; k < 3; ++k) r = r - centred(sunHourAngle(r) - target) / kSolarRate;
+    return r;
+}
+
+UtcJd Night::crossing(UtcJd a, UtcJd b, bool forward) const {
+    constexpr double kScan = 1.0 / 144;  // ten minutes
+    const double span = b - a;
+    if (!(span > 0)) return UtcJd();
+    const int steps = static_cast<int>(std::ceil(span / kScan));
+    auto below = [this](UtcJd t) { return sunAltitude(t) < darkAltitude_; };
+    for (int i = 0; i < steps; ++i) {
+        // Forward from a, or backward from b.
+        UtcJd lo = forward ? a + span * i / steps : b - span * (i + 1) / steps;
+        UtcJd hi = forward ? a + span * (i + 1) / steps : b - span * i / steps;
+        const bool belowLo = below(lo);
+        if (belowLo == below(hi)) continue;
+        for (int k = 0; k < 40 && hi - lo > 1e-8; ++k) {
+            const UtcJd m = lo + (hi - lo) / 2;
+            if (below(m) == belowLo)
+                lo = m;
+            else
+                hi = m;
+        }
+        return lo + (hi - lo) / 2;
     }
-    return (a + b) / 2;
+    return UtcJd();
+}
+
+void Night::findNight() {
+    const UtcJd earliest = sunFrom_, latest = sunFrom_ + (kSunBefore + kSunAfter);
+    if (sunAltitude(now_) < darkAltitude_) {
+        // In the dark: back to its beginning and on to its end.
+        dusk_ = crossing(earliest, now_, false);
+        dawn_ = crossing(now_, now_ + kSunBefore, true);
+    } else {
+        // In daylight or twilight: the next darkness that begins before the noon after the
+        // coming midnight.
+        const UtcJd midnight = sunTransit(now_, kPi, true);
+        const UtcJd noon = sunTransit(midnight, 0, true);
+        dusk_ = crossing(now_, noon, true);
+        if (dusk_.jd() == 0) {
+            // A night without darkness: the one in progress until six hours after its midnight.
+            darkness_ = Darkness::NoNight;
+            const UtcJd before = sunTransit(now_, kPi, false);
+            midnight_ = now_ - before < 0.25 ? before : midnight;
+            dusk_ = dawn_ = UtcJd();
+            start_ = midnight - 0.25;
+            end_ = midnight + 0.25;
+            return;
+        }
+        // From just after dusk, so the search does not find dusk itself.
+        dawn_ = crossing(dusk_ + 1.0 / 1440, std::min(latest, dusk_ + kSunBefore), true);
+    }
+    duskCrossing_ = dusk_.jd() != 0;
+    dawnCrossing_ = dawn_.jd() != 0;
+    if (!duskCrossing_) dusk_ = sunTransit(now_, 0, false);
+    if (!dawnCrossing_) dawn_ = sunTransit(duskCrossing_ ? dusk_ : now_, 0, true);
+    darkness_ = duskCrossing_ || dawnCrossing_ ? Darkness::Night : Darkness::DarkAllDay;
+    const UtcJd middle = dusk_ + (dawn_ - dusk_) / 2;
+    midnight_ = sunTransit(middle - 0.5, kPi, true);
+    if (midnight_ - middle > 0.5) midnight_ = midnight_ - 1.0;
+    start_ = duskCrossing_ ? dusk_ - 1.5 / 24 : dusk_;
+    end_ = dawnCrossing_ ? dawn_ + 1.5 / 24 : dawn_;
+}
+
+void Night::sampleSpan() {
+    earth_ = EarthNodes(start_, end_ - start_);
+    const int n = std::max(2, static_cast<int>(std::ceil((end_ - start_) / kMoonStep)) + 1);
+    moon_.resize(static_cast<std::size_t>(n));
+    moonFraction_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Frame f(site_, start_ + i * kMoonStep, earth_);
+        const Frame::Directions d = f.directions();
+        moon_[static_cast<std::size_t>(i)] = d.moon;
+        moonFraction_[static_cast<std::size_t>(i)] = d.moonFraction;
+    }
+    double tt1 = 0, tt2 = 0;
+    EarthState e;
+    const UtcJd middle = start_ + (end_ - start_) / 2;
+    double m1 = 0, m2 = 0;
+    terrestrialTime(middle, m1, m2);
+    earth_.at(m1 - earth_.tt1 + m2 - earth_.tt2, e.h, e.b);
+    buildAstrom(site_, middle, &e, astrom_, tt1, tt2, nullptr);
 }
 
 Place Night::place(double raHours, double decDegrees) const {
     return apparentPlace(astrom_, raHours, decDegrees);
 }
 
-Horizontal Night::starAt(const Place& p, double jd) const {
-    return fromHourAngle(hourAngle(p.ra, jd), p, site_.latitude * kDeg);
+Horizontal Night::starAt(const Place& p, UtcJd t) const {
+    return fromHourAngle(hourAngle(p.ra, t), p, site_.latitude * kDeg);
 }
 
-Horizontal Night::sunAt(double jd) const {
-    const Place p = placeOf(interpolate(jd, false));
-    return fromHourAngle(hourAngle(p.ra, jd), p, site_.latitude * kDeg);
+Horizontal Night::sunAt(UtcJd t) const {
+    const Place p = placeOf(sunDirection(t));
+    return fromHourAngle(hourAngle(p.ra, t), p, site_.latitude * kDeg);
 }
 
-Horizontal Night::moonAt(double jd) const {
-    const Place p = placeOf(interpolate(jd, true));
-    return fromHourAngle(hourAngle(p.ra, jd), p, site_.latitude * kDeg);
+Horizontal Night::moonAt(UtcJd t) const {
+    const Place p = placeOf(moonDirection(t));
+    return fromHourAngle(hourAngle(p.ra, t), p, site_.latitude * kDeg);
 }
 
-double Night::moonDistance(const Place& p, double jd) const {
-    return angleBetween(interpolate(jd, true), p);
+double Night::moonDistance(const Place& p, UtcJd t) const {
+    return angleBetween(moonDirection(t), p);
 }
 
-double Night::heliocentricCorrection(double jd, double raHours, double decDegrees) const {
-    return earth_.heliocentricCorrection(jd, raHours, decDegrees);
+HeliocentricCorrection Night::heliocentricCorrection(UtcJd t, double raHours,
+                                                     double decDegrees) const {
+    return earth_.heliocentricCorrection(t, raHours, decDegrees);
 }
 
-double Night::moonIlluminatedFraction(double jd) const {
-    const double x = std::clamp((jd - start_) * (kSamples - 1), 0.0, double(kSamples - 1));
-    const int i = std::min(static_cast<int>(x), kSamples - 2);
-    const double f = x - i;
-    return samples_[i].moonFraction + f * (samples_[i + 1].moonFraction - samples_[i].moonFraction);
+double Night::moonIlluminatedFraction(UtcJd t) const {
+    const double x = std::clamp((t - start_) / kMoonStep, 0.0, double(moon_.size() - 1));
+    const std::size_t i = std::min(static_cast<std::size_t>(x), moon_.size() - 2);
+    const double f = x - static_cast<double>(i);
+    return moonFraction_[i] + f * (moonFraction_[i + 1] - moonFraction_[i]);
 }
 
 StarNight Night::star(const Place& p, double limit) const {
@@ -407,7 +476,7 @@ StarNight Night::star(const Place& p, double limit) const {
     const double c = limitCosine(p, sinLat_, cosLat_, limit);
     s.crossing = crossingOf(c);
     const bool dark = darkness_ != Darkness::NoNight;
-    const double mid = dark ? (dusk_ + dawn_) / 2 : start_ + 0.5;
+    const UtcJd mid = dark ? dusk_ + (dawn_ - dusk_) / 2 : midnight_;
     s.transit = mid - centred(hourAngle(p.ra, mid)) / kEraRate;
     if (!dark || s.crossing == Crossing::AlwaysBelow) return s;
     if (s.crossing == Crossing::AlwaysAbove) {
@@ -426,14 +495,33 @@ StarNight Night::star(const Place& p, double limit) const {
     return s;
 }
 
-double heliocentricCorrection(double jd, double raHours, double decDegrees) {
+HeliocentricCorrection heliocentricCorrection(UtcJd t, double raHours, double decDegrees) {
     double tt1 = 0, tt2 = 0;
-    terrestrialTime(jd, tt1, tt2);
+    terrestrialTime(t, tt1, tt2);
     double ph[2][3], pb[2][3];
     eraEpv00(tt1, tt2, ph, pb);
     double n[3];
     eraS2c(raHours * 15.0 * kDeg, decDegrees * kDeg, n);
-    return eraPdp(ph[0], n) * ERFA_AULT / ERFA_DAYSEC;
+    return {eraPdp(ph[0], n) * ERFA_AULT / ERFA_DAYSEC};
+}
+
+HeliocentricCorrections::HeliocentricCorrections(double raHours, double decDegrees, UtcJd from,
+                                                 UtcJd to)
+    : from_(from) {
+    const double span = std::isfinite(to - from) ? std::clamp(to - from, 0.0, 200.0 * 366) : 0;
+    const std::size_t n = static_cast<std::size_t>(std::ceil(span / kStep)) + 2;
+    days_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        days_.push_back(
+            sky::heliocentricCorrection(from + kStep * static_cast<double>(i), raHours, decDegrees)
+                .days);
+}
+
+HeliocentricCorrection HeliocentricCorrections::at(UtcJd t) const {
+    const double x = std::clamp((t - from_) / kStep, 0.0, double(days_.size() - 1));
+    const std::size_t i = std::min(static_cast<std::size_t>(x), days_.size() - 2);
+    const double f = x - static_cast<double>(i);
+    return {days_[i] + f * (days_[i + 1] - days_[i])};
 }
 
 }  // namespace taliven::sky

@@ -12,30 +12,21 @@ namespace taliven::sky {
 
 namespace {
 
-constexpr double kJulianOffset = 2400000.0;  // epochs are stored as JD - 2400000
-constexpr int kMaxEventsPerStar = 200;       // absurd periods from outside sources stay bounded
+constexpr double kMinute = 1.0 / 1440.0;
+// Below this the uncertainty is not worth a column: the instant is good to a few minutes.
+constexpr double kShownPlusMinus = 5 * kMinute;
 
-// The leading letters of a type ("EA/DM" -> "EA", "RRAB:" -> "RRAB").
-std::string_view typeCore(std::string_view type) {
-    std::size_t n = 0;
-    while (n < type.size() && type[n] >= 'A' && type[n] <= 'Z') ++n;
-    return type.substr(0, n);
+// Characters of a UTF-8 text (the rows are shown in a fixed-pitch font).
+std::size_t width(std::string_view s) {
+    return static_cast<std::size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-void appendClock(std::string& out, double jd, int offsetSeconds) {
-    out += clockText(jd, offsetSeconds);
-}
-
-// "hh:mm (hh:mm)": UT, then local time.
-void appendBothClocks(std::string& out, double jd, int offsetSeconds) {
-    appendClock(out, jd, 0);
-    out += " (";
-    appendClock(out, jd, offsetSeconds);
-    out += ')';
+// Padded with spaces to `w` characters (never cut).
+void appendPadded(std::string& out, std::string_view s, std::size_t w) {
+    out += s;
+    const std::size_t n = width(s);
+    if (n < w) out.append(w - n, ' ');
 }
 
 void appendDesignation(std::string& out, const Catalogue& cat, const variable& v) {
@@ -47,37 +38,84 @@ void appendDesignation(std::string& out, const Catalogue& cat, const variable& v
     out += padCut(v.VarType, 10);
 }
 
+// "hh:mm (hh:mm)": UT, then local time.
+void appendBothClocks(std::string& out, UtcJd t, const ZoneOffset& zone) {
+    out += clockText(t);
+    out += " (";
+    out += localClockText(t, zone);
+    out += ')';
+}
+
+double overlap(const Window& a, const Window& b) {
+    return std::max(0.0, std::min(a.to, b.to) - std::max(a.from, b.from));
+}
+
+const char* const kFrenchMonths[] = {"janvier",   "février", "mars",     "avril",
+                                     "mai",       "juin",    "juillet",  "août",
+                                     "septembre", "octobre", "novembre", "décembre"};
+const char* const kEnglishMonths[] = {"January",   "February", "March",    "April",
+                                      "May",       "June",     "July",     "August",
+                                      "September", "October",  "November", "December"};
+
+std::string frenchDay(int day) {
+    return day == 1 ? std::string("1er") : std::to_string(day);
+}
+
 }  // namespace
 
-EventKind predictedEvent(const variable& v) {
-    if (!(v.Period > 0) || !(v.Epoch > 0)) return EventKind::None;
-    const std::string_view core = typeCore(v.VarType);
-    if (core == "E" || startsWith(core, "EA") || startsWith(core, "EB") || startsWith(core, "EW"))
-        return EventKind::Minimum;
-    if (startsWith(core, "RR") || startsWith(core, "CEP") || startsWith(core, "DCEP") ||
-        startsWith(core, "CW") || core == "M" || startsWith(core, "SR"))
-        return EventKind::Maximum;
-    return EventKind::None;
+Predicted predictedAs(const Ephemeris& e) {
+    if (!e.predictsInstants()) return Predicted::Nothing;
+    return e.longPeriod() ? Predicted::Dates : Predicted::Instants;
 }
 
-std::vector<double> eventTimes(const variable& v, double from, double to) {
-    return eventTimes(v, from, to, heliocentricCorrection((from + to) / 2, v.RA, v.Dec));
-}
-
-std::vector<double> eventTimes(const variable& v, double from, double to, double shift) {
-    std::vector<double> times;
-    if (!(v.Period > 0) || !(v.Epoch > 0) || !(to >= from)) return times;
-    const double epoch = v.Epoch + kJulianOffset, P = v.Period;
-    // Geocentric time of cycle k: epoch + k P - shift.
-    const double k0 = std::ceil((from + shift - epoch) / P);
-    if (!std::isfinite(k0)) return times;
-    for (int i = 0; i < kMaxEventsPerStar; ++i) {
-        const double t = epoch + (k0 + i) * P - shift;
-        if (t > to) break;
-        if (t >= from) times.push_back(t);
+std::vector<TonightEvent> starEvents(const Night& night, const variable& v, int star,
+                                     const Place& p, const StarNight& s) {
+    std::vector<TonightEvent> out;
+    const Ephemeris e = Ephemeris::of(v);
+    if (predictedAs(e) != Predicted::Instants || s.count == 0) return out;
+    const HeliocentricCorrection c = night.heliocentricCorrection(s.transit, v.RA, v.Dec);
+    const double half = e.halfSpan();
+    for (const Prediction& pr :
+         e.between(c.toHeliocentric(night.dusk()), c.toHeliocentric(night.dawn()))) {
+        TonightEvent ev;
+        ev.star = star;
+        ev.kind = e.kind();
+        ev.at = c.toGeocentric(pr.at);
+        ev.span = {ev.at - half, ev.at + half};
+        for (int w = 0; w < s.count; ++w) ev.observable += overlap(ev.span, s.windows[w]);
+        if (!(ev.observable > 0)) continue;
+        ev.whole = ev.observable >= ev.span.days() - 1e-9;
+        ev.plusMinus = pr.plusMinus;
+        ev.uncertainPeriod = e.uncertainPeriod();
+        ev.spanFromCatalogue = e.spanFromCatalogue();
+        ev.position = night.starAt(p, ev.at);
+        ev.sunAltitude = night.sunAt(ev.at).altitude;
+        ev.moonDistance = night.moonDistance(p, ev.at);
+        out.push_back(ev);
     }
-    return times;
+    return out;
 }
+
+namespace {
+
+// A long-period star's maxima and minima within reach of tonight's midnight.
+void datedEvents(const Night& night, const variable& v, int star, std::vector<DatedEvent>& out) {
+    const Ephemeris e = Ephemeris::of(v);
+    const UtcJd midnight = night.midnight();
+    const HeliocentricCorrection c = night.heliocentricCorrection(midnight, v.RA, v.Dec);
+    const double here = std::floor(e.cycleAt(c.toHeliocentric(midnight)));
+    if (!std::isfinite(here)) return;
+    auto add = [&](EpochKind kind, Hjd at, double cycle) {
+        DatedEvent d{star, kind, c.toGeocentric(at), e.datePlusMinus(cycle), e.uncertainPeriod()};
+        if (std::fabs(d.at - midnight) <= std::max(d.plusMinus, kNearDays)) out.push_back(d);
+    };
+    for (double n = here - 1; n <= here + 2; n += 1.0) {
+        add(e.kind(), e.at(n), n);
+        if (e.hasMinimumFromRise()) add(EpochKind::Minimum, e.minimumBefore(n), n);
+    }
+}
+
+}  // namespace
 
 double observableMinutes(const Night& night, const variable& v, double limit) {
     return night.star(night.place(v.RA, v.Dec), limit).minutes();
@@ -93,28 +131,25 @@ Tonight buildTonight(const Catalogue& cat, const Night& night, double limit) {
         const Place p = night.place(v.RA, v.Dec);
         TonightStar s{number, night.star(p, limit)};
         t.stars.push_back(s);
-        const EventKind kind = predictedEvent(v);
-        if (kind == EventKind::None) continue;
-        if (s.night.count == 0) continue;
-        const double shift = night.heliocentricCorrection(s.night.transit, v.RA, v.Dec);
-        for (int w = 0; w < s.night.count; ++w) {
-            const Window& win = s.night.windows[w];
-            for (double jd : eventTimes(v, win.from, win.to, shift)) {
-                TonightEvent e;
-                e.star = number;
-                e.kind = kind;
-                e.jd = jd;
-                if (kind == EventKind::Minimum && v.RiseOrEclipse > 0)
-                    e.durationHours = v.RiseOrEclipse / 100.0 * v.Period * 24.0;
-                e.position = night.starAt(p, jd);
-                e.sunAltitude = night.sunAt(jd).altitude;
-                e.moonDistance = night.moonDistance(p, jd);
-                t.events.push_back(e);
+        if (s.night.count == 0 || !(v.Period > 0) || !(v.Epoch > 0)) continue;
+        const Ephemeris e = Ephemeris::of(v);
+        switch (predictedAs(e)) {
+            case Predicted::Instants: {
+                std::vector<TonightEvent> events = starEvents(night, v, number, p, s.night);
+                t.events.insert(t.events.end(), events.begin(), events.end());
+                break;
             }
+            case Predicted::Dates:
+                datedEvents(night, v, number, t.dated);
+                break;
+            case Predicted::Nothing:
+                break;
         }
     }
     std::stable_sort(t.events.begin(), t.events.end(),
-                     [](const TonightEvent& a, const TonightEvent& b) { return a.jd < b.jd; });
+                     [](const TonightEvent& a, const TonightEvent& b) { return a.at < b.at; });
+    std::stable_sort(t.dated.begin(), t.dated.end(),
+                     [](const DatedEvent& a, const DatedEvent& b) { return a.at < b.at; });
     return t;
 }
 
@@ -124,61 +159,103 @@ AltitudeCurve altitudeCurve(const Night& night, const variable& v, double limit,
     c.dark = night.darkAltitude();
     c.dusk = night.dusk();
     c.dawn = night.dawn();
-    c.kind = predictedEvent(v);
-    switch (night.darkness()) {
-        case Darkness::Night:
-            c.from = std::max(night.start(), night.dusk() - 1.5 / 24);
-            c.to = std::min(night.end(), night.dawn() + 1.5 / 24);
-            break;
-        case Darkness::NoNight:
-            c.from = night.start() + 0.25;
-            c.to = night.start() + 0.75;
-            break;
-        case Darkness::DarkAllDay:
-            c.from = night.start();
-            c.to = night.end();
-            break;
-    }
+    c.kind = epochKindOf(v.VarType);
+    c.from = night.start();
+    c.to = night.end();
     points = std::max(points, 2);
     const Place p = night.place(v.RA, v.Dec);
-    c.star.reserve(points);
-    c.moon.reserve(points);
-    c.sun.reserve(points);
+    c.star.reserve(static_cast<std::size_t>(points));
+    c.moon.reserve(static_cast<std::size_t>(points));
+    c.sun.reserve(static_cast<std::size_t>(points));
     for (int i = 0; i < points; ++i) {
-        const double jd = c.from + (c.to - c.from) * i / (points - 1);
-        c.star.push_back(night.starAt(p, jd).altitude);
-        c.moon.push_back(night.moonAt(jd).altitude);
-        c.sun.push_back(night.sunAt(jd).altitude);
+        const UtcJd t = c.from + (c.to - c.from) * i / (points - 1);
+        c.star.push_back(night.starAt(p, t).altitude);
+        c.moon.push_back(night.moonAt(t).altitude);
+        c.sun.push_back(night.sunAt(t).altitude);
     }
-    if (c.kind != EventKind::None) {
-        const double shift = night.heliocentricCorrection((c.from + c.to) / 2, v.RA, v.Dec);
-        c.events = eventTimes(v, c.from, c.to, shift);
+    const StarNight s = night.star(p, limit);
+    for (const TonightEvent& e : starEvents(night, v, 0, p, s)) {
+        c.events.push_back(e.at);
+        c.spans.push_back(e.span);
     }
     return c;
 }
 
-std::string clockText(double jd, int utcOffsetSeconds) {
-    // Julian dates start at noon; round to the nearest minute of the day.
-    const double day = jd + 0.5 + utcOffsetSeconds / 86400.0;
-    long long minutes = std::llround((day - std::floor(day)) * 1440.0) % 1440;
-    if (minutes < 0) minutes += 1440;
-    return zeroPadded(minutes / 60, 2) + ":" + zeroPadded(minutes % 60, 2);
+std::string clockText(UtcJd t) {
+    const CivilDateTime c = civilOf(t, 60);
+    return zeroPadded(c.hour, 2) + ":" + zeroPadded(c.minute, 2);
+}
+
+std::string localClockText(UtcJd t, const ZoneOffset& zone) {
+    const int offset = zone ? zone(t) : 0;
+    return clockText(t + offset / 86400.0);
+}
+
+std::string nightName(const Night& night, bool french, const ZoneOffset& zone) {
+    const CivilDateTime evening = localCivil(night.midnight() - 0.5, zone);
+    const CivilDateTime morning = addDays(evening, 1);
+    const auto month = [french](int m) {
+        const auto i = static_cast<std::size_t>(std::clamp(m, 1, 12) - 1);
+        return std::string(french ? kFrenchMonths[i] : kEnglishMonths[i]);
+    };
+    const std::string y1 = std::to_string(evening.year), y2 = std::to_string(morning.year);
+    if (french) {
+        std::string s = "nuit du " + frenchDay(evening.day);
+        if (evening.month != morning.month) s += " " + month(evening.month);
+        if (evening.year != morning.year) s += " " + y1;
+        return s + " au " + frenchDay(morning.day) + " " + month(morning.month) + " " + y2;
+    }
+    const std::string dash = "\u2013";
+    std::string s = "night of " + std::to_string(evening.day);
+    if (evening.month == morning.month)
+        return s + dash + std::to_string(morning.day) + " " + month(morning.month) + " " + y2;
+    s += " " + month(evening.month);
+    if (evening.year != morning.year) s += " " + y1;
+    return s + " " + dash + " " + std::to_string(morning.day) + " " + month(morning.month) + " " +
+           y2;
+}
+
+std::string plusMinusText(double days, bool french) {
+    if (!(days >= kShownPlusMinus) || !std::isfinite(days)) return {};
+    if (days < 1.0) return "\u00b1" + fixed(days * 1440.0, 0, 0) + " min";
+    return "\u00b1" + trim(fixed(days, 0, days < 10 ? 1 : 0)) + (french ? " j" : " d");
 }
 
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
-                          int utcOffsetSeconds) {
+                          const ZoneOffset& zone) {
     TonightTexts x;
+    const UtcJd now = night.now();
+    x.title = (french ? "Cette nuit : " : "Tonight: ") + nightName(night, french, zone);
+    if (night.begun()) {
+        if (night.duskIsCrossing())
+            x.title += (french ? " (commencée à " : " (begun at ") + clockText(night.dusk()) +
+                       (french ? " TU)" : " UT)");
+        else
+            x.title += french ? " (commencée)" : " (begun)";
+    }
+
     std::string line;
+    const bool bothEnds = night.duskIsCrossing() && night.dawnIsCrossing();
     switch (night.darkness()) {
         case Darkness::Night:
-            line = french ? "Nuit noire de " : "Dark from ";
-            appendClock(line, night.dusk(), 0);
-            line += french ? " à " : " to ";
-            appendClock(line, night.dawn(), 0);
-            line += french ? " TU (" : " UT (";
-            appendClock(line, night.dusk(), utcOffsetSeconds);
-            line += french ? " à " : " to ";
-            appendClock(line, night.dawn(), utcOffsetSeconds);
+            if (bothEnds) {
+                line = french ? "Nuit noire de " : "Dark from ";
+                line += clockText(night.dusk());
+                line += french ? " à " : " to ";
+                line += clockText(night.dawn());
+                line += french ? " TU (" : " UT (";
+                line += localClockText(night.dusk(), zone);
+                line += french ? " à " : " to ";
+                line += localClockText(night.dawn(), zone);
+            } else {
+                const bool until = !night.duskIsCrossing();
+                const UtcJd bound = until ? night.dawn() : night.dusk();
+                line = french ? (until ? "Nuit noire jusqu'à " : "Nuit noire dès ")
+                              : (until ? "Dark until " : "Dark from ");
+                line += clockText(bound);
+                line += french ? " TU (" : " UT (";
+                line += localClockText(bound, zone);
+            }
             line += french ? " heure locale)" : " local time)";
             break;
         case Darkness::NoNight:
@@ -189,27 +266,44 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
                 french ? "Nuit polaire : nuit noire toute la journée" : "Polar night: dark all day";
             break;
     }
-    const double middle = night.darkness() == Darkness::Night ? (night.dusk() + night.dawn()) / 2
-                                                              : night.start() + 0.5;
+    const UtcJd middle = night.darkness() == Darkness::Night
+                             ? night.dusk() + (night.dawn() - night.dusk()) / 2
+                             : night.midnight();
     line += french ? ", Lune éclairée à " : ", Moon ";
     appendFixed(line, night.moonIlluminatedFraction(middle) * 100.0, 0, 0);
     line += french ? " %" : "% lit";
     x.night = line;
 
-    x.eventsHeader = french ? "TU     Local  Evénement Etoile      Type        Haut.  Azim. "
-                              " Soleil  Lune  Durée"
-                            : "UT     Local  Event     Star        Type        Alt.   Azim. "
-                              " Sun     Moon  Length";
+    // Events: the columns' headings padded as their fields.
+    {
+        std::string h;
+        appendPadded(h, french ? "TU" : "UT", 7);
+        appendPadded(h, "Local", 7);
+        appendPadded(h, french ? "Evénement" : "Event", 10);
+        appendPadded(h, french ? "Etoile" : "Star", 12);
+        appendPadded(h, "Type", 12);
+        appendPadded(h, "\u00b1", 10);
+        appendPadded(h, french ? "Haut." : "Alt.", 7);
+        appendPadded(h, "Azim.", 7);
+        appendPadded(h, french ? "Soleil" : "Sun", 8);
+        appendPadded(h, french ? "Lune" : "Moon", 6);
+        appendPadded(h, french ? "Durée" : "Length", 9);
+        h += "Observable";
+        x.eventsHeader = h;
+    }
     for (const TonightEvent& e : t.events) {
         const variable& v = cat[e.star];
         std::string row;
-        appendClock(row, e.jd, 0);
+        row += clockText(e.at);
         row += "  ";
-        appendClock(row, e.jd, utcOffsetSeconds);
+        row += localClockText(e.at, zone);
         row += "  ";
-        row += e.kind == EventKind::Maximum ? "Maximum   " : "Minimum   ";
+        std::string kind = e.kind == EpochKind::Maximum ? "Maximum" : "Minimum";
+        if (e.uncertainPeriod) kind += ':';
+        appendPadded(row, kind, 10);
         appendDesignation(row, cat, v);
         row += "  ";
+        appendPadded(row, plusMinusText(e.plusMinus, french), 10);
         appendFixed(row, e.position.altitude, 5, 1);
         row += "  ";
         appendFixed(row, e.position.azimuth, 5, 1);
@@ -217,36 +311,107 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         appendFixed(row, e.sunAltitude, 6, 1);
         row += "  ";
         appendFixed(row, e.moonDistance, 4, 0);
-        if (e.durationHours > 0) {
-            row += "  ";
-            appendFixed(row, e.durationHours, 5, 1);
-            row += " h";
+        row += "  ";
+        appendFixed(row, e.span.days() * 24.0, 5, 1);
+        row += " h  ";
+        if (e.whole) {
+            row += french ? "en entier" : "whole";
+        } else {
+            row += french ? "en partie (" : "partly (";
+            row += trim(fixed(e.observable * 24.0, 0, 1));
+            row += " h)";
         }
+        if (e.span.to < now)
+            row += french ? ", passé" : ", past";
+        else if (e.span.from <= now)
+            row += french ? ", en cours" : ", in progress";
         x.events.push_back(std::move(row));
+    }
+
+    {
+        std::string h;
+        appendPadded(h, french ? "Date (TU)" : "Date (UT)", 12);
+        appendPadded(h, "\u00b1", 10);
+        appendPadded(h, french ? "Evénement" : "Event", 10);
+        appendPadded(h, french ? "Etoile" : "Star", 12);
+        appendPadded(h, "Type", 12);
+        h += french ? "Quand" : "When";
+        x.datedHeader = h;
+    }
+    for (const DatedEvent& d : t.dated) {
+        std::string row = civilText(d.at.jd()).substr(0, 10);
+        row += "  ";
+        appendPadded(row, plusMinusText(d.plusMinus, french), 10);
+        std::string kind = d.kind == EpochKind::Maximum ? "Maximum" : "Minimum";
+        if (d.uncertainPeriod) kind += ':';
+        appendPadded(row, kind, 10);
+        appendDesignation(row, cat, cat[d.star]);
+        row += "  ";
+        const double days = d.at - now;
+        const std::string n = fixed(std::fabs(days), 0, 0);
+        if (std::fabs(days) < 0.5)
+            row += french ? "aujourd'hui" : "today";
+        else if (days > 0)
+            row += (french ? "dans " : "in ") + n + (french ? " j" : " d");
+        else
+            row += french ? "il y a " + n + " j" : n + " d ago";
+        x.dated.push_back(std::move(row));
     }
 
     x.starsHeader = french ? "Etoile      Type        Passage TU (local)  Observable TU (local)"
                            : "Star        Type        Transit UT (local)  Observable UT (local)";
+    const bool polar = night.darkness() == Darkness::DarkAllDay;
     for (const TonightStar& s : t.stars) {
         std::string row;
         appendDesignation(row, cat, cat[s.star]);
         row += "  ";
-        appendBothClocks(row, s.night.transit, utcOffsetSeconds);
+        appendBothClocks(row, s.night.transit, zone);
         row += "       ";
         if (s.night.count == 0) row += french ? "non observable" : "not observable";
         for (int w = 0; w < s.night.count; ++w) {
+            const Window& win = s.night.windows[w];
             if (w > 0) row += ", ";
-            appendClock(row, s.night.windows[w].from, 0);
-            row += '-';
-            appendClock(row, s.night.windows[w].to, 0);
-            row += " (";
-            appendClock(row, s.night.windows[w].from, utcOffsetSeconds);
-            row += '-';
-            appendClock(row, s.night.windows[w].to, utcOffsetSeconds);
-            row += ')';
+            // A bound of a polar night is no dusk or dawn: say what it means in words.
+            const bool openStart = win.from == night.dusk() && !night.duskIsCrossing();
+            const bool openEnd = win.to == night.dawn() && !night.dawnIsCrossing();
+            if (openStart && openEnd) {
+                row += polar ? (french ? "toute la nuit (nuit polaire)" : "all night (polar night)")
+                             : (french ? "toute la nuit" : "all night");
+            } else if (openStart) {
+                row += french ? "jusqu'à " : "until ";
+                appendBothClocks(row, win.to, zone);
+            } else if (openEnd) {
+                row += french ? "dès " : "from ";
+                appendBothClocks(row, win.from, zone);
+            } else {
+                row += clockText(win.from);
+                row += '-';
+                row += clockText(win.to);
+                row += " (";
+                row += localClockText(win.from, zone);
+                row += '-';
+                row += localClockText(win.to, zone);
+                row += ')';
+            }
         }
         x.stars.push_back(std::move(row));
     }
+
+    if (t.stars.empty()) {
+        x.stars.push_back(french ? "Aucune étoile dans la liste courante : choisissez des étoiles "
+                                   "sur la feuille Filtres ou GCVS."
+                                 : "No star in the current list: choose stars on the Filters or "
+                                   "GCVS sheet.");
+    }
+    if (t.events.empty())
+        x.events.push_back(french ? "Aucun maximum ni minimum observable cette nuit pour les "
+                                    "étoiles de la liste."
+                                  : "No maximum or minimum observable tonight for the stars of "
+                                    "the list.");
+    if (t.dated.empty())
+        x.dated.push_back(french ? "Aucune étoile à longue période près de son maximum ou de son "
+                                   "minimum."
+                                 : "No long-period star near its maximum or minimum.");
     return x;
 }
 
@@ -256,10 +421,14 @@ std::string tonightExport(const TonightTexts& texts) {
         out += s;
         out += CRLF;
     };
+    line(texts.title);
     line(texts.night);
     line("");
     line(texts.eventsHeader);
     for (const auto& r : texts.events) line(r);
+    line("");
+    line(texts.datedHeader);
+    for (const auto& r : texts.dated) line(r);
     line("");
     line(texts.starsHeader);
     for (const auto& r : texts.stars) line(r);
@@ -269,29 +438,28 @@ std::string tonightExport(const TonightTexts& texts) {
 namespace {
 
 // The star's and the Sun's altitude at a heliocentric instant.
-std::pair<double, double> altitudesAt(const Site& site, const variable& v, double hjd,
+std::pair<double, double> altitudesAt(const Site& site, const variable& v, Hjd t,
                                       const EarthNodes* earth) {
-    const double shift = earth ? earth->heliocentricCorrection(hjd, v.RA, v.Dec)
-                               : heliocentricCorrection(hjd, v.RA, v.Dec);
-    const double jd = hjd - shift;
+    const UtcJd jd = earth
+                         ? earth->heliocentricCorrection(UtcJd(t.jd()), v.RA, v.Dec).toGeocentric(t)
+                         : geocentric(t, v.RA, v.Dec);
     const Frame f = earth ? Frame(site, jd, *earth) : Frame(site, jd);
     return {f.star(v.RA, v.Dec).altitude, f.sun().altitude};
 }
 
 }  // namespace
 
-void appendAltitudes(std::string& out, const Site& site, const variable& v, double hjd, bool french,
+void appendAltitudes(std::string& out, const Site& site, const variable& v, Hjd t, bool french,
                      const EarthNodes* earth) {
-    const auto [star, sun] = altitudesAt(site, v, hjd, earth);
+    const auto [star, sun] = altitudesAt(site, v, t, earth);
     out += french ? "   Haut." : "   Alt.";
     appendFixed(out, star, 6, 1);
     out += french ? "  Soleil" : "  Sun";
     appendFixed(out, sun, 6, 1);
 }
 
-bool observableAt(const ObservingSite& site, const variable& v, double hjd,
-                  const EarthNodes* earth) {
-    const auto [star, sun] = altitudesAt(site.site, v, hjd, earth);
+bool observableAt(const ObservingSite& site, const variable& v, Hjd t, const EarthNodes* earth) {
+    const auto [star, sun] = altitudesAt(site.site, v, t, earth);
     return star > site.limit && sun < site.dark;
 }
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tonight for the stars of the current list: each star's observable windows in the dark, the
-// maxima and minima its elements predict during them, and the rows that show both.
+// events its ephemeris predicts whose span (the eclipse, the rise to a maximum) overlaps them,
+// the long-period stars' maxima and minima near tonight by date, and the rows that show them.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/clock.h"
+#include "catalogue/ephemeris.h"
 #include "sky/sky.h"
 
 namespace taliven::sky {
@@ -18,20 +21,33 @@ struct ObservingSite {
     double dark = -12;  // the Sun's altitude below which it is dark, degrees
 };
 
-// What a star's elements predict: maxima of pulsating stars (RR Lyrae, Cepheids, Miras,
-// semi-regulars: the epoch is a maximum), primary minima of eclipsing binaries (the epoch is a
-// minimum); nothing for the other types.
-enum class EventKind { None, Maximum, Minimum };
-EventKind predictedEvent(const variable& v);
+// How tonight shows a star's predictions: instants with their spans, dates (long-period stars),
+// or nothing (no elements, or a period that is a limit or a mean cycle).
+enum class Predicted { Nothing, Instants, Dates };
+Predicted predictedAs(const Ephemeris& e);
 
 struct TonightEvent {
     int star = 0;  // catalogue number
-    EventKind kind = EventKind::Maximum;
-    double jd = 0;             // geocentric Julian date UT of the event
-    double durationHours = 0;  // the eclipse's length from the catalogue (D), 0 when not given
-    Horizontal position;       // the star's
+    EpochKind kind = EpochKind::Maximum;
+    UtcJd at;              // geocentric instant of the event
+    Window span;           // the eclipse (D x P) or the rise before a maximum and as long after
+    double plusMinus = 0;  // days
+    bool uncertainPeriod = false;
+    bool spanFromCatalogue = false;  // D or M-m given (else an hour each side)
+    double observable = 0;           // days of the span with the star above the limit in the dark
+    bool whole = false;              // the whole span is observable
+    Horizontal position;             // the star's, at the instant
     double sunAltitude = 0;
     double moonDistance = 0;  // degrees
+};
+
+// A long-period star's maximum or minimum near tonight, by date.
+struct DatedEvent {
+    int star = 0;
+    EpochKind kind = EpochKind::Maximum;
+    UtcJd at;
+    double plusMinus = 0;  // days
+    bool uncertainPeriod = false;
 };
 
 struct TonightStar {
@@ -40,58 +56,71 @@ struct TonightStar {
 };
 
 struct Tonight {
-    std::vector<TonightEvent> events;  // in the dark with the star above the limit, by time
+    std::vector<TonightEvent> events;  // spans overlapping the star's windows, by instant
+    std::vector<DatedEvent> dated;     // long-period stars observable tonight, by date
     std::vector<TonightStar> stars;    // every listed star, in catalogue order
 };
+
+// A long-period date is near tonight within its uncertainty or this many days.
+inline constexpr double kNearDays = 10.0;
 
 // The listed stars of the catalogue over the night.
 Tonight buildTonight(const Catalogue& cat, const Night& night, double limit);
 
-// A star's predicted event times, Julian dates UT (geocentric), within [from, to]: the epochs
-// are heliocentric, so each is moved by the star's heliocentric correction.
-std::vector<double> eventTimes(const variable& v, double from, double to);
-// The same with the correction (days, heliocentric minus geocentric) given.
-std::vector<double> eventTimes(const variable& v, double from, double to, double correction);
+// One star's events tonight whose span overlaps its windows (star = its catalogue number).
+std::vector<TonightEvent> starEvents(const Night& night, const variable& v, int star,
+                                     const Place& p, const StarNight& s);
 
 // The minutes a star spends above `limit` in the night's dark.
 double observableMinutes(const Night& night, const variable& v, double limit);
 
-// The night's altitude curve of one star: altitudes sampled evenly from an hour and a half before
-// dusk to an hour and a half after dawn (evening to morning when there is no dark night, the
-// whole day in polar night), and its predicted events in that span.
+// The night's altitude curve of one star: altitudes sampled evenly over the night's span, its
+// predicted events and their spans in that span.
 struct AltitudeCurve {
-    double from = 0, to = 0;              // Julian dates UT
+    UtcJd from, to;
     std::vector<double> star, moon, sun;  // degrees, at from + i (to - from) / (n - 1)
-    std::vector<double> events;           // Julian dates UT
-    EventKind kind = EventKind::None;
+    std::vector<UtcJd> events;
+    std::vector<Window> spans;
+    EpochKind kind = EpochKind::Maximum;
     double limit = 20, dark = -12;  // degrees
-    double dusk = 0, dawn = 0;      // as the night's
+    UtcJd dusk, dawn;               // as the night's
 };
 AltitudeCurve altitudeCurve(const Night& night, const variable& v, double limit, int points = 241);
 
-// Texts: times as "hh:mm" of the Julian date shifted by `utcOffsetSeconds` (0 for UT).
-std::string clockText(double jd, int utcOffsetSeconds);
+// "hh:mm" of an instant in UT, and in a zone's local time at that instant (UT without a zone).
+std::string clockText(UtcJd t);
+std::string localClockText(UtcJd t, const ZoneOffset& zone);
+
+// The night by its local dates: "nuit du 21 au 22 décembre 2026", "night of 21–22 December
+// 2026" (the evening before the Sun's midnight and the morning after).
+std::string nightName(const Night& night, bool french, const ZoneOffset& zone);
+
+// "±56 min", "±1.5 j" ("d" in English); "" under five minutes.
+std::string plusMinusText(double days, bool french);
 
 struct TonightTexts {
-    std::vector<std::string> events;  // one row per event
-    std::vector<std::string> stars;   // one row per listed star
-    std::string eventsHeader, starsHeader;
-    std::string night;  // "Nuit noire ..." / "Dark from ..." summary line
+    std::string title;                // "Cette nuit : nuit du ... (déjà commencée)"
+    std::string night;                // the dark hours and the Moon
+    std::vector<std::string> events;  // one row per event, or the sentence of an empty list
+    std::vector<std::string> stars;   // one row per listed star, or the sentence
+    std::vector<std::string> dated;   // long-period stars
+    std::string eventsHeader, starsHeader, datedHeader;
 };
-// The rows of the Tonight view, in the interface's language; local time is UT shifted by
-// `utcOffsetSeconds` (the system's time zone at the night's middle).
+// The rows of the Tonight view, in the interface's language; local times in `zone`, each at the
+// zone's offset at its instant.
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
-                          int utcOffsetSeconds);
-// The text export: the night line, the events and the stars under their headers, CR LF ends.
+                          const ZoneOffset& zone);
+// The text export: the title and night lines, the events, the long-period stars and the stars
+// under their headers, CR LF ends.
 std::string tonightExport(const TonightTexts& texts);
 
 // The appended piece of an RR Lyrae row: the star's and the Sun's altitude at the maximum
-// (heliocentric Julian date `hjd`), e.g. "   Haut.  45.2  Soleil -15.3". `earth`, when given,
-// holds the Earth's states around the instant (a list of rows shares them).
-void appendAltitudes(std::string& out, const Site& site, const variable& v, double hjd, bool french,
+// (a heliocentric instant), e.g. "   Haut.  45.2  Soleil -15.3". `earth`, when given, holds the
+// Earth's states around the instant (a list of rows shares them).
+void appendAltitudes(std::string& out, const Site& site, const variable& v, Hjd t, bool french,
                      const EarthNodes* earth = nullptr);
-// True when at `hjd` the star is above the limit while the Sun is below the darkness altitude.
-bool observableAt(const ObservingSite& site, const variable& v, double hjd,
+// True when at `t` the star is above the limit while the Sun is below the darkness altitude.
+bool observableAt(const ObservingSite& site, const variable& v, Hjd t,
                   const EarthNodes* earth = nullptr);
 
 }  // namespace taliven::sky

@@ -7,34 +7,43 @@
 #include <algorithm>
 #include <cmath>
 
+using taliven::EpochKind;
+using taliven::UtcJd;
 using taliven::sky::AltitudeCurve;
-using taliven::sky::EventKind;
 
 namespace {
 
-constexpr double kLowest = -10, kHighest = 90;  // altitude axis, degrees
-constexpr double kSunset = -50.0 / 60.0;        // the Sun's centre at sunset
+constexpr double kHighest = 90;           // altitude axis, degrees
+constexpr double kSunset = -50.0 / 60.0;  // the Sun's centre at sunset
 
 }  // namespace
 
-QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QSize size) {
-    QImage img(size.expandedTo(QSize(120, 80)), QImage::Format_ARGB32_Premultiplied);
+QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QSize size,
+                           qreal devicePixelRatio) {
+    const QSize logical = size.expandedTo(QSize(120, 80));
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage img(logical * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
     img.fill(QColor(0xf4, 0xf6, 0xfa));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QFontMetrics fm = p.fontMetrics();
     const int left = fm.horizontalAdvance(QStringLiteral("-90°")) + 8;
     const int top = fm.height() + 6, bottom = 2 * fm.height() + 6, right = 10;
-    const QRectF plot(left, top, img.width() - left - right, img.height() - top - bottom);
+    const QRectF plot(left, top, logical.width() - left - right, logical.height() - top - bottom);
     const std::size_t n = c.star.size();
     if (n < 2 || !(c.to > c.from) || plot.width() < 10 || plot.height() < 10) return img;
 
-    auto xAt = [&](double jd) {
-        return plot.left() + (jd - c.from) / (c.to - c.from) * plot.width();
-    };
+    // The axis goes down as far as the star does (in steps of 15 degrees), so the part of the
+    // night below the horizon is drawn, not pressed against the edge.
+    const double lowestStar = *std::min_element(c.star.begin(), c.star.end());
+    const double lowest = std::clamp(
+        std::floor(std::min({lowestStar, c.limit - 5, -10.0}) / 15.0) * 15.0, -90.0, -10.0);
+    auto xAt = [&](UtcJd t) { return plot.left() + (t - c.from) / (c.to - c.from) * plot.width(); };
+    // Not clamped: a curve that goes below the axis leaves the plot through its bottom edge (the
+    // drawing is clipped) rather than running along it.
     auto yAt = [&](double alt) {
-        const double a = std::clamp(alt, kLowest, kHighest);
-        return plot.bottom() - (a - kLowest) / (kHighest - kLowest) * plot.height();
+        return plot.bottom() - (alt - lowest) / (kHighest - lowest) * plot.height();
     };
     const double step = (c.to - c.from) / double(n - 1);
 
@@ -47,10 +56,21 @@ QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QS
         const double x0 = xAt(c.from + i * step), x1 = xAt(c.from + (i + 1) * step);
         p.fillRect(QRectF(x0, plot.top(), x1 - x0 + 0.6, plot.height()), shade);
     }
+    // Below the horizon: the ground.
+    p.fillRect(QRectF(plot.left(), yAt(0), plot.width(), plot.bottom() - yAt(0)),
+               QColor(0x8d, 0x6e, 0x4a, 70));
+    // The events' spans: the eclipse, the rise to a maximum and as long after.
+    for (const taliven::sky::Window& w : c.spans) {
+        const double x0 = std::max(plot.left(), xAt(w.from)),
+                     x1 = std::min(plot.right(), xAt(w.to));
+        if (x1 > x0)
+            p.fillRect(QRectF(x0, plot.top(), x1 - x0, plot.height()),
+                       QColor(0x1a, 0x7f, 0x37, 45));
+    }
 
     // Altitude grid every 15 degrees, the horizon and the limit.
     p.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    for (int a = 0; a <= 90; a += 15)
+    for (int a = static_cast<int>(lowest); a <= 90; a += 15)
         p.drawLine(QPointF(plot.left(), yAt(a)), QPointF(plot.right(), yAt(a)));
     p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1));
     p.drawLine(QPointF(plot.left(), yAt(0)), QPointF(plot.right(), yAt(0)));
@@ -59,11 +79,11 @@ QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QS
 
     // Hours (UT) along the time axis.
     p.setPen(QColor(0x22, 0x22, 0x22));
-    const double firstHour = std::ceil((c.from + 0.5) * 24.0 - 1e-9) / 24.0 - 0.5;
+    const UtcJd firstHour(std::ceil((c.from.jd() + 0.5) * 24.0 - 1e-9) / 24.0 - 0.5);
     const int every =
         plot.width() / ((c.to - c.from) * 24) < fm.horizontalAdvance("00") * 2 ? 2 : 1;
-    for (double h = firstHour; h <= c.to + 1e-9; h += 1.0 / 24) {
-        const int hour = static_cast<int>(std::llround((h + 0.5) * 24.0)) % 24;
+    for (UtcJd h = firstHour; h <= c.to + 1e-9; h += 1.0 / 24) {
+        const int hour = static_cast<int>(std::llround((h.jd() + 0.5) * 24.0)) % 24;
         const double x = xAt(h);
         p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 3));
         if (hour % every == 0) {
@@ -73,13 +93,13 @@ QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QS
                 label);
         }
     }
-    for (int a = 0; a <= 90; a += 30) {
+    for (int a = static_cast<int>(lowest) / 30 * 30; a <= 90; a += 30) {
         const QString label = QString::number(a) + QChar(0xb0);
         p.drawText(
             QPointF(plot.left() - fm.horizontalAdvance(label) - 4, yAt(a) + fm.ascent() / 2.0 - 1),
             label);
     }
-    p.drawText(QPointF(plot.right() - fm.horizontalAdvance(text.timeAxis), img.height() - 4),
+    p.drawText(QPointF(plot.right() - fm.horizontalAdvance(text.timeAxis), logical.height() - 4),
                text.timeAxis);
 
     // The Moon, then the star over it.
@@ -102,8 +122,8 @@ QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QS
 
     // Predicted events.
     p.setPen(QPen(QColor(0x1a, 0x7f, 0x37), 1.5));
-    const QString mark = c.kind == EventKind::Minimum ? text.minimum : text.maximum;
-    for (double e : c.events) {
+    const QString mark = c.kind == EpochKind::Minimum ? text.minimum : text.maximum;
+    for (UtcJd e : c.events) {
         const double x = xAt(e);
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         p.drawText(QPointF(x + 3, plot.top() + fm.ascent() + 2), mark);
@@ -113,7 +133,7 @@ QImage renderAltitudeCurve(const AltitudeCurve& c, const CurveCaptions& text, QS
     // Title and legend.
     p.setPen(QColor(0x11, 0x11, 0x11));
     p.drawText(QPointF(left, fm.ascent() + 2), text.title);
-    double lx = img.width() - right;
+    double lx = logical.width() - right;
     auto legend = [&](const QString& label, const QPen& pen) {
         lx -= fm.horizontalAdvance(label) + 26;
         p.setPen(pen);
@@ -146,11 +166,14 @@ void AltitudeCurveView::clear() {
 }
 
 const QImage& AltitudeCurveView::picture() {
-    if (cache_.size() != size()) {
+    // Drawn at the screen's pixels: sharp on a screen of two pixels a point.
+    const qreal dpr = devicePixelRatioF();
+    if (cache_.deviceIndependentSize().toSize() != size() || cache_.devicePixelRatio() != dpr) {
         if (hasCurve_) {
-            cache_ = renderAltitudeCurve(curve_, text_, size());
+            cache_ = renderAltitudeCurve(curve_, text_, size(), dpr);
         } else {
-            cache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            cache_.setDevicePixelRatio(dpr);
             cache_.fill(palette().color(QPalette::Window));
         }
     }

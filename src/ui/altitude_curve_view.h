@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The night's altitude curve of one star: altitude against time from dusk to dawn, twilight
-// shaded, the Moon's altitude, the altitude limit and the star's predicted events. Drawn with
-// QPainter into an image kept until the curve or the size changes.
+// shaded, the ground below the horizon, the Moon's altitude, the altitude limit and the star's
+// predicted events with their spans shaded. Drawn with QPainter into an image at the screen's
+// device pixel ratio, kept until the curve, the size or the ratio changes.
 #pragma once
 
 #include <QImage>
@@ -18,9 +19,10 @@ struct CurveCaptions {
     QString maximum = QStringLiteral("Max"), minimum = QStringLiteral("Min");
 };
 
-// The picture of a curve at a size; hours on the time axis are UT.
+// The picture of a curve at a size (in points) and device pixel ratio; hours on the time axis
+// are UT.
 QImage renderAltitudeCurve(const taliven::sky::AltitudeCurve& curve, const CurveCaptions& text,
-                           QSize size);
+                           QSize size, qreal devicePixelRatio = 1.0);
 
 class AltitudeCurveView : public QWidget {
     Q_OBJECT

@@ -16,6 +16,7 @@
 #include "analysis/times.h"
 #include "app/language.h"
 #include "catalogue/clock.h"
+#include "catalogue/ephemeris.h"
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui_analysis_window.h"
@@ -137,7 +138,7 @@ void AnalysisWindow::setAdoptedTable(AdoptedTable* table, std::function<void()> 
     adoptedChanged_ = std::move(changed);
 }
 
-void AnalysisWindow::showStar(int star, const MeasureSet* set) {
+void AnalysisWindow::showStar(int star, std::shared_ptr<const MeasureSet> set) {
     const Catalogue& cat = state_.catalogue;
     if (star < 1 || star > cat.CatalogueCount()) return;
     const bool newStar = star != star_;
@@ -153,7 +154,7 @@ void AnalysisWindow::showStar(int star, const MeasureSet* set) {
             ui_->EditPeriodeMin->setText(QStringLiteral("0.2"));
             ui_->EditPeriodeMax->setText(QStringLiteral("10"));
         }
-        const bool minima = isEclipsingType(v.VarType);
+        const bool minima = epochKindOf(v.VarType) == EpochKind::Minimum;
         ui_->RadioMinimum->setChecked(minima);
         ui_->RadioMaximum->setChecked(!minima);
         ui_->ComboMethodeInstant->setCurrentIndex(minima ? 1 : 0);
@@ -166,14 +167,14 @@ void AnalysisWindow::showStar(int star, const MeasureSet* set) {
         ui_->ButtonAjouterInstant->setEnabled(false);
         timings_ = loadTimings(v.Name, cat.abbrev(v));
     }
-    setMeasures(set);
+    setMeasures(std::move(set));
     showTimings();
     show();
     raise();
 }
 
-void AnalysisWindow::setMeasures(const MeasureSet* set) {
-    set_ = set;
+void AnalysisWindow::setMeasures(std::shared_ptr<const MeasureSet> set) {
+    set_ = std::move(set);
     fillBands();
 }
 
@@ -217,6 +218,8 @@ SeriesRequest AnalysisWindow::request(bool span) const {
         if (r.fromJd > r.toJd) std::swap(r.fromJd, r.toJd);
     }
     r.scale = ui_->CheckBJD->isChecked() ? TimeScale::BJD_TDB : TimeScale::HJD;
+    // The measures given are those the light curve shows: discrepant ones only when asked for.
+    r.includeDiscrepant = true;
     if (star_ >= 1 && star_ <= state_.catalogue.CatalogueCount()) {
         r.raHours = state_.catalogue[star_].RA;
         r.decDegrees = state_.catalogue[star_].Dec;
@@ -229,7 +232,8 @@ CycleElements AnalysisWindow::elements() const {
     const variable& v = state_.catalogue[star_];
     if (!(v.Period > 0) || !(v.Epoch > 0)) return {};
     return {v.Epoch + 2400000.0, v.Period,
-            isEclipsingType(v.VarType) ? ExtremumKind::Minimum : ExtremumKind::Maximum};
+            epochKindOf(v.VarType) == EpochKind::Minimum ? ExtremumKind::Minimum
+                                                         : ExtremumKind::Maximum};
 }
 
 void AnalysisWindow::searchPeriod() {
@@ -334,7 +338,7 @@ void AnalysisWindow::usePeriod() {
     // The epoch: the brightest phase of the folded measures (the faintest for eclipsing
     // binaries, whose epochs are minima).
     const bool minima = star_ >= 1 && star_ <= state_.catalogue.CatalogueCount() &&
-                        isEclipsingType(state_.catalogue[star_].VarType);
+                        epochKindOf(state_.catalogue[star_].VarType) == EpochKind::Minimum;
     const PeriodogramInput in{searched_.t, searched_.mag, searched_.err};
     const double epoch = foldedExtremumTime(in, p.period, !minima);
     emit periodChosen(p.period, epoch - 2400000.0);
@@ -379,7 +383,7 @@ void AnalysisWindow::measureExtremum() {
     std::vector<double> jd, mag;
     if (timing_.ok() && !s.empty()) {
         const std::size_t mid = s.size() / 2;
-        const double shift = s.t[mid] - set_->measures[s.measure[mid]].jd;
+        const double shift = s.t[mid] - set_->measures[s.measure[mid]].jd.jd();
         for (std::size_t i = 0; i < timing_.curveT.size(); ++i) {
             jd.push_back(timing_.curveT[i] - shift);
             mag.push_back(timing_.curveMag[i]);
@@ -505,7 +509,7 @@ void AnalysisWindow::adoptElements() {
     a.period = lin.period;
     a.timings = lin.used;
     a.spanDays = lin.span;
-    const LocalDateTime today = now();
+    const CivilDateTime today = utcNowCivil();
     a.date = fmt::format("{:04d}-{:02d}-{:02d}", today.year, today.month, today.day);
     adopted_->adopt(state_.catalogue, star_, a);
     if (!saveAdopted(*adopted_)) informWriteFailure(QString::fromLatin1(kAdoptedElementsFile));

@@ -36,9 +36,10 @@ class AnalysisWindow : public QDialog {
     // Where adopted elements are kept, and what to call when they change (the main window
     // shows them again).
     void setAdoptedTable(taliven::analysis::AdoptedTable* table, std::function<void()> changed);
-    // The star and the measures of the light curve (they must outlive the next call).
-    void showStar(int star, const taliven::MeasureSet* set);
-    void setMeasures(const taliven::MeasureSet* set);
+    // The star and the measures the light curve shows (discrepant ones only when it shows
+    // them).
+    void showStar(int star, std::shared_ptr<const taliven::MeasureSet> set);
+    void setMeasures(std::shared_ptr<const taliven::MeasureSet> set);
     // The span picked on the light curve (geocentric Julian dates).
     void setSpan(double fromJd, double toJd);
 
@@ -87,7 +88,7 @@ class AnalysisWindow : public QDialog {
     taliven::analysis::AdoptedTable* adopted_ = nullptr;
     std::function<void()> adoptedChanged_;
     int star_ = 0;
-    const taliven::MeasureSet* set_ = nullptr;
+    std::shared_ptr<const taliven::MeasureSet> set_;
     double spanFrom_ = 0, spanTo_ = 0;
 
     std::unique_ptr<Job> job_;

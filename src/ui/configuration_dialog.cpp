@@ -3,14 +3,17 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTimeZone>
 
 #include "app/configuration.h"
+#include "app/language.h"
 #include "app/site.h"
 #include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
@@ -58,6 +61,12 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
       download_(download),
       saveConfig_(std::move(saveConfig)) {
     ui_->setupUi(this);
+    // Return in a field must not press a button: a dialog makes its push buttons auto-default,
+    // and the first of them (a "..." browse button) would open its file chooser.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     for (const CaptionText& c : configEnglishCaptions())
         if (QObject* o = captionTarget(this, c)) designed_[o] = textOf(o);
 
@@ -79,6 +88,18 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
         connect(edit, &QLineEdit::editingFinished, this,
                 [this, edit, &f] { siteFieldEdited(edit, f); });
     }
+    {
+        QStringList zones;
+        for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
+            zones << QString::fromUtf8(id);
+        auto* completer = new QCompleter(zones, this);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        ui_->LabeledEditSiteFuseauHoraire->setCompleter(completer);
+        ui_->LabeledEditSiteFuseauHoraire->setPlaceholderText(
+            QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        connect(ui_->LabeledEditSiteFuseauHoraire, &QLineEdit::editingFinished, this,
+                [this] { timeZoneEdited(); });
+    }
     for (const BrowseButton& b : browseButtons()) {
         auto* button = findChild<QPushButton*>(QString::fromLatin1(b.objectName));
         const char* name = b.objectName;
@@ -91,6 +112,7 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
     connect(ui_->RadioButtonLangue1, &QRadioButton::clicked, this, [this] { chooseFrench(); });
     connect(ui_->RadioButtonLangue2, &QRadioButton::clicked, this, [this] { chooseEnglish(); });
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { saveConfiguration(); });
+    connect(ui_->ButtonFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { downloadCatalogue(); });
     connect(ui_->ButtonMAJCodeUAI, &QPushButton::clicked, this,
             [this] { downloadObservatoryCodes(); });
@@ -113,6 +135,12 @@ void ConfigurationDialog::showSettings() {
         if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(f.objectName)))
             edit->setText(q(s.*f.setting));
     }
+    ui_->LabeledEditSiteFuseauHoraire->setText(q(s.SiteFuseauHoraire));
+    ui_->LabeledEditSiteFuseauHoraire->setToolTip(
+        isFrench(s.Langage)
+            ? QStringLiteral("Nom IANA du fuseau du site (Europe/Paris) ; vide : celui de "
+                             "l'ordinateur")
+            : QStringLiteral("IANA name of the site's zone (Europe/Paris); empty: the computer's"));
     ui_->RadioButtonLangue1->setChecked(s.Langage == "FR");
     ui_->RadioButtonLangue2->setChecked(s.Langage == "EN");
     ui_->CheckBoxForceGEOS->setChecked(s.ForceGEOS);
@@ -143,6 +171,28 @@ void ConfigurationDialog::siteFieldEdited(QLineEdit* edit, const SiteField& f) {
     s.SiteSection = true;
 }
 
+void ConfigurationDialog::timeZoneEdited() {
+    Settings& s = state_.settings;
+    QLineEdit* edit = ui_->LabeledEditSiteFuseauHoraire;
+    const QString text = edit->text().trimmed();
+    if (text.toStdString() == s.SiteFuseauHoraire) return;
+    const QByteArray id = text.toUtf8();
+    if (!text.isEmpty() && !QTimeZone::isTimeZoneIdAvailable(id)) {
+        edit->setText(q(s.SiteFuseauHoraire));
+        prompts_.inform(isFrench(s.Langage)
+                            ? QStringLiteral("Le fuseau horaire « %1 » est inconnu : donnez un nom "
+                                             "comme Europe/Paris, ou rien pour celui de "
+                                             "l'ordinateur.")
+                                  .arg(text)
+                            : QStringLiteral("The time zone \"%1\" is unknown: give a name such as "
+                                             "Europe/Paris, or nothing for the computer's.")
+                                  .arg(text));
+        return;
+    }
+    s.SiteFuseauHoraire = text.toStdString();
+    s.SiteSection = true;
+}
+
 void ConfigurationDialog::forceSavedElementsToggled() {
     state_.settings.ForceGEOS = ui_->CheckBoxForceGEOS->isChecked();
 }
@@ -164,6 +214,18 @@ void ConfigurationDialog::saveConfiguration() {
 }
 
 void ConfigurationDialog::browse(const char* buttonName) {
+    {
+        QStringList zones;
+        for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
+            zones << QString::fromUtf8(id);
+        auto* completer = new QCompleter(zones, this);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        ui_->LabeledEditSiteFuseauHoraire->setCompleter(completer);
+        ui_->LabeledEditSiteFuseauHoraire->setPlaceholderText(
+            QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        connect(ui_->LabeledEditSiteFuseauHoraire, &QLineEdit::editingFinished, this,
+                [this] { timeZoneEdited(); });
+    }
     for (const BrowseButton& b : browseButtons()) {
         if (std::string_view(b.objectName) != buttonName) continue;
         auto* field = findChild<QLineEdit*>(QString::fromLatin1(b.field));

@@ -46,6 +46,9 @@ class ConfigurationDialog : public QDialog {
     // A site field left with a new text: stored when it is accepted, otherwise refused with a
     // message and put back.
     void siteFieldEdited(QLineEdit* edit, const taliven::SiteField& f);
+    // The site's time zone left with a new text: an IANA name the system knows, or empty for the
+    // computer's zone; anything else is refused with a message and put back.
+    void timeZoneEdited();
 
   private:
     void browse(const char* buttonName);

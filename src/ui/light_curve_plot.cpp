@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
+#include "catalogue/calendar.h"
 #include "catalogue/textutil.h"
 
 using namespace taliven;
@@ -52,17 +54,20 @@ void drawShape(QPainter& p, Shape s, bool filled) {
     }
 }
 
-Sprite spriteOf(void (*draw)(QPainter&)) {
-    QImage img(13, 13, QImage::Format_ARGB32_Premultiplied);
+// At `scale` pixels a point (the screen's device pixel ratio, rounded).
+Sprite spriteOf(void (*draw)(QPainter&), int scale) {
+    QImage img(13 * scale, 13 * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
+        p.scale(scale, scale);
         draw(p);
     }
     Sprite s;
+    const int centre = 6 * scale + scale / 2;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(img.pixel(x, y)) > 0) s.offsets.emplace_back(x - 6, y - 6);
+            if (qAlpha(img.pixel(x, y)) > 0) s.offsets.emplace_back(x - centre, y - centre);
     return s;
 }
 
@@ -76,21 +81,29 @@ void drawOne(QPainter& p) {
     drawShape(p, static_cast<Shape>(S), F);
 }
 
-const Sprites& sprites() {
-    static const Sprites s = [] {
-        Sprites out;
-        out.filled = {spriteOf(drawOne<Circle, true>), spriteOf(drawOne<Square, true>),
-                      spriteOf(drawOne<Diamond, true>), spriteOf(drawOne<Triangle, true>)};
-        out.hollow = {spriteOf(drawOne<Circle, false>), spriteOf(drawOne<Square, false>),
-                      spriteOf(drawOne<Diamond, false>), spriteOf(drawOne<Triangle, false>)};
-        out.fainter = spriteOf([](QPainter& p) {
+Sprites makeSprites(int k) {
+    Sprites out;
+    out.filled = {spriteOf(drawOne<Circle, true>, k), spriteOf(drawOne<Square, true>, k),
+                  spriteOf(drawOne<Diamond, true>, k), spriteOf(drawOne<Triangle, true>, k)};
+    out.hollow = {spriteOf(drawOne<Circle, false>, k), spriteOf(drawOne<Square, false>, k),
+                  spriteOf(drawOne<Diamond, false>, k), spriteOf(drawOne<Triangle, false>, k)};
+    out.fainter = spriteOf(
+        [](QPainter& p) {
             p.setPen(QPen(Qt::black, 1));
             const QPoint pts[] = {{1, 2}, {11, 2}, {6, 11}};
             p.drawPolygon(pts, 3);
-        });
-        return out;
-    }();
-    return s;
+        },
+        k);
+    return out;
+}
+
+// The marks at 1 to 4 pixels a point, made when first asked.
+const Sprites& sprites(int scale = 1) {
+    static std::array<std::unique_ptr<Sprites>, 4> made;
+    const int k = std::clamp(scale, 1, 4);
+    auto& s = made[static_cast<std::size_t>(k - 1)];
+    if (!s) s = std::make_unique<Sprites>(makeSprites(k));
+    return *s;
 }
 
 // Colours and shapes of the usual bands; other bands take the next ones of the palette.
@@ -167,9 +180,9 @@ void LightCurvePlot::invalidate() {
     update();
 }
 
-void LightCurvePlot::setMeasures(const MeasureSet* set) {
-    set_ = set;
-    if (phase_) setPhase(true, period_, epochJd_);
+void LightCurvePlot::setMeasures(std::shared_ptr<const MeasureSet> set) {
+    set_ = std::move(set);
+    if (phase_) setPhase(true, ephemeris_, correction_);
     invalidate();
 }
 
@@ -179,17 +192,18 @@ void LightCurvePlot::setFitCurve(std::vector<double> jd, std::vector<double> mag
     invalidate();
 }
 
-void LightCurvePlot::setPhase(bool on, double period, double epochJd) {
-    phase_ = on && period > 0;
-    period_ = period;
-    epochJd_ = epochJd;
+void LightCurvePlot::setPhase(bool on, const Ephemeris& e, CorrectionAt correction) {
+    phase_ = on && e.period() > 0;
+    ephemeris_ = e;
+    correction_ = std::move(correction);
     phases_.clear();
-    if (phase_ && set_) phases_ = foldPhases(set_->measures, period, epochJd);
+    if (phase_ && set_) phases_ = foldPhases(set_->measures, ephemeris_, correction_);
     invalidate();
 }
 
-void LightCurvePlot::setPredicted(std::vector<double> times, bool minima) {
-    predicted_ = std::move(times);
+void LightCurvePlot::setPredicted(const std::vector<UtcJd>& times, bool minima) {
+    predicted_.clear();
+    for (UtcJd t : times) predicted_.push_back(t.jd());
     minima_ = minima;
     invalidate();
 }
@@ -222,7 +236,7 @@ void LightCurvePlot::resetView() {
         v.x1 = 2.05;
     } else if (any) {
         const auto [first, last] = std::ranges::minmax_element(set_->measures, {}, &Measure::jd);
-        const double lo = first->jd, hi = last->jd;
+        const double lo = first->jd.jd(), hi = last->jd.jd();
         const double pad = std::max((hi - lo) * 0.03, 0.5);
         v.x0 = lo - pad;
         v.x1 = hi + pad;
@@ -262,7 +276,7 @@ QRect LightCurvePlot::plotArea(QSize size) const {
 }
 
 double LightCurvePlot::xOf(const Measure& m, std::size_t i) const {
-    return phase_ && i < phases_.size() ? phases_[i] : m.jd;
+    return phase_ && i < phases_.size() ? phases_[i] : m.jd.jd();
 }
 
 QPoint LightCurvePlot::pixelOf(int measure) const {
@@ -300,9 +314,9 @@ QString LightCurvePlot::toolTipAt(QPoint at) const {
     const int i = measureAt(at);
     if (i < 0) return {};
     const Measure& m = set_->measures[static_cast<std::size_t>(i)];
-    QString text = QString::fromStdString(civilText(m.jd)) +
+    QString text = QString::fromStdString(civilText(m.jd.jd())) +
                    (english_ ? QStringLiteral(" UT  (JD ") : QStringLiteral(" TU  (JD ")) +
-                   number(m.jd, 5) + QStringLiteral(")\n");
+                   number(m.jd.jd(), 5) + QStringLiteral(")\n");
     text += QString::fromStdString(set_->bandOf(m)) + QStringLiteral("  ") +
             (m.fainterThan ? QStringLiteral("<") : QString()) + magnitudeText(m.magnitude) +
             (m.uncertain ? QStringLiteral(":") : QString());
@@ -314,8 +328,9 @@ QString LightCurvePlot::toolTipAt(QPoint at) const {
     return text;
 }
 
-QImage LightCurvePlot::picture(QSize size) const {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+QImage LightCurvePlot::picture(QSize size, qreal devicePixelRatio) const {
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
     drawPicture(image);
     return image;
 }
@@ -323,7 +338,12 @@ QImage LightCurvePlot::picture(QSize size) const {
 void LightCurvePlot::drawPicture(QImage& image) const {
     if (image.isNull()) return;
     image.fill(Qt::white);
-    const QRect area = plotArea(image.size());
+    // Laid out in points; the painter scales to the image's device pixel ratio, and the marks
+    // written into the pixels are drawn at that ratio too.
+    const qreal dpr = image.devicePixelRatio();
+    const int scale = std::clamp(static_cast<int>(std::lround(dpr)), 1, 4);
+    const QSize logical = image.deviceIndependentSize().toSize();
+    const QRect area = plotArea(logical);
     const Mapper map(area, view_);
     const QFont small = [this] {
         QFont f = font();
@@ -380,9 +400,10 @@ void LightCurvePlot::drawPicture(QImage& image) const {
     }
 
     // The marks, written into the pixels: far faster than a painter call each.
+    const QRgb kDiscrepantColour = qPremultiply(QColor(0xb0, 0xb0, 0xb0).rgba());
     std::vector<std::size_t> bandCounts(set_ ? set_->bands.size() : 0, 0);
     if (set_ && !set_->measures.empty() && image.depth() == 32) {
-        const Sprites& sp = sprites();
+        const Sprites& sp = sprites(scale);
         std::vector<QRgb> colours;
         std::vector<const Sprite*> filled, hollow;
         for (std::size_t b = 0; b < set_->bands.size(); ++b) {
@@ -395,24 +416,29 @@ void LightCurvePlot::drawPicture(QImage& image) const {
         auto* bits = reinterpret_cast<QRgb*>(image.bits());
         const qsizetype stride = image.bytesPerLine() / 4;
         // A picture smaller than the room around the plot leaves part of the area outside it.
-        const int left = area.left(), top = area.top();
-        const int right = std::min(area.right(), image.width() - 1);
-        const int bottom = std::min(area.bottom(), image.height() - 1);
+        const int left = static_cast<int>(std::lround(area.left() * dpr)),
+                  top = static_cast<int>(std::lround(area.top() * dpr));
+        const int right = std::min(static_cast<int>(std::lround((area.right() + 1) * dpr)) - 1,
+                                   image.width() - 1);
+        const int bottom = std::min(static_cast<int>(std::lround((area.bottom() + 1) * dpr)) - 1,
+                                    image.height() - 1);
+        const int margin = 6 * scale;
         const int copies = phase_ ? 2 : 1;
         for (std::size_t i = 0; i < set_->measures.size(); ++i) {
             const Measure& m = set_->measures[i];
             if (m.band >= colours.size()) continue;
             ++bandCounts[m.band];
-            const double fy = map.py(m.magnitude);
-            if (!(fy >= top - 6 && fy <= bottom + 6)) continue;
+            const double fy = map.py(m.magnitude) * dpr;
+            if (!(fy >= top - margin && fy <= bottom + margin)) continue;
             const int py = static_cast<int>(std::lround(fy));
             const Sprite& s = m.fainterThan ? sp.fainter
                               : m.uncertain ? *hollow[m.band]
                                             : *filled[m.band];
-            const QRgb colour = colours[m.band];
+            // A measure the database flags discrepant is drawn grey, apart from its band.
+            const QRgb colour = m.discrepant ? kDiscrepantColour : colours[m.band];
             for (int c = 0; c < copies; ++c) {
-                const double fx = map.px(xOf(m, i) + c);
-                if (!(fx >= left - 6 && fx <= right + 6)) continue;
+                const double fx = map.px(xOf(m, i) + c) * dpr;
+                if (!(fx >= left - margin && fx <= right + margin)) continue;
                 const int px = static_cast<int>(std::lround(fx));
                 for (const QPoint& o : s.offsets) {
                     const int X = px + o.x(), Y = py + o.y();
@@ -429,11 +455,12 @@ void LightCurvePlot::drawPicture(QImage& image) const {
     p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(area.adjusted(0, 0, -1, -1));
-    p.drawText(
-        QRect(area.left(), image.height() - fm.height() - 1, area.width(), fm.height()),
-        Qt::AlignRight | Qt::AlignBottom,
-        phase_ ? QStringLiteral("Phase")
-               : (english_ ? QStringLiteral("JD, date (UT)") : QStringLiteral("JD, date (TU)")));
+    p.drawText(QRect(area.left(), logical.height() - fm.height() - 1, area.width(), fm.height()),
+               Qt::AlignRight | Qt::AlignBottom,
+               phase_ ? (english_ ? QStringLiteral("Phase (heliocentric JD)")
+                                  : QStringLiteral("Phase (JD héliocentrique)"))
+                      : (english_ ? QStringLiteral("Geocentric JD, date (UT)")
+                                  : QStringLiteral("JD géocentrique, date (TU)")));
 
     // Predicted maxima (minima): ticks above the plot, dotted lines through it when few.
     const QColor markColour(0xe6, 0x6a, 0x00);
@@ -475,19 +502,21 @@ void LightCurvePlot::drawPicture(QImage& image) const {
     // Legend: bands with their number of measures, then the kinds of marks.
     int ly = area.top() + 2;
     const int lx = area.right() + 12;
+    // The legend's marks as the plot's, each pixel a square of the image's pixels.
     auto legendSprite = [&](const Sprite& s, QColor c, int cy) {
-        for (const QPoint& o : s.offsets) {
-            p.setPen(c);
-            p.drawPoint(lx + 6 + o.x(), cy + o.y());
-        }
+        const double px = 1.0 / scale;
+        for (const QPoint& o : s.offsets)
+            p.fillRect(
+                QRectF(lx + 6 + (o.x() + scale / 2) * px, cy + (o.y() + scale / 2) * px, px, px),
+                c);
     };
     const int lineH = std::max(14, fm.height() + 2);
     if (set_) {
         for (std::size_t b = 0; b < set_->bands.size(); ++b) {
             if (bandCounts[b] == 0) continue;
-            if (ly > image.height() - 4 * lineH) break;
+            if (ly > logical.height() - 4 * lineH) break;
             const Shape s = bandShape(set_->bands[b], b);
-            legendSprite(sprites().filled[s], bandColor(set_->bands[b], b), ly + lineH / 2);
+            legendSprite(sprites(scale).filled[s], bandColor(set_->bands[b], b), ly + lineH / 2);
             p.setPen(QColor(0x30, 0x30, 0x30));
             p.drawText(QRect(lx + 16, ly, kRight - 30, lineH), Qt::AlignLeft | Qt::AlignVCenter,
                        QString::fromStdString(set_->bands[b]) + QStringLiteral(" (") +
@@ -496,12 +525,12 @@ void LightCurvePlot::drawPicture(QImage& image) const {
         }
     }
     ly += lineH / 2;
-    legendSprite(sprites().fainter, QColor(0x30, 0x30, 0x30), ly + lineH / 2);
+    legendSprite(sprites(scale).fainter, QColor(0x30, 0x30, 0x30), ly + lineH / 2);
     p.setPen(QColor(0x30, 0x30, 0x30));
     p.drawText(QRect(lx + 16, ly, kRight - 30, lineH), Qt::AlignLeft | Qt::AlignVCenter,
                english_ ? QStringLiteral("fainter than") : QStringLiteral("plus faible que"));
     ly += lineH;
-    legendSprite(sprites().hollow[Circle], QColor(0x30, 0x30, 0x30), ly + lineH / 2);
+    legendSprite(sprites(scale).hollow[Circle], QColor(0x30, 0x30, 0x30), ly + lineH / 2);
     p.setPen(QColor(0x30, 0x30, 0x30));
     p.drawText(QRect(lx + 16, ly, kRight - 30, lineH), Qt::AlignLeft | Qt::AlignVCenter,
                english_ ? QStringLiteral("uncertain") : QStringLiteral("incertaine"));
@@ -535,8 +564,15 @@ void LightCurvePlot::drawPicture(QImage& image) const {
 }
 
 void LightCurvePlot::paintEvent(QPaintEvent*) {
-    if (dirty_ || cache_.size() != size()) {
-        if (cache_.size() != size()) cache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the screen's pixels: sharp on a screen of two pixels a point.
+    const qreal dpr = devicePixelRatioF();
+    const bool resized =
+        cache_.deviceIndependentSize().toSize() != size() || cache_.devicePixelRatio() != dpr;
+    if (dirty_ || resized) {
+        if (resized) {
+            cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            cache_.setDevicePixelRatio(dpr);
+        }
         drawPicture(cache_);
         ++redraws_;
         dirty_ = false;

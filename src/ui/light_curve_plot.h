@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The drawing of a light curve: magnitudes downward-brighter against the Julian date (with the
-// calendar dates) or against the phase (two cycles), one mark per band with a legend, open
-// downward marks for fainter-than measures, hollow marks for uncertain ones, and the predicted
-// maxima or minima along the time axis. The whole picture is drawn into a cached image, redrawn
-// only when the data, the view or the size change; the marks are written straight into its pixels
-// so that 100,000 of them redraw fast. Wheel: zoom about the pointer; left drag: zoom on the
-// rubber band; shift and left drag: picks a span of dates (spanPicked); right or middle drag:
-// pan; double click: whole view.
+// The drawing of a light curve: magnitudes downward-brighter against the geocentric Julian date
+// (with the calendar dates) or against the heliocentric phase (two cycles), one mark per band with
+// a legend, open downward marks for fainter-than measures, hollow marks for uncertain ones, grey
+// marks for those flagged discrepant, and the predicted maxima or minima along the time axis. The
+// whole picture is drawn into a cached image, redrawn only when the data, the view or the size
+// change; the marks are written straight into its pixels so that 100,000 of them redraw fast.
+// Wheel: zoom about the pointer; left drag: zoom on the rubber band; shift and left drag: picks a
+// span of dates (spanPicked); right or middle drag: pan; double click: whole view.
 #pragma once
 
 #include <QImage>
@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "archives/measures.h"
@@ -30,13 +31,14 @@ class LightCurvePlot : public QWidget {
 
     explicit LightCurvePlot(QWidget* parent = nullptr);
 
-    // The measures drawn; the set must outlive the plot or the next call.
-    void setMeasures(const taliven::MeasureSet* set);
-    // Phase mode folds on the period (days) and the epoch (full Julian date), two cycles shown.
-    void setPhase(bool on, double period, double epochJd);
+    // The measures drawn, shared with whoever gave them.
+    void setMeasures(std::shared_ptr<const taliven::MeasureSet> set);
+    // Phase mode folds on the ephemeris in heliocentric time (each measure's date moved by the
+    // star's correction), two cycles shown.
+    void setPhase(bool on, const taliven::Ephemeris& e, taliven::CorrectionAt correction);
     bool phaseMode() const { return phase_; }
-    // Predicted instants (full Julian dates) drawn along the time axis.
-    void setPredicted(std::vector<double> times, bool minima);
+    // Predicted instants (geocentric) drawn along the time axis.
+    void setPredicted(const std::vector<taliven::UtcJd>& times, bool minima);
     const std::vector<double>& predicted() const { return predicted_; }
     void setEnglish(bool english);
     // A fitted curve drawn over the measures (Julian dates and magnitudes; time axis only).
@@ -57,9 +59,10 @@ class LightCurvePlot : public QWidget {
     QPoint pixelOf(int measure) const;
     QRect plotArea() const { return plotArea(size()); }
 
-    // Draws the whole picture at a size into `image` (premultiplied ARGB32).
+    // Draws the whole picture into `image` (premultiplied ARGB32) at its size in points and its
+    // device pixel ratio.
     void drawPicture(QImage& image) const;
-    QImage picture(QSize size) const;
+    QImage picture(QSize size, qreal devicePixelRatio = 1.0) const;
     // Number of redraws of the cached image so far.
     int redraws() const { return redraws_; }
 
@@ -81,10 +84,11 @@ class LightCurvePlot : public QWidget {
     double xOf(const taliven::Measure& m, std::size_t i) const;
     void invalidate();
 
-    const taliven::MeasureSet* set_ = nullptr;
+    std::shared_ptr<const taliven::MeasureSet> set_;
     std::vector<double> phases_;
     bool phase_ = false;
-    double period_ = 0, epochJd_ = 0;
+    taliven::Ephemeris ephemeris_;
+    taliven::CorrectionAt correction_;
     std::vector<double> predicted_;
     bool minima_ = false;
     bool english_ = false;

@@ -2,17 +2,24 @@
 #include "ui/light_curve_window.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <cmath>
+#include <optional>
 
 #include "app/language.h"
 #include "catalogue/astro.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
+#include "sky/sky.h"
 #include "ui/analysis_window.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
+#include "ui/site_time.h"
 #include "ui_light_curve_window.h"
 
 using namespace taliven;
@@ -35,12 +42,14 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
       ui_(std::make_unique<Ui::LightCurveWindow>()),
       state_(state),
       prompts_(prompts),
-      download_(download) {
+      download_(download),
+      shown_(std::make_shared<const MeasureSet>()) {
     ui_->setupUi(this);
     // "Afficher" and "Actualiser": the range from the cache, or fetched again.
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
     connect(ui_->ButtonActualiser, &QPushButton::clicked, this, [this] { loadMeasures(true); });
     connect(ui_->CheckPhase, &QCheckBox::toggled, this, [this] { applyElements(); });
+    connect(ui_->CheckDiscordantes, &QCheckBox::toggled, this, [this] { showMeasures(); });
     connect(ui_->EditPeriode, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->EditEpoque, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->ButtonVueEntiere, &QPushButton::clicked, this, [this] { showWholeView(); });
@@ -89,7 +98,7 @@ void LightCurveWindow::openAnalysis() {
                     ui_->Plot->setFitCurve(std::move(jd), std::move(mag));
                 });
     }
-    analysis_->showStar(star_, &data_.set);
+    analysis_->showStar(star_, shown_);
 }
 
 void LightCurveWindow::applyElementsFromCatalogue() {
@@ -134,15 +143,15 @@ void LightCurveWindow::showStar(int star) {
     if (star < 1 || star > cat.CatalogueCount()) return;
     star_ = star;
     const variable& v = cat[star];
-    ui_->LabelEtoile->setText(q(v.Name + " " + cat.abbrev(v) + "   " + trim(v.VarType)));
-    const LocalDateTime today = now();
+    ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(v.VarType)));
+    const CivilDateTime today = localNow(siteZone(state_.settings));
     const QDate end(today.year, today.month, today.day);
     ui_->DateFin->setDate(end);
     ui_->DateDebut->setDate(end.addYears(-2));
     ui_->EditPeriode->setText(v.Period > 0 ? q(trim(fixed(v.Period, 0, 7))) : QString());
     ui_->EditEpoque->setText(v.Epoch > 0 ? q(trim(fixed(v.Epoch, 0, 4))) : QString());
     ui_->CheckPhase->setChecked(false);
-    if (analysis_ && analysis_->isVisible()) analysis_->showStar(star, &data_.set);
+    if (analysis_ && analysis_->isVisible()) analysis_->showStar(star, shown_);
     show();
     raise();
     ui_->Plot->setFocus();  // the wheel zooms at once
@@ -181,6 +190,8 @@ void LightCurveWindow::loadMeasures(bool refresh) {
         return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail));
     };
     const CurveFetch http = [this, resultOf](const std::string& url, const std::string& file) {
+        const ScopedTransferLimits bigger(
+            download_, withMaxBytes(download_.limits(), kDatabaseAnswerSizeLimit));
         return resultOf(download_.fetchHttp(url, file));
     };
     data_ = loadLightCurve(r, state_.observers, ftp, http);
@@ -192,32 +203,87 @@ void LightCurveWindow::loadMeasures(bool refresh) {
                             : QStringLiteral("aucune source choisie"));
     ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
 
-    ui_->Plot->setMeasures(&data_.set);
     ui_->Plot->setFitCurve({}, {});
-    if (analysis_) analysis_->setMeasures(&data_.set);
     ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
+    showMeasures();
+}
+
+void LightCurveWindow::showMeasures() {
+    shown_ = std::make_shared<const MeasureSet>(
+        ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set));
+    ui_->Plot->setMeasures(shown_);
+    if (analysis_) analysis_->setMeasures(shown_);
     applyElements();
     ui_->Plot->resetView();
 }
 
+namespace {
+
+// A field of the elements: empty (not given), a number, or a text that does not read.
+struct FieldValue {
+    bool readable = true;
+    double value = 0;
+};
+
+FieldValue readField(const QString& text) {
+    const std::string t = text.trimmed().toStdString();
+    if (t.empty()) return {};
+    const std::optional<double> v = tryReadNumber(t);
+    if (!v || !std::isfinite(*v)) return {false, 0};
+    return {true, *v};
+}
+
+}  // namespace
+
 void LightCurveWindow::applyElements() {
     if (star_ < 1 || star_ > state_.catalogue.CatalogueCount()) return;
     const variable& v = state_.catalogue[star_];
-    const double period = readNumber(ui_->EditPeriode->text().trimmed().toStdString());
-    const double epoch = readNumber(ui_->EditEpoque->text().trimmed().toStdString());
+    const FieldValue periodField = readField(ui_->EditPeriode->text());
+    const FieldValue epochField = readField(ui_->EditEpoque->text());
+    QStringList refused;
+    if (!periodField.readable || periodField.value < 0)
+        refused << (english() ? QStringLiteral("the period is not a number of days")
+                              : QStringLiteral("la période n'est pas un nombre de jours"));
+    if (!epochField.readable)
+        refused << (english() ? QStringLiteral("the epoch is not a Julian date")
+                              : QStringLiteral("l'époque n'est pas une date julienne"));
+    ui_->LabelElementsRefuses->setText(
+        refused.isEmpty()
+            ? QString()
+            : (english() ? QStringLiteral("Refused: ") : QStringLiteral("Refusé : ")) +
+                  refused.join(QStringLiteral(", ")));
+    if (!refused.isEmpty()) return;  // the drawing keeps the last elements that read
+    const double period = periodField.value;
+    // A full Julian date as well as JD - 2400000.
+    const double epoch = epochField.value > Ephemeris::kJulianOffset
+                             ? epochField.value - Ephemeris::kJulianOffset
+                             : epochField.value;
     // Without a period there is nothing to fold on.
     ui_->CheckPhase->setEnabled(period > 0);
     if (!(period > 0) && ui_->CheckPhase->isChecked()) {
         const QSignalBlocker quiet(ui_->CheckPhase);
         ui_->CheckPhase->setChecked(false);
     }
-    const bool phase = ui_->CheckPhase->isChecked() && period > 0;
-    const bool wasPhase = ui_->Plot->phaseMode();
-    ui_->Plot->setPhase(phase, period, epoch + 2400000.0);
+    // The catalogue's quality and source while the fields hold its elements; typed ones are the
+    // observer's own.
+    const Ephemeris catalogue = Ephemeris::of(v);
+    const bool same = period == v.Period && epoch == v.Epoch;
+    const Ephemeris e(epoch, period, catalogue.kind(),
+                      period == v.Period ? catalogue.quality() : PeriodQuality::Exact,
+                      same ? catalogue.source() : ElementsSource::Adopted,
+                      catalogue.riseOrEclipse(), catalogue.wander());
+
     const double from = julianDayOf(std::min(ui_->DateDebut->date(), ui_->DateFin->date()));
     const double to = julianDayOf(std::max(ui_->DateDebut->date(), ui_->DateFin->date())) + 1;
-    PredictedMarks marks = predictedMarks(period, epoch, isEclipsingType(v.VarType), from, to);
-    ui_->Plot->setPredicted(std::move(marks.times), marks.minima);
+    const auto corrections = std::make_shared<const sky::HeliocentricCorrections>(
+        v.RA, v.Dec, UtcJd(from - 1), UtcJd(to + 1));
+    const CorrectionAt correction = [corrections](UtcJd t) { return corrections->at(t); };
+
+    const bool phase = ui_->CheckPhase->isChecked() && period > 0;
+    const bool wasPhase = ui_->Plot->phaseMode();
+    ui_->Plot->setPhase(phase, e, correction);
+    const PredictedMarks marks = predictedMarks(e, UtcJd(from), UtcJd(to), correction);
+    ui_->Plot->setPredicted(marks.times, marks.minima);
     if (phase != wasPhase) ui_->Plot->resetView();
 }
 
@@ -230,10 +296,16 @@ void LightCurveWindow::exportPicture() {
                                                      : QStringLiteral("Exporter l'image (PNG)"));
     if (file.isEmpty()) return;
     const QImage image = ui_->Plot->picture(ui_->Plot->size());
-    if (!image.save(file, "PNG"))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    // Encoded in memory, then saved as every other file: a full disk or a killed run leaves the
+    // old picture whole.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const std::string path(QFile::encodeName(file).constData());
+    WriteResult w{FileReplacement::Failure::WriteFailed, 0};
+    if (image.save(&buffer, "PNG"))
+        w = saveFile(path, std::string_view(png.constData(), png.size()));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::exportMeasures() {
@@ -241,10 +313,9 @@ void LightCurveWindow::exportMeasures() {
         prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
-    if (!writeFileAtomic(file.toStdString(), measuresCsv(data_.set)))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    const std::string path(QFile::encodeName(file).constData());
+    const WriteResult w = saveFile(path, measuresCsv(*shown_));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::closeWindow() {

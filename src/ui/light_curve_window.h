@@ -34,13 +34,15 @@ class LightCurveWindow : public QDialog {
     Ui::LightCurveWindow* ui() const { return ui_.get(); }
     LightCurvePlot* plot() const;
     const taliven::LightCurveData& data() const { return data_; }
+    const taliven::MeasureSet& shown() const { return *shown_; }
 
     // Takes the catalogue star (its elements, the last two years), shows the window and its
     // measures (from the cache when it holds them).
     void showStar(int star);
     // Reads the measures of the date range and sources chosen; `refresh` fetches them again.
     void loadMeasures(bool refresh);
-    // Redraws after a change of the phase box or of the elements.
+    // Redraws after a change of the phase box or of the elements; a field that does not read
+    // as a number is refused with a message beside the fields.
     void applyElements();
     void showWholeView();
     void exportPicture();
@@ -62,8 +64,13 @@ class LightCurveWindow : public QDialog {
     taliven::AppState& state_;
     Prompts& prompts_;
     taliven::Downloader& download_;
+    // The measures drawn and exported: those of data_, the discrepant ones only when asked for.
+    void showMeasures();
+
     int star_ = 0;
     taliven::LightCurveData data_;
+    // Shared with the plot, which draws them.
+    std::shared_ptr<const taliven::MeasureSet> shown_;
     std::unique_ptr<AnalysisWindow> analysis_;
     taliven::analysis::AdoptedTable* adopted_ = nullptr;
     std::function<void()> adoptedChanged_;

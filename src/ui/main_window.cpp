@@ -34,6 +34,7 @@
 #include "ui/catalogue_progress_window.h"
 #include "ui/file_text.h"
 #include "ui/item_view_repaints.h"
+#include "ui/site_time.h"
 #include "ui/transfer_window.h"
 #include "ui_main_window.h"
 
@@ -412,15 +413,16 @@ void MainWindow::controlsToSettings() {
 }
 
 void MainWindow::startUpSheets() {
-    const LocalDateTime t = now();
+    // The sheets that show local dates and times take them in the site's zone.
+    const CivilDateTime t = localNow(siteZone(state_.settings));
     // Supernovae: search limit ten days back.
-    const LocalDateTime back = addDays(t, -10);
+    const CivilDateTime back = addDays(t, -10);
     ui_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
     // Variable sheet: the chart button's hint.
     ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
-    // RR Lyrae: now, as hour and minute of the day (taken whole from the clock: the fraction of
-    // the day multiplied back loses a minute at exact minutes).
-    const RRSearchControls rr = controlsForNow(t);
+    // RR Lyrae: now in UT, as the fields' "T.U." labels say, hour and minute taken whole from
+    // the clock (the fraction of the day multiplied back loses a minute at exact minutes).
+    const RRSearchControls rr = controlsForNow(utcNowCivil());
     ui_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
     ui_->SpinEdit1->setValue(rr.hour);
     ui_->SpinEdit2->setValue(rr.minute);

@@ -12,7 +12,7 @@
 #include "catalogue/textutil.h"
 #include "selection/filter.h"
 #include "ui/main_window.h"
-#include "ui/tonight_window.h"
+#include "ui/site_time.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -106,7 +106,7 @@ FilterCriteria MainWindow::filterCriteria() const {
         if (const auto site = observingSite(state_.settings)) {
             c.observable.limit = site->limit;
             c.observable.night =
-                std::make_shared<const sky::Night>(site->site, julianDateNowUT(), site->dark);
+                std::make_shared<const sky::Night>(site->site, taliven::utcNow(), site->dark);
         }
     }
     return c;

@@ -26,6 +26,7 @@
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
+#include "ui/site_time.h"
 #include "ui/tonight_window.h"
 #include "ui_main_window.h"
 
@@ -81,7 +82,7 @@ void MainWindow::showMaximaSheet() {
     c.minute = ui_->SpinEdit2->value();
 
     RRListRequest r;
-    r.T = searchInstant(c, now());
+    r.T = searchInstant(c, utcNowCivil());
     r.windowHours = ui_->SpinEditMaxiAvant->value();
     r.french = isFrench(state_.settings.Langage);
     r.countSuffix = state_.messages.rrFoundSuffix;
@@ -126,7 +127,7 @@ void MainWindow::maximaWindowChanged() {
 }
 
 void MainWindow::setSearchTimeToNow() {
-    const RRSearchControls c = controlsForNow(now());
+    const RRSearchControls c = controlsForNow(utcNowCivil());
     ui_->DateTimePicker2->setDate(QDate(c.year, c.month, c.day));
     ui_->SpinEdit1->setValue(c.hour);
     ui_->SpinEdit2->setValue(c.minute);

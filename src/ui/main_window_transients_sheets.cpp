@@ -26,6 +26,7 @@
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
+#include "ui/site_time.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -126,7 +127,7 @@ void MainWindow::fetchSupernovae() {
     TnsQuery query;
     if (ui_->CheckBoxDateSN->isChecked()) {
         const QDate since = ui_->DateTimePicker1->date();
-        const LocalDateTime today = now();
+        const CivilDateTime today = localNow(siteZone(state_.settings));
         query.useSince = true;
         query.sinceYear = since.year();
         query.sinceMonth = since.month();
@@ -196,8 +197,7 @@ void MainWindow::showReferenceImage() {
         return;
     }
     const std::string file = referenceImageFile(host, *address);
-    ScopedTransferLimits pictureSize(download_,
-                                     withMaxBytes(download_.limits(), kPictureSizeLimit));
+    ScopedTransferLimits pictureSize(download_, forKind(download_.limits(), TransferKind::Picture));
     if (!fetchFor(Service::ReferenceImages, addressFolder(indexUrl) + encodeAddress(*address),
                   file))
         return;

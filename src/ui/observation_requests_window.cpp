@@ -7,6 +7,7 @@
 
 #include "archives/bulletins.h"
 #include "catalogue/clock.h"
+#include "ui/site_time.h"
 #include "ui_observation_requests_window.h"
 
 using namespace taliven;
@@ -59,7 +60,7 @@ void ObservationRequestsWindow::applyLanguage() {
         ui_->Button1->setText(QStringLiteral("Search"));
         ui_->Button2->setText(QStringLiteral("Clear"));
     }
-    ui_->ComboBox1->setCurrentIndex(now().month - 1);
+    ui_->ComboBox1->setCurrentIndex(localNow(siteZone(state_.settings)).month - 1);
 }
 
 void ObservationRequestsWindow::showEvent(QShowEvent* event) {

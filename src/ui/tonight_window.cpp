@@ -1,30 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tonight_window.h"
 
+#include <QFile>
+
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QTimeZone>
-#include <cmath>
 #include <stdexcept>
 #include <tuple>
 
 #include "app/language.h"
 #include "app/site.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/altitude_curve_view.h"
 #include "ui/row_list_model.h"
+#include "ui/site_time.h"
 #include "ui_tonight_window.h"
 
 using namespace taliven;
 
 namespace {
-
-constexpr double kUnixEpochJD = 2440587.5;
 
 QString q(const std::string& s) {
     return QString::fromUtf8(s);
@@ -43,27 +43,6 @@ QString degrees(double v) {
 
 }  // namespace
 
-double julianDateNowUT() {
-    const LocalDateTime t = now();
-    const QDateTime local(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.msec),
-                          QTimeZone::systemTimeZone());
-    return kUnixEpochJD + local.toMSecsSinceEpoch() / 86400000.0;
-}
-
-int utcOffsetAt(double jd) {
-    const auto ms = static_cast<qint64>(std::llround((jd - kUnixEpochJD) * 86400000.0));
-    return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
-}
-
-QString siteMissingMessage(std::string_view langage) {
-    return isFrench(langage) ? QStringLiteral(
-                                   "Entrez d'abord la latitude et la longitude de "
-                                   "votre site dans la configuration.")
-                             : QStringLiteral(
-                                   "First enter your site's latitude and longitude "
-                                   "in the configuration.");
-}
-
 TonightWindow::TonightWindow(AppState& state, Prompts& prompts, std::function<void(int)> showStar,
                              QWidget* parent)
     : QDialog(parent),
@@ -75,8 +54,10 @@ TonightWindow::TonightWindow(AppState& state, Prompts& prompts, std::function<vo
     const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     eventsModel_ = new RowListModel(1, this);
     starsModel_ = new RowListModel(1, this);
+    datedModel_ = new RowListModel(1, this);
     for (auto [view, model, header] :
          {std::tuple{ui_->ListViewEvenements, eventsModel_, ui_->LabelEnteteEvenements},
+          std::tuple{ui_->ListViewLonguePeriode, datedModel_, ui_->LabelEnteteLonguePeriode},
           std::tuple{ui_->ListViewEtoiles, starsModel_, ui_->LabelEnteteEtoiles}}) {
         view->setModel(model);
         view->setUniformItemSizes(true);
@@ -94,6 +75,7 @@ TonightWindow::TonightWindow(AppState& state, Prompts& prompts, std::function<vo
     };
     wire(ui_->ListViewEvenements, &eventStars_);
     wire(ui_->ListViewEtoiles, &listedStars_);
+    wire(ui_->ListViewLonguePeriode, &datedStars_);
     connect(ui_->ButtonActualiserNuit, &QPushButton::clicked, this, [this] { refreshTonight(); });
     connect(ui_->ButtonExportNuit, &QPushButton::clicked, this, [this] { exportTonight(); });
     connect(ui_->ButtonFermerNuit, &QPushButton::clicked, this, [this] { close(); });
@@ -118,20 +100,18 @@ bool TonightWindow::compute() {
         return false;
     }
     site_ = *site;
-    night_ = std::make_unique<sky::Night>(site_.site, julianDateNowUT(), site_.dark);
-    const double middle = night_->darkness() == sky::Darkness::Night
-                              ? (night_->dusk() + night_->dawn()) / 2
-                              : night_->start() + 0.5;
-    const int offset = utcOffsetAt(middle);
+    night_ = std::make_unique<sky::Night>(site_.site, utcNow(), site_.dark);
+    const QTimeZone zone = siteTimeZone(state_.settings);
     const sky::Tonight t = sky::buildTonight(state_.catalogue, *night_, site_.limit);
-    texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, offset);
+    texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, zoneOffsets(zone));
     eventStars_.clear();
     for (const auto& e : t.events) eventStars_.push_back(e.star);
+    datedStars_.clear();
+    for (const auto& d : t.dated) datedStars_.push_back(d.star);
     listedStars_.clear();
     for (const auto& s : t.stars) listedStars_.push_back(s.star);
 
-    ui_->LabelNuit->setText(q(texts_.night));
-    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZone().id());
+    ui_->LabelNuit->setText(q(texts_.title) + QLatin1Char('\n') + q(texts_.night));
     const QString where =
         (french ? QStringLiteral("Site : latitude %1, longitude %2 ; hauteur minimale %3°, nuit "
                                  "noire sous %4°. Heures en TU, entre parenthèses en heure "
@@ -139,11 +119,13 @@ bool TonightWindow::compute() {
                 : QStringLiteral("Site: latitude %1, longitude %2; lowest altitude %3°, dark "
                                  "below %4°. Times are UT, local time (%5) in brackets."))
             .arg(degrees(site_.site.latitude), degrees(site_.site.longitude), degrees(site_.limit),
-                 degrees(site_.dark), zone);
+                 degrees(site_.dark), zoneName(zone));
     ui_->LabelHeures->setText(where);
     ui_->LabelEnteteEvenements->setText(q(texts_.eventsHeader));
+    ui_->LabelEnteteLonguePeriode->setText(q(texts_.datedHeader));
     ui_->LabelEnteteEtoiles->setText(q(texts_.starsHeader));
     eventsModel_->setRows(texts_.events);
+    datedModel_->setRows(texts_.dated);
     starsModel_->setRows(texts_.stars);
     ui_->CourbeHauteur->clear();
     if (!listedStars_.empty()) showCurve(eventStars_.empty() ? listedStars_[0] : eventStars_[0]);
@@ -188,7 +170,7 @@ void TonightWindow::exportTonight() {
     const QString file = prompts_.saveFile(french ? QStringLiteral("Exporter la nuit")
                                                   : QStringLiteral("Export tonight"));
     if (file.isEmpty()) return;
-    const std::string path = file.toStdString();
-    if (!writeFileAtomic(path, sky::tonightExport(texts_)))
-        throw std::runtime_error("Cannot write the file \"" + path + "\".");
+    const std::string path(QFile::encodeName(file).constData());
+    const WriteResult w = saveFile(path, sky::tonightExport(texts_));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, french)));
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Tonight window: for the stars of the current list, the predicted maxima and minima of
-// tonight's dark hours with their altitudes, each star's observable window, and the altitude
-// curve of the selected star. Times are UT, with the system's local time beside them.
+// The Tonight window: which night it is, for the stars of the current list the maxima and
+// minima whose spans fall in tonight's observable hours, the long-period stars near their
+// maximum or minimum, each star's observable window, and the altitude curve of the selected
+// star. Times are UT, with the site's local time beside them.
 #pragma once
 
 #include <QDialog>
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "app/state.h"
@@ -19,13 +19,6 @@ class TonightWindow;
 }
 class RowListModel;
 class AltitudeCurveView;
-
-// The program's clock (local time) as a Julian date UT, through the system's time zone.
-double julianDateNowUT();
-// The system time zone's offset from UT at a Julian date, seconds.
-int utcOffsetAt(double jd);
-// What a command that needs the site says when the configuration has none.
-QString siteMissingMessage(std::string_view langage);
 
 class TonightWindow : public QDialog {
     Q_OBJECT
@@ -46,6 +39,7 @@ class TonightWindow : public QDialog {
 
     const std::vector<int>& eventStars() const { return eventStars_; }
     const std::vector<int>& listedStars() const { return listedStars_; }
+    const std::vector<int>& datedStars() const { return datedStars_; }
 
   private:
     bool compute();
@@ -59,8 +53,9 @@ class TonightWindow : public QDialog {
     std::function<void(int)> showStar_;
     RowListModel* eventsModel_ = nullptr;
     RowListModel* starsModel_ = nullptr;
+    RowListModel* datedModel_ = nullptr;
     std::unique_ptr<taliven::sky::Night> night_;
     taliven::sky::ObservingSite site_;
     taliven::sky::TonightTexts texts_;
-    std::vector<int> eventStars_, listedStars_;
+    std::vector<int> eventStars_, listedStars_, datedStars_;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/adopted.h"
+#include "catalogue/ephemeris.h"
 #include "support/tempdir.h"
 
 using namespace taliven;
@@ -36,6 +37,8 @@ TEST(AdoptedElements, AdoptDropAndTheCataloguesOwnBack) {
     t.adopt(cat, 1, fitted(60300.51, 0.56681));
     EXPECT_EQ(cat[1].Epoch, 60300.51);
     EXPECT_EQ(cat[1].Period, 0.56681);
+    // The star's ephemeris says where its elements come from.
+    EXPECT_EQ(Ephemeris::of(cat[1]).source(), ElementsSource::Adopted);
     // Adopting again keeps the catalogue's elements as the ones to go back to.
     t.adopt(cat, 1, fitted(60301.0, 0.56682));
     ASSERT_EQ(t.entries.size(), 1u);
@@ -45,6 +48,7 @@ TEST(AdoptedElements, AdoptDropAndTheCataloguesOwnBack) {
     EXPECT_TRUE(t.drop(cat, 1));
     EXPECT_EQ(cat[1].Epoch, 50000.123);
     EXPECT_EQ(cat[1].Period, 0.5668);
+    EXPECT_EQ(Ephemeris::of(cat[1]).source(), ElementsSource::Catalogue);
     EXPECT_FALSE(t.drop(cat, 1));
     EXPECT_FALSE(t.drop(cat, 2));
     EXPECT_TRUE(t.entries.empty());
@@ -60,6 +64,7 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
               "V0398;Aql;60300.51;2.1000123;3;412.5;2026-12-21\r\n");
 
     Catalogue fresh = twoStars();
+    fresh[2].ElementsFrom = static_cast<std::uint8_t>(ElementsSource::Geos);  // saved GEOS ones
     auto back = loadAdopted();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->overlay(fresh), 1);
@@ -69,6 +74,7 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     back->restoreAll(fresh);
     EXPECT_EQ(fresh[2].Epoch, 40000.5);
     EXPECT_EQ(fresh[2].Period, 2.1);
+    EXPECT_EQ(Ephemeris::of(fresh[2]).source(), ElementsSource::Geos);
     // Elements a GEOS update put in since are the star's own: they are kept, and the adoption
     // is no longer in use.
     back->overlay(fresh);

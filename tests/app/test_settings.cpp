@@ -225,6 +225,14 @@ TEST(SettingsWrite, SiteSectionOnlyOnceGiven) {
     Settings again;
     applySettingsText(with, again);
     EXPECT_EQ(formatSettings(again, 3, true), with);
+    // The site's time zone is written once given, after the other site keys, and read back.
+    s.SiteFuseauHoraire = "America/Santiago";
+    const std::string zoned = formatSettings(s, 3, true);
+    EXPECT_NE(zoned.find("Site.SoleilNuit=-12\r\nSite.FuseauHoraire=America/Santiago\r\n"),
+              std::string::npos);
+    Settings zoneBack;
+    applySettingsText(zoned, zoneBack);
+    EXPECT_EQ(zoneBack.SiteFuseauHoraire, "America/Santiago");
     // An unknown Site key alone does not make a section.
     Settings unknown;
     applySettingsText("Site.Inconnu=1\r\n", unknown);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "app/download.h"
@@ -10,6 +12,7 @@
 #include "catalogue/astro.h"
 #include "catalogue/textutil.h"
 #include "rrlyrae/maxima.h"
+#include "sky/sky.h"
 #include "support/servers.h"
 #include "support/tempdir.h"
 
@@ -36,7 +39,7 @@ void expectMeasures(const MeasureSet& set, const std::vector<Expected>& want, co
     ASSERT_EQ(set.measures.size(), want.size()) << what;
     for (std::size_t i = 0; i < want.size(); ++i) {
         const Measure& m = set.measures[i];
-        EXPECT_DOUBLE_EQ(m.jd, want[i].jd) << what << " #" << i;
+        EXPECT_DOUBLE_EQ(m.jd.jd(), want[i].jd) << what << " #" << i;
         EXPECT_DOUBLE_EQ(m.magnitude, want[i].mag) << what << " #" << i;
         EXPECT_EQ(m.fainterThan, want[i].fainter) << what << " #" << i;
         EXPECT_EQ(m.uncertain, want[i].uncertain) << what << " #" << i;
@@ -151,42 +154,71 @@ TEST(Measures, AidAnswers) {
     }
 }
 
-TEST(Measures, FoldOnPeriodAndEpoch) {
-    const double P = 0.5668, E = 2442923.4193;
+// Heliocentric minus geocentric Julian date by the low-precision solar coordinates of the
+// Astronomical Almanac (section C, accurate to 0.01 degree), its longitude of date taken back
+// to the J2000 equinox of the star's place by the general precession (1.397 degrees a century):
+// the Earth is opposite the Sun.
+double almanacCorrection(double jd, double raHours, double decDegrees) {
+    const double rad = 3.14159265358979323846 / 180, n = jd - 2451545.0;
+    const double L = 280.460 + 0.9856474 * n, g = (357.528 + 0.9856003 * n) * rad;
+    const double lambda =
+        (L + 1.915 * std::sin(g) + 0.020 * std::sin(2 * g) - 1.39697 * n / 36525) * rad;
+    const double R = 1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g);
+    const double eps = 23.4393 * rad;
+    const double a = raHours * 15 * rad, d = decDegrees * rad;
+    const double lightDay = 173.1446327;  // au a day
+    return -R / lightDay *
+           (std::cos(lambda) * std::cos(a) * std::cos(d) +
+            std::sin(lambda) *
+                (std::cos(eps) * std::sin(a) * std::cos(d) + std::sin(eps) * std::sin(d)));
+}
+
+// RR Lyr folded on GEOS-like elements: the phases are those of the measures' heliocentric dates.
+TEST(Measures, PhasesInHeliocentricTime) {
+    const double ra = 19.4244, dec = 42.7844;
+    const Ephemeris e(57000.5432, 0.566839, EpochKind::Maximum);
     std::vector<Measure> ms;
-    struct Case {
-        const char* what;
-        double jd;
-        double phase;
-    } cases[] = {
-        {"at the epoch", E, 0.0},
-        {"half a period later", E + P / 2, 0.5},
-        {"a thousand cycles later, a quarter on", E + 1000 * P + P / 4, 0.25},
-        {"a quarter period before the epoch", E - P / 4, 0.75},
-        {"many cycles before the epoch, at a maximum", E - 20000 * P, 0.0},
-        {"just before the epoch", E - 1e-9, 1.0 - 1e-9 / P},
-    };
-    for (const Case& c : cases) {
+    for (double jd = 2460310.5; jd < 2460676.5; jd += 23.37) {
         Measure m;
-        m.jd = c.jd;
+        m.jd = UtcJd(jd);
         ms.push_back(m);
     }
-    const std::vector<double> phases = foldPhases(ms, P, E);
+    const auto corrections =
+        std::make_shared<sky::HeliocentricCorrections>(ra, dec, UtcJd(2460300.0), UtcJd(2460700.0));
+    const std::vector<double> phases =
+        foldPhases(ms, e, [&](UtcJd t) { return corrections->at(t); });
+    const std::vector<double> geocentric = foldPhases(ms, e, {});
     ASSERT_EQ(phases.size(), ms.size());
-    for (std::size_t i = 0; i < phases.size(); ++i) {
-        const double d = std::abs(phases[i] - cases[i].phase);
-        EXPECT_LT(std::min(d, 1.0 - d), 1e-6) << cases[i].what;
-        EXPECT_GE(phases[i], 0.0) << cases[i].what;
-        EXPECT_LT(phases[i], 1.0) << cases[i].what;
+    double largest = 0;
+    for (std::size_t i = 0; i < ms.size(); ++i) {
+        const double hjd = ms[i].jd.jd() + almanacCorrection(ms[i].jd.jd(), ra, dec);
+        const double c = (hjd - 57000.5432 - 2400000.0) / 0.566839;
+        const double expected = c - std::floor(c);
+        double d = std::abs(phases[i] - expected);
+        // A quarter of a second: the almanac formula's own accuracy.
+        EXPECT_LT(std::min(d, 1.0 - d), 5e-6) << ms[i].jd.jd();
+        d = std::abs(geocentric[i] - expected);
+        largest = std::max(largest, std::min(d, 1.0 - d));
     }
-    EXPECT_TRUE(foldPhases(ms, 0, E).empty());
-    EXPECT_TRUE(foldPhases(ms, -1, E).empty());
+    // Folded on the geocentric dates, RR Lyr is up to 3.8 minutes off: 0.0046 in phase.
+    EXPECT_GT(largest, 0.004);
+    EXPECT_TRUE(foldPhases(ms, Ephemeris(57000.5, 0, EpochKind::Maximum), {}).empty());
+    // Before the epoch and just below a whole cycle, phases stay in [0, 1).
+    Measure before;
+    before.jd = UtcJd(2457000.5432 - 1e-12);
+    const double p = foldPhases({before}, e, {})[0];
+    EXPECT_GE(p, 0.0);
+    EXPECT_LT(p, 1.0);
 }
 
 TEST(Measures, PredictedMarksHoldTheListsMaxima) {
     variable v;
+    v.VarType = "RRAB";
     v.Period = 0.5668;
     v.Epoch = 42923.4193;
+    v.RA = 19.4244;
+    v.Dec = 42.7844;
+    const Ephemeris e = Ephemeris::of(v);
     struct Case {
         const char* what;
         double T;
@@ -196,31 +228,44 @@ TEST(Measures, PredictedMarksHoldTheListsMaxima) {
         {"before the epoch", 2440000.0},
         {"at the epoch", 2442923.4193},
     };
+    const CorrectionAt correction = [&v](UtcJd t) {
+        return sky::heliocentricCorrection(t, v.RA, v.Dec);
+    };
     for (const Case& c : cases) {
-        const PredictedMaximum listed = predictMaximum(v, c.T);
+        const PredictedMaximum listed = predictMaximum(v, UtcJd(c.T));
+        // Uncorrected, the marks are the heliocentric numbers the RR Lyrae rows give.
         const PredictedMarks marks =
-            predictedMarks(v.Period, v.Epoch, false, c.T - 3 * v.Period, c.T + 3 * v.Period);
+            predictedMarks(e, UtcJd(c.T - 3 * v.Period), UtcJd(c.T + 3 * v.Period), {});
         ASSERT_FALSE(marks.times.empty()) << c.what;
-        EXPECT_NE(std::find(marks.times.begin(), marks.times.end(), listed.tmax), marks.times.end())
+        EXPECT_NE(std::find(marks.times.begin(), marks.times.end(), UtcJd(listed.tmax.jd())),
+                  marks.times.end())
             << c.what;
         for (std::size_t i = 1; i < marks.times.size(); ++i)
             EXPECT_NEAR(marks.times[i] - marks.times[i - 1], v.Period, 1e-6) << c.what;
-        if (c.T >= v.Epoch + 2400000) {
-            auto firstAfter = std::upper_bound(marks.times.begin(), marks.times.end(), c.T);
-            ASSERT_NE(firstAfter, marks.times.end()) << c.what;
-            EXPECT_EQ(*firstAfter, listed.tmax) << c.what;
-        }
+        // Drawn at their geocentric instants: the heliocentric instant less the correction.
+        const PredictedMarks drawn =
+            predictedMarks(e, UtcJd(c.T - 3 * v.Period), UtcJd(c.T + 3 * v.Period), correction);
+        bool found = false;
+        for (UtcJd t : drawn.times)
+            if (std::fabs(t.jd() + correction(t).days - listed.tmax.jd()) < 1e-7) found = true;
+        EXPECT_TRUE(found) << c.what;
     }
-    EXPECT_TRUE(predictedMarks(0, v.Epoch, false, 2460000, 2460100).times.empty());
-    EXPECT_TRUE(predictedMarks(v.Period, 0, false, 2460000, 2460100).times.empty());
-    const PredictedMarks dense = predictedMarks(0.01, 1.0, true, 2400000, 2460000, 5000);
+    EXPECT_TRUE(predictedMarks(Ephemeris(42923.4193, 0, EpochKind::Maximum), UtcJd(2460000),
+                               UtcJd(2460100), {})
+                    .times.empty());
+    EXPECT_TRUE(
+        predictedMarks(Ephemeris(0, 0.5668, EpochKind::Maximum), UtcJd(2460000), UtcJd(2460100), {})
+            .times.empty());
+    // No instant from a mean cycle.
+    EXPECT_TRUE(
+        predictedMarks(Ephemeris(42923.4193, 60, EpochKind::Maximum, PeriodQuality::MeanCycle),
+                       UtcJd(2460000), UtcJd(2460100), {})
+            .times.empty());
+    const PredictedMarks dense = predictedMarks(Ephemeris(1.0, 0.01, EpochKind::Minimum),
+                                                UtcJd(2400000), UtcJd(2460000), {}, 5000);
     EXPECT_TRUE(dense.tooMany);
     EXPECT_TRUE(dense.times.empty());
     EXPECT_TRUE(dense.minima);
-    EXPECT_TRUE(isEclipsingType("EA/SD"));
-    EXPECT_TRUE(isEclipsingType(" EW"));
-    EXPECT_FALSE(isEclipsingType("RRAB"));
-    EXPECT_FALSE(isEclipsingType(""));
 }
 
 TEST(Measures, CivilDatesOfJulianDates) {
@@ -284,6 +329,106 @@ TEST(Measures, CsvExport) {
               "2460001.25000,2023-02-25 18:00,14.000,1,0,0.012,V,\"A \"\"Bee\"\"\",AAVSO\r\n");
 }
 
+// The database's real answer: 27 columns in its own order, the observer's code in "by", the
+// comment codes, the validation flag and the fainter-than column.
+TEST(Measures, AidAnswersInTheRealLayout) {
+    const std::vector<std::string> columns = {
+        "JD",        "mag",         "uncert",   "band",        "by",      "comCode",   "compStar1",
+        "compStar2", "charts",      "comment",  "transformed", "airmass", "val",       "cmag",
+        "kmag",      "starName",    "obsAffil", "mtype",       "adsRef",  "digitizer", "credit",
+        "obsID",     "fainterThan", "obsType",  "software",    "obsName", "obsCountry"};
+    ASSERT_EQ(columns.size(), 27u);
+    // A line of the answer with the fields named set, the others empty.
+    const auto line = [&](std::map<std::string, std::string> f) {
+        std::string l;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i) l += "@@@";
+            l += f[columns[i]];
+        }
+        return l + "\n";
+    };
+    std::string header;
+    for (std::size_t i = 0; i < columns.size(); ++i) header += (i ? "@@@" : "") + columns[i];
+    header += "\n";
+    struct Row {
+        const char* what;
+        std::map<std::string, std::string> fields;
+        Expected measure;
+        bool discrepant;
+    } rows[] = {
+        {"the name when given",
+         {{"JD", "2460000.1"},
+          {"mag", "8.6"},
+          {"band", "Vis."},
+          {"by", "SMJ"},
+          {"obsName", "Smith, John"},
+          {"val", "Z"},
+          {"fainterThan", "0"}},
+         {2460000.1, 8.6, false, false, "Vis.", "Smith, John"},
+         false},
+        {"the code in \"by\" when the name is empty",
+         {{"JD", "2460000.2"}, {"mag", "8.7"}, {"band", "Vis."}, {"by", "XYZ"}, {"obsName", ""}},
+         {2460000.2, 8.7, false, false, "Vis.", "XYZ"},
+         false},
+        {"fainterThan 1",
+         {{"JD", "2460000.3"},
+          {"mag", "14.0"},
+          {"band", "Vis."},
+          {"by", "XYZ"},
+          {"fainterThan", "1"}},
+         {2460000.3, 14.0, true, false, "Vis.", "XYZ"},
+         false},
+        {"\"<\" before the magnitude with fainterThan 0",
+         {{"JD", "2460000.4"},
+          {"mag", "<14.1"},
+          {"band", "Vis."},
+          {"by", "XYZ"},
+          {"fainterThan", "0"}},
+         {2460000.4, 14.1, true, false, "Vis.", "XYZ"},
+         false},
+        {"comment code Z: uncertain",
+         {{"JD", "2460000.5"}, {"mag", "9.0"}, {"band", "Vis."}, {"by", "XYZ"}, {"comCode", "Z"}},
+         {2460000.5, 9.0, false, true, "Vis.", "XYZ"},
+         false},
+        {"comment codes together, Z among them",
+         {{"JD", "2460000.6"}, {"mag", "9.1"}, {"band", "Vis."}, {"by", "XYZ"}, {"comCode", "BZY"}},
+         {2460000.6, 9.1, false, true, "Vis.", "XYZ"},
+         false},
+        {"other comment codes: certain",
+         {{"JD", "2460000.7"}, {"mag", "9.2"}, {"band", "Vis."}, {"by", "XYZ"}, {"comCode", "BY"}},
+         {2460000.7, 9.2, false, false, "Vis.", "XYZ"},
+         false},
+        {"validation T: discrepant",
+         {{"JD", "2460000.8"},
+          {"mag", "6.0"},
+          {"band", "V"},
+          {"by", "QQQ"},
+          {"val", "T"},
+          {"comment", "moon, haze"}},
+         {2460000.8, 6.0, false, false, "V", "QQQ"},
+         true},
+        {"other validation flags are not",
+         {{"JD", "2460000.9"}, {"mag", "8.9"}, {"band", "V"}, {"by", "QQQ"}, {"val", "V"}},
+         {2460000.9, 8.9, false, false, "V", "QQQ"},
+         false},
+    };
+    for (const Row& r : rows) {
+        const AidAnswer a = readAidMeasures(header + line(r.fields));
+        ASSERT_FALSE(a.notATable) << r.what;
+        expectMeasures(a.set, {r.measure}, r.what);
+        ASSERT_EQ(a.set.measures.size(), 1u) << r.what;
+        EXPECT_EQ(a.set.measures[0].discrepant, r.discrepant) << r.what;
+    }
+    // The discrepant ones are left out of what is shown and analysed unless asked for.
+    std::string all = header;
+    for (const Row& r : rows) all += line(r.fields);
+    const AidAnswer a = readAidMeasures(all);
+    const MeasureSet kept = withoutDiscrepant(a.set);
+    EXPECT_EQ(a.set.measures.size(), std::size(rows));
+    EXPECT_EQ(kept.measures.size(), std::size(rows) - 1);
+    EXPECT_EQ(kept.observers, a.set.observers);
+}
+
 TEST(Measures, SourceReportTexts) {
     SourceReport r;
     r.source = MeasureSource::AAVSO;
@@ -291,6 +436,14 @@ TEST(Measures, SourceReportTexts) {
     r.unreadable = 3;
     EXPECT_EQ(sourceReportText(r, false), "AAVSO : 120 mesures, 3 lignes illisibles");
     EXPECT_EQ(sourceReportText(r, true), "AAVSO: 120 measures, 3 unreadable lines");
+    r.discrepant = 2;
+    EXPECT_EQ(sourceReportText(r, false),
+              "AAVSO : 120 mesures (2 discordantes), 3 lignes illisibles");
+    EXPECT_EQ(sourceReportText(r, true), "AAVSO: 120 measures (2 discrepant), 3 unreadable lines");
+    r.discrepant = 1;
+    EXPECT_EQ(sourceReportText(r, false),
+              "AAVSO : 120 mesures (1 discordante), 3 lignes illisibles");
+    r.discrepant = 0;
     r.status = SourceStatus::UnknownStar;
     r.unreadable = 0;
     EXPECT_EQ(sourceReportText(r, true), "AAVSO: star unknown to the database");
@@ -378,9 +531,9 @@ TEST_F(LightCurveLoad, BothSourcesCachedUntilRefresh) {
     EXPECT_EQ(asked_, (std::vector<std::string>{"RR Lyr 2460310.5 2460676.5 @@@",
                                                 "RR Lyr 2460676.5 2461041.5 @@@"}));
     ASSERT_EQ(first.set.measures.size(), 3u);  // by date, the boundary measure once
-    EXPECT_DOUBLE_EQ(first.set.measures[0].jd, 2460500.5);
+    EXPECT_DOUBLE_EQ(first.set.measures[0].jd.jd(), 2460500.5);
     EXPECT_EQ(first.set.observerOf(first.set.measures[0]), "Smith, J.");
-    EXPECT_DOUBLE_EQ(first.set.measures[1].jd, 2460676.5);
+    EXPECT_DOUBLE_EQ(first.set.measures[1].jd.jd(), 2460676.5);
     EXPECT_EQ(first.set.observerOf(first.set.measures[1]), "Smith, J.");
     EXPECT_EQ(first.set.measures[2].source, MeasureSource::AFOEV);
     EXPECT_TRUE(first.set.measures[2].uncertain);

@@ -12,7 +12,7 @@ using namespace taliven::test;
 
 namespace {
 
-const LocalDateTime kToday{2024, 3, 1, 10, 30, 0, 0};  // JD 2460370.5 at 0 h
+const CivilDateTime kToday{2024, 3, 1, 10, 30, 0, 0};  // JD 2460370.5 at 0 h
 
 struct InstantCase {
     const char* name;
@@ -30,13 +30,13 @@ TEST(SearchInstant, DateHourAndMinute) {
         {"leap day", {true, 2000, 2, 29, 0, 0}, 2451603.5},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(searchInstant(c.controls, kToday), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(searchInstant(c.controls, kToday).jd(), c.expected) << c.name;
 }
 
 TEST(SearchInstant, NowTakesTheClocksDateHourAndMinute) {
     const struct {
         const char* name;
-        LocalDateTime clock;
+        CivilDateTime clock;
         int hour, minute;
     } cases[] = {
         {"half past ten", {2024, 3, 1, 10, 30, 0, 0}, 10, 30},
@@ -69,9 +69,9 @@ TEST(Prediction, FirstMaximumAfterTheInstant) {
     };
     for (const auto& c : cases) {
         const PredictedMaximum m =
-            predictMaximum(rrStar(kLyr, "RR", "RRAB", c.epoch, c.period), c.T);
+            predictMaximum(rrStar(kLyr, "RR", "RRAB", c.epoch, c.period), UtcJd(c.T));
         EXPECT_EQ(m.hasElements, c.hasElements) << c.name;
-        EXPECT_DOUBLE_EQ(m.tmax, c.tmax) << c.name;
+        EXPECT_DOUBLE_EQ(m.tmax.jd(), c.tmax) << c.name;
         EXPECT_DOUBLE_EQ(m.hoursLeft, c.hasElements ? (c.tmax - c.T) * 24 : 0.0) << c.name;
     }
 }
@@ -122,7 +122,7 @@ TEST(ListRow, ByteExact) {
     };
     for (const auto& c : cases) {
         std::string row;
-        appendRRRow(row, c.star, c.abbrev, predictMaximum(c.star, c.T), c.french);
+        appendRRRow(row, c.star, c.abbrev, predictMaximum(c.star, UtcJd(c.T)), c.french);
         EXPECT_EQ(row, c.row) << c.name;
         // Other parts read the star back from characters 1-5 and 8-10.
         EXPECT_EQ(row.substr(7, 3), c.abbrev) << c.name;
@@ -149,7 +149,7 @@ class RRListTest : public ::testing::Test {
 
     std::vector<std::string> listedNames(int window) {
         RRListRequest r;
-        r.T = 2457001.25;
+        r.T = UtcJd(2457001.25);
         r.windowHours = window;
         RRList list = buildRRList(cat, r);
         std::vector<std::string> names;
@@ -177,7 +177,7 @@ TEST_F(RRListTest, WindowMembershipAndOrder) {
 
 TEST_F(RRListTest, CountRowInBothLanguages) {
     RRListRequest r;
-    r.T = 2457001.25;
+    r.T = UtcJd(2457001.25);
     r.windowHours = 6;
     EXPECT_EQ(buildRRList(cat, r).rows.back(), "     2 variables de type RR Lyr trouvée(s).");
 
@@ -207,22 +207,21 @@ TEST_F(RRListTest, RowStarComparesExactly) {
 TEST(RRListSite, AltitudesAppendedAndObservableOnly) {
     // Paris; search at 2024-08-15 18:00 UT. RR Lyr peaks at 21:00 UT (geocentric) high in the
     // dark, SW And at noon the next day in daylight; V1333 Aql has no epoch.
-    const double T = sky::julianDate(2024, 8, 15, 18, 0);
-    auto placed = [](variable v, double ra, double dec, double jdEvent) {
+    const UtcJd T = utcJulianDate(2024, 8, 15, 18, 0);
+    auto placed = [](variable v, double ra, double dec, UtcJd event) {
         v.RA = ra;
         v.Dec = dec;
-        if (jdEvent > 0)
-            v.Epoch =
-                jdEvent + sky::heliocentricCorrection(jdEvent, ra, dec) - 2400000.0 - 10 * v.Period;
+        if (event.jd() > 0)
+            v.Epoch = sky::heliocentric(event, ra, dec).jd() - 2400000.0 - 10 * v.Period;
         v.InList = true;
         return v;
     };
     Catalogue cat = catalogueOf({
         placed(rrStar(kLyr, "RR", "RRAB", 0, 0.5668378), 19.4244, 42.7844,
-               sky::julianDate(2024, 8, 15, 21, 0)),
+               utcJulianDate(2024, 8, 15, 21, 0)),
         placed(rrStar(kAnd, "SW", "RRAB", 0, 0.9), 0.3953, 29.4011,
-               sky::julianDate(2024, 8, 16, 12, 0)),
-        placed(rrStar(kAql, "V1333", "RRC", 0, 0.3125), 17.67, -0.5, 0),
+               utcJulianDate(2024, 8, 16, 12, 0)),
+        placed(rrStar(kAql, "V1333", "RRC", 0, 0.3125), 17.67, -0.5, UtcJd()),
     });
     for (variable& v : cat.records()) v.InList = true;
     RRListRequest r;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "catalogue/calendar.h"
 #include "selection/filter.h"
 #include "stars.h"
 
@@ -173,8 +174,8 @@ TEST_F(FilterTest, ModesReplaceAddOrNarrowTheList) {
 TEST_F(FilterTest, ObservableTonightFromParisInDecember) {
     // Dark (-18) from 17:52 to 05:46 UT; minutes above 20 degrees: RR Lyr 163, X Cyg 201,
     // o Cet 353, V0001 Tau 623, BW Vul 177, the southern stars and V0002 Sco (near the Sun) none.
-    const auto night = std::make_shared<const sky::Night>(
-        sky::Site{48.8566, 2.3522, 35}, sky::julianDate(2024, 12, 21, 15, 0), -18);
+    const auto night = std::make_shared<const sky::Night>(sky::Site{48.8566, 2.3522, 35},
+                                                          utcJulianDate(2024, 12, 21, 15, 0), -18);
     struct Case {
         const char* name;
         double minutes;

@@ -107,8 +107,8 @@ class AnalysisUi : public ::testing::Test {
         for (double t = kEpoch; t < 2460951; t += kPeriod) {
             int before = 0, after = 0;
             for (const Measure& m : set.measures) {
-                before += m.jd > t - 0.07 && m.jd < t - 0.01;
-                after += m.jd > t + 0.01 && m.jd < t + 0.07;
+                before += m.jd.jd() > t - 0.07 && m.jd.jd() < t - 0.01;
+                after += m.jd.jd() > t + 0.01 && m.jd.jd() < t + 0.07;
             }
             if (before >= 8 && after >= 8) covered.push_back(t);
         }
@@ -176,7 +176,7 @@ TEST_F(AnalysisUi, FromThePeriodToAdoptedElementsAndTonightsMaximum) {
 
     // Adopting: the catalogue star predicts from the fit, and says so.
     const double T = 2461031.5;  // 2026-12-21 0 h UT
-    const double before = predictMaximum(env.state().catalogue[rr], T).tmax;
+    const double before = predictMaximum(env.state().catalogue[rr], UtcJd(T)).tmax.jd();
     EXPECT_EQ(ui().ButtonAdopter->text().toStdString(), "Adopter ces éléments");
     ui().ButtonAdopter->click();
     // Three timings over 255 cycles, each to about a minute and a half: the period to 1e-5 d.
@@ -187,7 +187,7 @@ TEST_F(AnalysisUi, FromThePeriodToAdoptedElementsAndTonightsMaximum) {
     EXPECT_EQ(note->text().toStdString(), "Éléments adoptés");
     EXPECT_EQ(curve().ui()->EditPeriode->text().toStdString(),
               fmt::format("{:.7f}", env.state().catalogue[rr].Period));
-    const double after = predictMaximum(env.state().catalogue[rr], T).tmax;
+    const double after = predictMaximum(env.state().catalogue[rr], UtcJd(T)).tmax.jd();
     double trueNext = kEpoch + std::ceil((T - kEpoch) / kPeriod) * kPeriod;
     EXPECT_NEAR(after, trueNext, 0.01);  // minutes, the heliocentric correction included
     EXPECT_GT(std::abs(before - trueNext), 0.1);

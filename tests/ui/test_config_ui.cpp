@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -366,6 +368,60 @@ TEST_F(ConfigUi, UpdateCheckComparesTheFirstLine) {
     }
 }
 
+// A 1366×768 screen leaves about 700 pixels of height under a title bar and a panel.
+TEST_F(ConfigUi, FitsALaptopScreenWithEveryFieldReachableAndNoDefaultButton) {
+    startWith(test::loopbackSettings());
+    openDialog();
+    EXPECT_LE(dialog().width(), 1366);
+    EXPECT_LE(dialog().height(), 700);
+    EXPECT_LE(dialog().minimumSizeHint().height(), 700);
+    dialog().resize(720, 700);
+    QTest::qWait(0);
+    auto* area = dialog().findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    // The fields scroll; the buttons that close and save stay in view below them.
+    EXPECT_EQ(ui().Button1->parentWidget(), &dialog());
+    EXPECT_EQ(ui().ButtonFermer->parentWidget(), &dialog());
+    QList<QWidget*> controls;
+    for (QWidget* w : area->widget()->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+            qobject_cast<QLabel*>(w))
+            controls.push_back(w);
+    ASSERT_GT(controls.size(), 40);
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        // Scrolled to the control's top (as far as the bar goes).
+        area->verticalScrollBar()->setValue(w->mapTo(area->widget(), QPoint(0, 0)).y());
+        QTest::qWait(0);
+        // Not squeezed to a bar, and wholly inside the visible part of the scroll area.
+        const int needed =
+            w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        EXPECT_GE(w->height(), needed);
+        const QRect inView(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(inView));
+    }
+    for (QGroupBox* g : area->widget()->findChildren<QGroupBox*>()) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        EXPECT_GE(g->height(), g->minimumSizeHint().height());
+    }
+
+    for (QPushButton* b : dialog().findChildren<QPushButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->isDefault());
+        EXPECT_FALSE(b->autoDefault());
+    }
+    // Return in a field presses nothing: no file chooser, the dialog stays open.
+    for (QLineEdit* e : {ui().LabeledEditSiteLatitude, ui().LabeledEdit1, ui().LabeledEditTNSNom}) {
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    EXPECT_TRUE(env.prompts().dialogTitles.empty());
+    EXPECT_TRUE(dialog().isVisible());
+
+    ui().ButtonFermer->click();
+    EXPECT_FALSE(dialog().isVisible());
+}
+
 TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {
     startWith(test::loopbackSettings());
     AboutBox& about = *env.program().aboutBox;
@@ -374,7 +430,11 @@ TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(about.isModal());
     EXPECT_EQ(about.ui()->Label1->text().toStdString(), kVersionLine);
-    EXPECT_NE(about.ui()->Memo1->toPlainText().indexOf("garantie"), -1);
+    // The GPL's notice: version 3 or any later one, and no warranty.
+    const QString notice = about.ui()->Memo1->toPlainText();
+    EXPECT_NE(notice.indexOf("GNU General Public License"), -1);
+    EXPECT_NE(notice.indexOf("toute version ultérieure"), -1);
+    EXPECT_NE(notice.indexOf("SANS AUCUNE GARANTIE"), -1);
 }
 
 TEST_F(ConfigUi, WindowsFirstOpenedAfterChoosingEnglishStayInTheStartLanguage) {
@@ -449,13 +509,18 @@ TEST_F(TransferUi, ShowsItsWholeTextInBothLanguages) {
         const char* address;
         const char* file;
         const char* bytes;
+        TransferKind kind;
+        const char* limit;  // the kind's overall time limit
     };
     const Case cases[] = {
-        {"FR", "Adresse : ", "Fichier : ", "48213 / 120000 octets reçus"},
-        {"EN", "Address : ", "File : ", "48213 / 120000 bytes received"},
+        {"FR", "Adresse : ", "Fichier : ", "48213 / 120000 octets reçus", TransferKind::Catalogue,
+         "Durée maximale : 30 min"},
+        {"EN", "Address : ", "File : ", "48213 / 120000 bytes received", TransferKind::Picture,
+         "Time limit: 10 min"},
     };
     for (const Case& c : cases) {
         settings.Langage = c.langage;
+        ScopedTransferLimits kind(dl, forKind(dl.limits(), c.kind));
         window.started(address, "variable.json");
         window.progress(48213, 120000);
         ASSERT_TRUE(window.isVisible()) << c.langage;
@@ -465,13 +530,15 @@ TEST_F(TransferUi, ShowsItsWholeTextInBothLanguages) {
         EXPECT_EQ(ui.LabelTargetCaption->text().toStdString(), c.file);
         EXPECT_EQ(ui.LabelTarget->text().toStdString(), "variable.json");
         EXPECT_EQ(ui.LabelBytes->text().toStdString(), c.bytes);
+        EXPECT_EQ(ui.LabelTimeLimit->text().toStdString(), c.limit);
         EXPECT_EQ(ui.LabelAddress->toolTip().toStdString(), address);
         const QString shown = ui.LabelAddress->text();
         EXPECT_TRUE(shown.startsWith("https://app.aavso.org/") && shown.endsWith("type=chart") &&
                     shown.contains(QChar(0x2026)))
             << shown.toStdString();
-        for (QLabel* label : {ui.LabelService, ui.LabelAddressCaption, ui.LabelAddress,
-                              ui.LabelTargetCaption, ui.LabelTarget, ui.LabelBytes}) {
+        for (QLabel* label :
+             {ui.LabelService, ui.LabelAddressCaption, ui.LabelAddress, ui.LabelTargetCaption,
+              ui.LabelTarget, ui.LabelBytes, ui.LabelTimeLimit}) {
             const QString name = label->objectName();
             const QFontMetrics metrics = label->fontMetrics();
             EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())

@@ -14,13 +14,17 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 
 #include "catalogue/clock.h"
+#include "catalogue/textutil.h"
 #include "harness.h"
 #include "rrlyrae/maxima.h"
+#include "sky/sky.h"
 #include "support/servers.h"
 #include "ui/light_curve_plot.h"
 #include "ui/light_curve_window.h"
@@ -142,10 +146,14 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
     EXPECT_TRUE(std::is_sorted(set.measures.begin(), set.measures.end(),
                                [](const Measure& a, const Measure& b) { return a.jd < b.jd; }));
 
-    // The predicted maxima hold the one the RR Lyrae sheet lists.
-    const PredictedMaximum listed = predictMaximum(env.state().catalogue[rr], 2460755.0);
+    // The predicted maxima hold the one the RR Lyrae sheet lists, drawn at its geocentric
+    // instant on the geocentric axis.
+    const variable& rrLyr = env.state().catalogue[rr];
+    const PredictedMaximum listed = predictMaximum(rrLyr, UtcJd(2460755.0));
+    const UtcJd geocentric = sky::geocentric(listed.tmax, rrLyr.RA, rrLyr.Dec);
     const std::vector<double>& marks = plot().predicted();
-    EXPECT_NE(std::find(marks.begin(), marks.end(), listed.tmax), marks.end());
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(),
+                            [&](double t) { return std::fabs(t - geocentric.jd()) < 1e-6; }));
 
     // Tooltip on a point: date, band, magnitude, observer.
     const int smith = measureOf("Smith, John");
@@ -155,6 +163,14 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
     EXPECT_NE(tip.find("V  8.3 ± 0.01"), std::string::npos) << tip;
     EXPECT_NE(tip.find("Smith, John (AAVSO)"), std::string::npos) << tip;
     EXPECT_TRUE(plot().toolTipAt(plot().plotArea().topLeft() + QPoint(1, 1)).isEmpty());
+    // Drawn at the screen's pixels: on a screen of ratio 2 the mark is where its point is, twice
+    // as far in pixels.
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage picture = plot().picture(plot().size(), ratio);
+        EXPECT_EQ(picture.size(), plot().size() * ratio);
+        const QPoint at = plot().pixelOf(smith) * ratio;
+        EXPECT_NE(picture.pixel(at), qRgb(255, 255, 255)) << ratio;
+    }
 
     // Wheel zoom about the pointer, rubber band, pan, whole view.
     const LightCurvePlot::View whole = plot().view();
@@ -187,8 +203,24 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
     ASSERT_TRUE(plot().phaseMode());
     EXPECT_LT(plot().view().x0, 0.0);
     EXPECT_GT(plot().view().x1, 2.0);
+    // Folded in heliocentric time: the measure's date moved by the star's correction.
+    const UtcJd smithDate = set.measures[static_cast<std::size_t>(smith)].jd;
+    const double smithPhase = Ephemeris(45000.5170, 0.5668060, EpochKind::Maximum)
+                                  .phaseAt(sky::heliocentric(smithDate, rrLyr.RA, rrLyr.Dec));
     std::string phaseTip = plot().toolTipAt(plot().pixelOf(smith)).toStdString();
-    EXPECT_NE(phaseTip.find("phase 0.500"), std::string::npos) << phaseTip;
+    EXPECT_NE(phaseTip.find("phase " + trim(fixed(smithPhase, 0, 3))), std::string::npos)
+        << phaseTip;
+    // A full Julian date in the epoch field is the same epoch; text that does not read is
+    // refused with a message, the drawing unchanged.
+    window().ui()->EditEpoque->setText(QStringLiteral("2445000.5170"));
+    emit window().ui()->EditEpoque->editingFinished();
+    EXPECT_EQ(plot().toolTipAt(plot().pixelOf(smith)).toStdString(), phaseTip);
+    EXPECT_TRUE(window().ui()->LabelElementsRefuses->text().isEmpty());
+    window().ui()->EditPeriode->setText(QStringLiteral("0,5668"));
+    emit window().ui()->EditPeriode->editingFinished();
+    EXPECT_EQ(window().ui()->LabelElementsRefuses->text().toStdString(),
+              "Refusé : la période n'est pas un nombre de jours");
+    EXPECT_EQ(plot().toolTipAt(plot().pixelOf(smith)).toStdString(), phaseTip);
     // The second cycle shows the same measure one phase further.
     const QPoint second =
         plot().pixelOf(smith) +
@@ -198,8 +230,9 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
     window().ui()->EditPeriode->setText(QStringLiteral("0.2834030"));
     emit window().ui()->EditPeriode->editingFinished();
     phaseTip = plot().toolTipAt(plot().pixelOf(smith)).toStdString();
-    EXPECT_TRUE(phaseTip.find("phase 0.000") != std::string::npos ||
-                phaseTip.find("phase 1.000") != std::string::npos)
+    const double halfPhase = Ephemeris(45000.5170, 0.2834030, EpochKind::Maximum)
+                                 .phaseAt(sky::heliocentric(smithDate, rrLyr.RA, rrLyr.Dec));
+    EXPECT_NE(phaseTip.find("phase " + trim(fixed(halfPhase, 0, 3))), std::string::npos)
         << phaseTip;
 
     // Without a period the phase diagram is not offered.

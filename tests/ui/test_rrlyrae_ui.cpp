@@ -124,13 +124,33 @@ TEST_F(RRLyraeSheet, TarotImportWindowAndRemoval) {
     EXPECT_EQ(listedStars(env), (std::vector<std::string>{"XX And", "SV Lyr"}));
 }
 
-TEST_F(RRLyraeSheet, NowSetsDateHourAndMinute) {
-    control<QDateEdit>("DateTimePicker2")->setDate(QDate(2020, 1, 1));
-    setFixedClock({2024, 6, 16, 3, 7, 59, 999});
-    control<QPushButton>("Button3")->click();
-    EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 6, 16));
-    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 3);
-    EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 7);
+// "Maintenant" fills the fields labelled "T.U." with UT, date included, whatever the local
+// clock says: in Paris the night of 2024-10-26/27 shows 02:30 twice, an hour apart.
+TEST_F(RRLyraeSheet, NowSetsDateHourAndMinuteInUT) {
+    env.state().settings.SiteFuseauHoraire = "Europe/Paris";
+    const struct {
+        const char* name;
+        CivilDateTime utc;
+        QDate date;
+        int hour, minute;
+    } cases[] = {
+        {"last instant of a minute", {2024, 6, 16, 3, 7, 59, 999}, QDate(2024, 6, 16), 3, 7},
+        {"02:30 summer time", {2024, 10, 27, 0, 30, 0, 0}, QDate(2024, 10, 27), 0, 30},
+        {"02:30 winter time", {2024, 10, 27, 1, 30, 0, 0}, QDate(2024, 10, 27), 1, 30},
+        {"local date already the next day",
+         {2024, 12, 31, 23, 30, 0, 0},
+         QDate(2024, 12, 31),
+         23,
+         30},
+    };
+    for (const auto& c : cases) {
+        control<QDateEdit>("DateTimePicker2")->setDate(QDate(2020, 1, 1));
+        setFixedClock(c.utc);
+        control<QPushButton>("Button3")->click();
+        EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), c.date) << c.name;
+        EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), c.hour) << c.name;
+        EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), c.minute) << c.name;
+    }
 }
 
 TEST_F(RRLyraeSheet, GeosUpdateQueriesEveryListedStar) {

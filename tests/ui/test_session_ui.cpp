@@ -85,7 +85,7 @@ const Language kLanguages[] = {
 };
 
 // The session's instant: 15 June 2024, 21:30:45 (JD 2460476.5 at 0 h).
-const LocalDateTime kNow{2024, 6, 15, 21, 30, 45, 0};
+const CivilDateTime kNow{2024, 6, 15, 21, 30, 45, 0};
 
 const char* const kGeosPath = "/dbrr/rrdb-V2.0_08.3.php";
 const char* const kChartPath = "/vsp/chart/X31415AB.png";

@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <cstdlib>
 #include <ctime>
 #include <set>
 
 #include "app/site.h"
+#include "catalogue/calendar.h"
 #include "catalogue/clock.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
@@ -41,15 +45,16 @@ class Tonight : public ::testing::Test {
     UiEnv env;
 
     void SetUp() override {
-        // 19:00 in Paris on 2024-11-01 is 18:00 UT; dark (-12) from 17:40 to 05:35 UT.
+        // 18:00 UT on 2024-11-01 (19:00 in Paris); dark (-12) from 17:40 to 05:35 UT.
         setenv("TZ", "Europe/Paris", 1);
         tzset();
-        setFixedClock({2024, 11, 1, 19, 0, 0, 0});
+        setFixedClock({2024, 11, 1, 18, 0, 0, 0});
     }
     void TearDown() override { clearFixedClock(); }
 
-    void start(bool withSite, const char* langage = "FR", int sheet = 1) {
+    void start(bool withSite, const char* langage = "FR", int sheet = 1, const char* zone = "") {
         Settings s = test::loopbackSettings();
+        s.SiteFuseauHoraire = zone;
         s.Langage = langage;
         s.RRLyraeDelaiMax = 24;
         if (withSite) {
@@ -69,7 +74,7 @@ class Tonight : public ::testing::Test {
         for (variable& v : env.state().catalogue.records()) v.InList = true;
     }
     sky::Night night() {
-        return sky::Night({48.8566, 2.3522, 35}, sky::julianDate(2024, 11, 1, 18, 0), -12);
+        return sky::Night({48.8566, 2.3522, 35}, utcJulianDate(2024, 11, 1, 18, 0), -12);
     }
 };
 
@@ -81,7 +86,11 @@ TEST_F(Tonight, WindowFromTheGcvsSheetListsTheNightsEvents) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Cette nuit"));
-    EXPECT_TRUE(w->ui()->LabelNuit->text().startsWith(QStringLiteral("Nuit noire de 17:4")));
+    // The night by its dates, begun at dusk; then its dark hours.
+    EXPECT_TRUE(w->ui()->LabelNuit->text().startsWith(
+        QStringLiteral("Cette nuit : nuit du 1er au 2 novembre 2024 (commencée à 17:4")))
+        << w->ui()->LabelNuit->text().toStdString();
+    EXPECT_TRUE(w->ui()->LabelNuit->text().contains(QStringLiteral(" TU)\nNuit noire de 17:4")));
     EXPECT_TRUE(w->ui()->LabelHeures->text().contains(QStringLiteral("Europe/Paris")));
 
     const std::vector<std::string> events = rowsOf(w->ui()->ListViewEvenements);
@@ -97,14 +106,16 @@ TEST_F(Tonight, WindowFromTheGcvsSheetListsTheNightsEvents) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         SCOPED_TRACE(events[i]);
         EXPECT_EQ(minutesOfNight(events[i], 7) - minutesOfNight(events[i], 0), 60);
-        EXPECT_GE(minutesOfNight(events[i], 0), 17 * 60 + 40);
-        EXPECT_LE(minutesOfNight(events[i], 0), 29 * 60 + 36);
+        // A span overlapping the night: its instant within half a day of it.
+        EXPECT_GE(minutesOfNight(events[i], 0), 12 * 60);
         if (i > 0) EXPECT_GE(minutesOfNight(events[i], 0), minutesOfNight(events[i - 1], 0));
         const std::string kind = events[i].substr(14, 7);
         EXPECT_TRUE(kind == "Maximum" || kind == "Minimum");
-        // The star's altitude is above the limit and the Sun's below the darkness.
-        EXPECT_GT(readNumber(trim(events[i].substr(48, 5))), 20.0);
-        EXPECT_LT(readNumber(trim(events[i].substr(62, 6))), -12.0);
+        // A span observable whole: at its instant the star is above the limit in the dark.
+        if (events[i].find("  en entier") != std::string::npos) {
+            EXPECT_GT(readNumber(trim(events[i].substr(58, 5))), 20.0);
+            EXPECT_LT(readNumber(trim(events[i].substr(72, 6))), -12.0);
+        }
     }
     const sky::Tonight t = sky::buildTonight(env.state().catalogue, night(), 20);
     EXPECT_EQ(events.size(), t.events.size());
@@ -123,7 +134,8 @@ TEST_F(Tonight, WindowFromTheGcvsSheetListsTheNightsEvents) {
     w->ui()->ButtonExportNuit->click();
     const auto text = readFile((env.dir().path() / "nuit.txt").string());
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->substr(0, 14), "Nuit noire de ");
+    EXPECT_EQ(text->substr(0, 36), "Cette nuit : nuit du 1er au 2 novemb");
+    EXPECT_NE(text->find("\r\nNuit noire de "), std::string::npos);
     EXPECT_NE(text->find("\r\nTU     Local  Evénement Etoile"), std::string::npos);
     EXPECT_NE(text->find("\r\n" + events[0] + "\r\n"), std::string::npos);
 }
@@ -136,7 +148,9 @@ TEST_F(Tonight, EnglishAndFromTheRRLyraeSheet) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tonight"));
     EXPECT_TRUE(w->ui()->LabelEnteteEvenements->text().startsWith(QStringLiteral("UT     Local")));
-    EXPECT_TRUE(w->ui()->LabelNuit->text().startsWith(QStringLiteral("Dark from ")));
+    EXPECT_TRUE(w->ui()->LabelNuit->text().startsWith(
+        QStringLiteral("Tonight: night of 1\u20132 November 2024 (begun at 17:4")));
+    EXPECT_TRUE(w->ui()->LabelNuit->text().contains(QStringLiteral("\nDark from ")));
     EXPECT_EQ(control<QPushButton>("ButtonCetteNuitRR")->text(), QStringLiteral("Tonight..."));
     EXPECT_EQ(control<QCheckBox>("CheckBoxObservable")->text(),
               QStringLiteral("observable tonight"));
@@ -207,6 +221,50 @@ TEST_F(Tonight, RRLyraeRowsWithAltitudesAndObservableOnly) {
     }
 }
 
+// Local times are the site's zone, each at that zone's offset at its instant.
+TEST_F(Tonight, LocalTimesInTheSitesZone) {
+    start(true, "FR", 1, "Asia/Tokyo");
+    listEverything();
+    control<QPushButton>("ButtonCetteNuit")->click();
+    TonightWindow* w = env.main().tonightWindow();
+    EXPECT_TRUE(w->ui()->LabelHeures->text().contains(QStringLiteral("(Asia/Tokyo)")));
+    const std::vector<std::string> events = rowsOf(w->ui()->ListViewEvenements);
+    ASSERT_FALSE(events.empty());
+    const int ut = static_cast<int>(readInt(events[0].substr(0, 2))),
+              local = static_cast<int>(readInt(events[0].substr(7, 2)));
+    EXPECT_EQ((ut + 9) % 24, local) << events[0];
+}
+
+TEST_F(Tonight, AnEmptyListSaysSo) {
+    start(true);
+    for (variable& v : env.state().catalogue.records()) v.InList = false;
+    control<QPushButton>("ButtonCetteNuit")->click();
+    TonightWindow* w = env.main().tonightWindow();
+    const std::vector<std::string> stars = rowsOf(w->ui()->ListViewEtoiles);
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(stars[0].substr(0, 37), "Aucune étoile dans la liste courante");
+    // A row of a sentence names no star: choosing it draws nothing.
+    auto* view = w->ui()->ListViewEtoiles;
+    view->setCurrentIndex(view->model()->index(0, 0));
+    EXPECT_FALSE(w->ui()->CourbeHauteur->hasCurve());
+}
+
+// The curve is drawn at the screen's pixels: twice as many on a screen of ratio 2.
+TEST_F(Tonight, CurveSharpAtDevicePixelRatioTwo) {
+    const sky::Night n = night();
+    variable v;
+    v.RA = 3.1361;
+    v.Dec = 40.9556;
+    v.VarType = "EA/SD";
+    const sky::AltitudeCurve c = sky::altitudeCurve(n, v, 20);
+    const QImage one = renderAltitudeCurve(c, CurveCaptions{}, QSize(400, 200), 1.0);
+    const QImage two = renderAltitudeCurve(c, CurveCaptions{}, QSize(400, 200), 2.0);
+    EXPECT_EQ(one.size(), QSize(400, 200));
+    EXPECT_EQ(two.size(), QSize(800, 400));
+    EXPECT_EQ(two.devicePixelRatio(), 2.0);
+    EXPECT_EQ(two.deviceIndependentSize(), QSizeF(400, 200));
+}
+
 TEST_F(Tonight, ConfigurationSiteFieldsAreChecked) {
     start(false);
     ConfigurationDialog& d = *env.program().configurationDialog;
@@ -241,6 +299,54 @@ TEST_F(Tonight, ConfigurationSiteFieldsAreChecked) {
     ASSERT_TRUE(ini);
     EXPECT_NE(ini->find("[Site]\r\nSite.Latitude=48.8566\r\nSite.Longitude=2.3522\r\n"),
               std::string::npos);
+}
+
+// The site's time zone in the dialog: an IANA name is kept, an unknown one refused and put back,
+// empty means the computer's; the Tonight window then shows that zone's local times.
+TEST_F(Tonight, TimeZoneOfTheSite) {
+    start(true);
+    ConfigurationDialog& d = *env.program().configurationDialog;
+    d.show();
+    auto* zone = d.findChild<QLineEdit*>(QStringLiteral("LabeledEditSiteFuseauHoraire"));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(d.findChild<QGroupBox*>(QStringLiteral("GroupBoxSite")),
+              zone->parentWidget());  // in the "Site d'observation" group
+    EXPECT_EQ(zone->placeholderText(), QStringLiteral("Europe/Paris"));
+    zone->setText(QStringLiteral("Mars/Olympus"));
+    emit zone->editingFinished();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0],
+              QStringLiteral("Le fuseau horaire « Mars/Olympus » est inconnu : donnez un nom comme "
+                             "Europe/Paris, ou rien pour celui de l'ordinateur."));
+    EXPECT_EQ(zone->text(), QString());
+    EXPECT_EQ(env.state().settings.SiteFuseauHoraire, "");
+    zone->setText(QStringLiteral("America/Santiago"));
+    emit zone->editingFinished();
+    EXPECT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.state().settings.SiteFuseauHoraire, "America/Santiago");
+    d.hide();
+
+    listEverything();
+    control<QPushButton>("ButtonCetteNuit")->click();
+    TonightWindow* w = env.main().tonightWindow();
+    EXPECT_TRUE(w->ui()->LabelHeures->text().contains(QStringLiteral("(America/Santiago)")));
+    // 2024-11-01 in Santiago: summer time, UT - 3 h.
+    const std::vector<std::string> events = rowsOf(w->ui()->ListViewEvenements);
+    ASSERT_FALSE(events.empty());
+    const int ut = static_cast<int>(readInt(events[0].substr(0, 2))),
+              local = static_cast<int>(readInt(events[0].substr(7, 2)));
+    EXPECT_EQ((ut + 21) % 24, local) << events[0];
+}
+
+// At start-up the RR Lyrae fields labelled "T.U." take UT, date included; the report sheet's
+// local date and time are the site's zone's (Tokyo: 2024-11-02 03:00 when it is 18:00 UT).
+TEST_F(Tonight, StartUpFillsTheRRLyraeFieldsInUT) {
+    start(true, "FR", kRRLyraeSheet, "Asia/Tokyo");
+    EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 11, 1));
+    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 18);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 0);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 2);
+    EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("03:00:00"));
 }
 
 }  // namespace
