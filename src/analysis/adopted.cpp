@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "catalogue/ephemeris.h"
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 
@@ -14,12 +15,43 @@ namespace taliven::analysis {
 
 namespace {
 
+// Designations compare without ASCII letter case, as the catalogue looks them up: "rr lyr" and
+// "RR Lyr" are one star.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool sameStar(const AdoptedElements& e, std::string_view name, std::string_view abbrev) {
-    return e.name == trimView(name) && e.abbrev == trimView(abbrev);
+    return sameText(e.name, trimView(name)) && sameText(e.abbrev, trimView(abbrev));
 }
 
 int starOf(const Catalogue& cat, const AdoptedElements& e) {
     return cat.lookup(e.abbrev, e.name);
+}
+
+constexpr auto kAdopted = static_cast<std::uint8_t>(ElementsSource::Adopted);
+
+bool holds(const variable& v, const AdoptedElements& e) {
+    return v.Epoch == e.epoch && v.Period == e.period && v.ElementsFrom == kAdopted;
+}
+
+void lay(variable& v, const AdoptedElements& e) {
+    v.Epoch = e.epoch;
+    v.Period = e.period;
+    v.ElementsFrom = kAdopted;
+}
+
+void giveBack(variable& v, const AdoptedElements& e) {
+    v.Epoch = e.formerEpoch;
+    v.Period = e.formerPeriod;
+    v.ElementsFrom = e.formerFrom;
 }
 
 bool readDouble(std::string_view s, double& out) {
@@ -49,6 +81,13 @@ const AdoptedElements* AdoptedTable::find(std::string_view name, std::string_vie
     return nullptr;
 }
 
+const AdoptedElements* AdoptedTable::inUse(const Catalogue& cat, int star) const {
+    if (star < 1 || star > cat.CatalogueCount()) return nullptr;
+    const variable& v = cat[star];
+    const AdoptedElements* e = find(v.Name, cat.abbrev(v));
+    return e && holds(v, *e) ? e : nullptr;
+}
+
 int AdoptedTable::overlay(Catalogue& cat) {
     int n = 0;
     for (AdoptedElements& e : entries) {
@@ -57,8 +96,8 @@ int AdoptedTable::overlay(Catalogue& cat) {
         variable& v = cat[star];
         e.formerEpoch = v.Epoch;
         e.formerPeriod = v.Period;
-        v.Epoch = e.epoch;
-        v.Period = e.period;
+        e.formerFrom = v.ElementsFrom;
+        lay(v, e);
         ++n;
     }
     return n;
@@ -71,15 +110,18 @@ void AdoptedTable::adopt(Catalogue& cat, int star, AdoptedElements e) {
     e.abbrev = trim(cat.abbrev(v));
     e.formerEpoch = v.Epoch;
     e.formerPeriod = v.Period;
+    e.formerFrom = v.ElementsFrom;
     for (auto it = entries.begin(); it != entries.end(); ++it)
         if (sameStar(*it, e.name, e.abbrev)) {
-            e.formerEpoch = it->formerEpoch;  // the star's own, not the earlier adoption
-            e.formerPeriod = it->formerPeriod;
+            if (holds(v, *it)) {  // the star's own, not the earlier adoption
+                e.formerEpoch = it->formerEpoch;
+                e.formerPeriod = it->formerPeriod;
+                e.formerFrom = it->formerFrom;
+            }
             entries.erase(it);
             break;
         }
-    v.Epoch = e.epoch;
-    v.Period = e.period;
+    lay(v, e);
     entries.push_back(std::move(e));
 }
 
@@ -88,8 +130,7 @@ bool AdoptedTable::drop(Catalogue& cat, int star) {
     variable& v = cat[star];
     for (auto it = entries.begin(); it != entries.end(); ++it)
         if (sameStar(*it, v.Name, cat.abbrev(v))) {
-            v.Epoch = it->formerEpoch;
-            v.Period = it->formerPeriod;
+            if (holds(v, *it)) giveBack(v, *it);
             entries.erase(it);
             return true;
         }
@@ -100,16 +141,18 @@ void AdoptedTable::restoreAll(Catalogue& cat) const {
     for (const AdoptedElements& e : entries) {
         const int star = starOf(cat, e);
         if (star < 1) continue;
-        cat[star].Epoch = e.formerEpoch;
-        cat[star].Period = e.formerPeriod;
+        // Elements replaced since (a GEOS update) are the star's own now: they stay.
+        variable& v = cat[star];
+        if (holds(v, e)) giveBack(v, e);
     }
 }
 
 std::string formatAdopted(const AdoptedTable& t) {
     std::string out;
     for (const AdoptedElements& e : t.entries)
-        out += fmt::format("{};{};{:.6f};{:.9f};{};{:.1f};{}\r\n", clean(e.name), clean(e.abbrev),
-                           e.epoch, e.period, e.timings, e.spanDays, clean(e.date));
+        // Epoch and period in their shortest exact form: read back, they are the same doubles.
+        out += fmt::format("{};{};{};{};{};{:.1f};{}\r\n", clean(e.name), clean(e.abbrev), e.epoch,
+                           e.period, e.timings, e.spanDays, clean(e.date));
     return out;
 }
 

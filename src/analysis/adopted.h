@@ -9,6 +9,7 @@
 // (YYYY-MM-DD).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,10 @@ struct AdoptedElements {
     int timings = 0;
     double spanDays = 0;
     std::string date;  // "2026-12-21"
-    // The star's elements before these were laid over them, given back when they are dropped.
+    // The star's elements before these were laid over them (and where they came from), given
+    // back when they are dropped.
     double formerEpoch = 0, formerPeriod = 0;
+    std::uint8_t formerFrom = 0;
 };
 
 class AdoptedTable {
@@ -36,7 +39,11 @@ class AdoptedTable {
     std::vector<AdoptedElements> entries;
 
     const AdoptedElements* find(std::string_view name, std::string_view abbrev) const;
-    // Lays every entry over its catalogue star (epoch and period), keeping the star's own;
+    // The star's adoption when its predictions use it: the star holds those elements still, as
+    // adopted ones (a GEOS update may have replaced them since).
+    const AdoptedElements* inUse(const Catalogue& cat, int star) const;
+    // Lays every entry over its catalogue star (epoch and period, their source then "adopted",
+    // so that the star's ephemeris says so), keeping the star's own;
     // entries of stars not in the catalogue stay in the table, unused. Returns how many stars.
     int overlay(Catalogue& cat);
     // Adopts for the star (replacing an earlier adoption) and sets its elements.
@@ -44,6 +51,7 @@ class AdoptedTable {
     // Gives the star its former elements back and forgets the adoption; false when it had none.
     bool drop(Catalogue& cat, int star);
     // Gives every star its former elements (the saved GEOS elements must not take adopted ones).
+    // A star whose elements were replaced since (a GEOS update) keeps those.
     void restoreAll(Catalogue& cat) const;
 };
 

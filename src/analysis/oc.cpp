@@ -31,6 +31,7 @@ namespace {
 struct PolyFit {
     bool ok = false;
     int used = 0;
+    double meanCycle = 0, span = 0;
     double c[3]{}, cov[3][3]{};
     double rms = 0;
 };
@@ -66,10 +67,13 @@ PolyFit fitPoly(const std::vector<TimingRecord>& timings, const CycleElements& e
     if (!e.valid()) return f;
     std::vector<double> E, T, W;  // T: O-C
     bool anyError = false;
+    auto used = [&](const TimingRecord& r) {
+        return !r.excluded && std::isfinite(r.time) && e.counts(r);
+    };
     for (const TimingRecord& r : timings)
-        if (!r.excluded && std::isfinite(r.time)) anyError = anyError || r.error > 0;
+        if (used(r)) anyError = anyError || r.error > 0;
     for (const TimingRecord& r : timings) {
-        if (r.excluded || !std::isfinite(r.time)) continue;
+        if (!used(r)) continue;
         E.push_back(cycleOf(r.time, e));
         // O-C about the current elements: small numbers, the fit adds them to the elements.
         T.push_back(ocOf(r.time, e));
@@ -86,6 +90,12 @@ PolyFit fitPoly(const std::vector<TimingRecord>& timings, const CycleElements& e
     }
     const std::size_t n = E.size();
     f.used = static_cast<int>(n);
+    double sw = 0, swe = 0, tMin = HUGE_VAL, tMax = -HUGE_VAL;
+    for (std::size_t i = 0; i < n; ++i) sw += W[i], swe += W[i] * E[i];
+    f.meanCycle = sw > 0 ? swe / sw : 0;
+    for (const TimingRecord& r : timings)
+        if (used(r)) tMin = std::min(tMin, r.time), tMax = std::max(tMax, r.time);
+    f.span = n > 0 ? tMax - tMin : 0;
     std::vector<double> distinct(E);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
@@ -140,6 +150,11 @@ LinearFit fitLinear(const std::vector<TimingRecord>& timings, const CycleElement
     out.period = e.period + f.c[1];
     out.periodError = std::sqrt(f.cov[1][1]);
     out.rms = f.rms;
+    const double ec = std::round(f.meanCycle);
+    out.centralEpoch = out.epoch + ec * out.period;
+    out.centralEpochError =
+        std::sqrt(std::max(f.cov[0][0] + 2 * ec * f.cov[0][1] + ec * ec * f.cov[1][1], 0.0));
+    out.span = f.span;
     return out;
 }
 

@@ -25,10 +25,14 @@ struct TimingRecord {
     bool excluded = false;  // left out of the fits
 };
 
-// Elements to count cycles from: epoch a full Julian date (HJD), period in days.
+// Elements to count cycles from: epoch a full Julian date (HJD), period in days, and the kind of
+// extremum the epoch is (maxima, or minima for eclipsing binaries): timings of the other kind
+// (secondary minima) fall half a cycle off and stay out of the fits.
 struct CycleElements {
     double epoch = 0, period = 0;
+    std::optional<ExtremumKind> kind;
     bool valid() const { return period > 0 && epoch > 0; }
+    bool counts(const TimingRecord& r) const { return !kind || r.kind == *kind; }
 };
 
 // The nearest whole cycle, and O - C = T - (epoch + E * period), days.
@@ -41,6 +45,9 @@ struct LinearFit {
     double epoch = 0, epochError = 0;    // at E = 0, full Julian date
     double period = 0, periodError = 0;  // days
     double rms = 0;                      // of the O-C about the fit, days
+    // The epoch moved to the whole cycle nearest the timings' weighted mean cycle, where it is
+    // best known (the elements to adopt), and the span of the timings used (days).
+    double centralEpoch = 0, centralEpochError = 0, span = 0;
 };
 
 struct QuadraticFit {

@@ -363,6 +363,45 @@ SineFit fitSine(const PeriodogramInput& in, double frequency) {
     return fitPrepared(prepare(in), frequency);
 }
 
+double sineExtremumTime(const SineFit& fit, double frequency, bool brightest) {
+    if (!(frequency > 0)) return fit.tRef;
+    // a cos x + b sin x = A cos(x - phi): faintest at x = phi, brightest half a cycle on.
+    double x = std::atan2(fit.b, fit.a) + (brightest ? std::numbers::pi : 0.0);
+    x = std::remainder(x, kTwoPi);
+    return fit.tRef + x / (kTwoPi * frequency);
+}
+
+double foldedExtremumTime(const PeriodogramInput& in, double period, bool brightest) {
+    const Prepared p = prepare(in);
+    if (p.n == 0 || !(period > 0)) return p.tRef;
+    constexpr int kBins = 25;
+    double sw[kBins]{}, swy[kBins]{};
+    for (std::size_t i = 0; i < p.n; ++i) {
+        double x = p.t[i] / period;
+        x -= std::floor(x);
+        const int b = std::min(static_cast<int>(x * kBins), kBins - 1);
+        sw[b] += p.w[i];
+        swy[b] += p.w[i] * p.y[i];
+    }
+    const double sign = brightest ? 1.0 : -1.0;
+    int best = -1;
+    double mean[kBins];
+    for (int b = 0; b < kBins; ++b) {
+        mean[b] = sw[b] > 0 ? swy[b] / sw[b] : 0;
+        if (sw[b] > 0 && (best < 0 || sign * mean[b] < sign * mean[best])) best = b;
+    }
+    if (best < 0) return p.tRef;
+    double offset = 0;
+    const int l = (best + kBins - 1) % kBins, r = (best + 1) % kBins;
+    if (sw[l] > 0 && sw[r] > 0) {
+        const double den = mean[l] - 2 * mean[best] + mean[r];
+        if (sign * den > 0) offset = std::clamp(0.5 * (mean[l] - mean[r]) / den, -0.5, 0.5);
+    }
+    double phase = (best + 0.5 + offset) / kBins;
+    phase -= std::round(phase);  // the cycle nearest tRef
+    return p.tRef + phase * period;
+}
+
 Periodogram lombScargle(const PeriodogramInput& in, const FrequencyGrid& grid, Progress* progress,
                         unsigned threads, LombScargleAlgorithm algorithm) {
     Periodogram out;

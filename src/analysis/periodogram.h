@@ -27,7 +27,9 @@ struct FrequencyGrid {
 };
 
 inline constexpr double kDefaultOversampling = 10;
-inline constexpr std::size_t kMaxFrequencies = 4'000'000;
+// A million trial frequencies: ten years at 10 times oversampling up to 27 cycles a day, and the
+// fast transforms then hold about 200 MB.
+inline constexpr std::size_t kMaxFrequencies = 1'000'000;
 
 struct GridResult {
     bool ok = false;
@@ -87,6 +89,13 @@ struct SineFit {
     double residualRms = 0;
 };
 SineFit fitSine(const PeriodogramInput& in, double frequency);
+// The date of the fitted sine's brightest (least magnitude) or faintest point nearest tRef.
+double sineExtremumTime(const SineFit& fit, double frequency, bool brightest);
+// The date of the brightest (or faintest) phase of the measures folded on the period, nearest
+// the middle of the series: the weighted means of 25 phase bins, the extreme one refined by a
+// parabola through its neighbours. Unlike the sine's, it is the maximum of a lopsided curve
+// (an RRab star's rise is a tenth of its cycle).
+double foldedExtremumTime(const PeriodogramInput& in, double period, bool brightest);
 
 enum class AliasKind : std::uint8_t { None, OneDay, Yearly };
 

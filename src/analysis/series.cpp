@@ -19,6 +19,7 @@ Series selectSeries(const MeasureSet& set, const SeriesRequest& request) {
     for (std::size_t i = 0; i < set.measures.size(); ++i) {
         const Measure& m = set.measures[i];
         if (m.fainterThan) continue;
+        if (m.discrepant && !request.includeDiscrepant) continue;
         if (m.band >= bandKept.size() || !bandKept[m.band]) continue;
         const double jd = m.jd.jd();
         if (!std::isfinite(jd) || !std::isfinite(m.magnitude)) continue;

@@ -230,4 +230,58 @@ const std::vector<CaptionText>& lightCurveEnglishCaptions() {
     return table;
 }
 
+// The analysis window: period search, timings, O-C and adopted elements.
+const std::vector<CaptionText>& analysisEnglishCaptions() {
+    using K = CaptionKind;
+    static const std::vector<CaptionText> table = {
+        {"AnalysisWindow", K::Caption, 0, "Light curve analysis"},
+        {"LabelBandes", K::Caption, 0, "Bands"},
+        {"PagePeriode", K::Caption, 0, "Period"},
+        {"PageInstants", K::Caption, 0, "Timings"},
+        {"PageOC", K::Caption, 0, "O−C"},
+        {"LabelMethode", K::Caption, 0, "Method"},
+        {"ComboMethode", K::Item, 0, "Generalised Lomb-Scargle"},
+        {"ComboMethode", K::Item, 1, "PDM (Stellingwerf)"},
+        {"LabelPeriodes", K::Caption, 0, "Periods from"},
+        {"LabelPeriodesA", K::Caption, 0, "to"},
+        {"LabelJours", K::Caption, 0, "d"},
+        {"LabelSurechantillonnage", K::Caption, 0, "Oversampling"},
+        {"SpinSurechantillonnage", K::Hint, 0,
+         "Trial frequencies across the width of a peak (step 1 / (n × time span))"},
+        {"ButtonChercher", K::Caption, 0, "Search"},
+        {"ButtonUtiliserPeriode", K::Caption, 0, "Use this period"},
+        {"ButtonUtiliserPeriode", K::Hint, 0,
+         "Puts the chosen peak's period and epoch in the phase diagram"},
+        {"ButtonExportPeriodogramme", K::Caption, 0, "Export periodogram..."},
+        {"RadioMaximum", K::Caption, 0, "Maximum"},
+        {"RadioMinimum", K::Caption, 0, "Minimum"},
+        {"LabelMethodeInstant", K::Caption, 0, "Method"},
+        {"ComboMethodeInstant", K::Item, 0, "Polynomial"},
+        {"ComboMethodeInstant", K::Item, 1, "Kwee-van Woerden"},
+        {"LabelDegre", K::Caption, 0, "Degree"},
+        {"SpinDegre", K::Hint, 0, "0: degree chosen by Akaike's criterion (AICc)"},
+        {"CheckBJD", K::Hint, 0, "Barycentric times in TDB rather than heliocentric (HJD)"},
+        {"LabelIntervalle", K::Caption, 0, "Span (JD)"},
+        {"LabelIntervalleA", K::Caption, 0, "to"},
+        {"ButtonMesurer", K::Caption, 0, "Time the extremum"},
+        {"LabelAideIntervalle", K::Caption, 0,
+         "Shift + drag on the light curve picks the span around a maximum or a minimum."},
+        {"ButtonAjouterInstant", K::Caption, 0, "Add to the timings"},
+        {"CheckOCDates", K::Caption, 0, "O−C against the date"},
+        {"ListeInstants", K::Hint, 0, "Untick a timing to leave it out of the fits"},
+        {"ButtonSupprimerInstant", K::Caption, 0, "Delete timing"},
+        {"ButtonAdopter", K::Caption, 0, "Adopt these elements"},
+        {"ButtonAdopter", K::Hint, 0,
+         "The star's predictions (RR Lyrae, Tonight, light curve) will start from the linear "
+         "fit's epoch and period"},
+        {"ButtonAbandonner", K::Caption, 0, "Back to the catalogue's elements"},
+        {"ButtonExportInstants", K::Caption, 0, "Export timings..."},
+        {"ButtonExportOC", K::Caption, 0, "Export O−C diagram..."},
+        {"ButtonAnnuler", K::Caption, 0, "Cancel"},
+        {"ButtonFermerAnalyse", K::Caption, 0, "Close"},
+        {"ButtonAnalyse", K::Caption, 0, "Analysis..."},
+    };
+    return table;
+}
+
 }  // namespace taliven

@@ -102,6 +102,8 @@ struct CaptionText {
 const std::vector<CaptionText>& englishCaptions();
 // Those of the light-curve window (its own objectName names the window title).
 const std::vector<CaptionText>& lightCurveEnglishCaptions();
+// Those of the analysis window (Item: the item of a combo box).
+const std::vector<CaptionText>& analysisEnglishCaptions();
 
 // The progress window's title in each language.
 inline constexpr const char* kProgressTitleFR = "Lecture du fichier GCVS";

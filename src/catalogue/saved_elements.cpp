@@ -2,6 +2,7 @@
 #include "catalogue/saved_elements.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +51,12 @@ std::string formatSavedElements(const Catalogue& cat) {
             out.push_back(' ');
             out += savedElementsNumber(x);
         }
+        // A component's letter follows the numbers: a reader of the four numbers skips it, and
+        // without it the elements of EQ Peg B would come back on EQ Peg A.
+        if (v.Component != ' ') {
+            out.push_back(' ');
+            out.push_back(v.Component);
+        }
         out += CRLF;
     }
     return out;
@@ -57,10 +64,16 @@ std::string formatSavedElements(const Catalogue& cat) {
 
 namespace {
 
-// The four numbers after the designation, or nullopt when fewer than four readable finite
-// numbers stand there.
-std::optional<std::array<double, 4>> readElements(std::string_view rest) {
+struct SavedLine {
     std::array<double, 4> values{};
+    char component = ' ';
+};
+
+// The four numbers after the designation and the component letter that may follow them, or
+// nullopt when fewer than four readable finite numbers stand there.
+std::optional<SavedLine> readElements(std::string_view rest) {
+    SavedLine line;
+    std::array<double, 4>& values = line.values;
     std::size_t i = 0;
     for (double& value : values) {
         while (i < rest.size() && isBlank(static_cast<unsigned char>(rest[i]))) ++i;
@@ -71,7 +84,11 @@ std::optional<std::array<double, 4>> readElements(std::string_view rest) {
         if (!number || !std::isfinite(*number)) return std::nullopt;
         value = *number;
     }
-    return values;
+    while (i < rest.size() && isBlank(static_cast<unsigned char>(rest[i]))) ++i;
+    const std::string_view tail = rest.substr(i);
+    if (tail.size() == 1 && std::isalpha(static_cast<unsigned char>(tail[0])))
+        line.component = tail[0];
+    return line;
 }
 
 }  // namespace
@@ -84,12 +101,14 @@ int overlaySavedElements(std::string_view data, Catalogue& cat) {
     if (!lines.empty() && data.back() != '\n' && data.back() != '\r') lines.pop_back();
     for (const std::string& line : lines) {
         if (line.size() < 9) continue;
-        auto values = readElements(std::string_view(line).substr(9));
-        if (!values) continue;
-        const int n = cat.lookup(columns(line, 7, 3), columns(line, 1, 6));
+        auto saved = readElements(std::string_view(line).substr(9));
+        if (!saved) continue;
+        const int n = saved->component == ' '
+                          ? cat.lookup(columns(line, 7, 3), columns(line, 1, 6))
+                          : cat.lookup(columns(line, 7, 3), columns(line, 1, 6), saved->component);
         if (n == 0) continue;
         variable& v = cat[n];
-        const auto [epoch, period, magMax, magMin] = *values;
+        const auto [epoch, period, magMax, magMin] = saved->values;
         // The file keeps elements from GEOS (the Updated stars); a line that repeats the
         // catalogue's own elements leaves their source and marks as they are.
         if (v.Epoch != epoch || v.Period != period) {

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -182,6 +183,12 @@ void LightCurvePlot::invalidate() {
 void LightCurvePlot::setMeasures(std::shared_ptr<const MeasureSet> set) {
     set_ = std::move(set);
     if (phase_) setPhase(true, ephemeris_, correction_);
+    invalidate();
+}
+
+void LightCurvePlot::setFitCurve(std::vector<double> jd, std::vector<double> mag) {
+    fitJd_ = std::move(jd);
+    fitMag_ = std::move(mag);
     invalidate();
 }
 
@@ -480,6 +487,18 @@ void LightCurvePlot::drawPicture(QImage& image) const {
         }
     }
 
+    // The fitted curve of the last timing.
+    if (!phase_ && fitJd_.size() >= 2) {
+        QPolygonF line;
+        for (std::size_t i = 0; i < fitJd_.size() && i < fitMag_.size(); ++i)
+            line << QPointF(map.px(fitJd_[i]), map.py(fitMag_[i]));
+        p.save();
+        p.setClipRect(area);
+        p.setPen(QPen(QColor(0xd6, 0x27, 0x28), 2));
+        p.drawPolyline(line);
+        p.restore();
+    }
+
     // Legend: bands with their number of measures, then the kinds of marks.
     int ly = area.top() + 2;
     const int lx = area.right() + 12;
@@ -560,6 +579,13 @@ void LightCurvePlot::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     p.drawImage(0, 0, cache_);
+    if (drag_ == Drag::Span) {
+        const QRect area = plotArea();
+        p.setPen(QPen(QColor(0xd6, 0x27, 0x28), 1, Qt::DashLine));
+        p.setBrush(QColor(0xd6, 0x27, 0x28, 30));
+        p.drawRect(QRect(QPoint(std::min(dragStart_.x(), dragNow_.x()), area.top()),
+                         QPoint(std::max(dragStart_.x(), dragNow_.x()), area.bottom())));
+    }
     if (drag_ == Drag::RubberBand) {
         p.setPen(QPen(QColor(0x1f, 0x77, 0xb4), 1, Qt::DashLine));
         p.setBrush(QColor(0x1f, 0x77, 0xb4, 40));
@@ -581,7 +607,9 @@ void LightCurvePlot::wheelEvent(QWheelEvent* e) {
 void LightCurvePlot::mousePressEvent(QMouseEvent* e) {
     dragStart_ = dragNow_ = e->position().toPoint();
     dragView_ = view_;
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) && !phase_)
+        drag_ = Drag::Span;
+    else if (e->button() == Qt::LeftButton)
         drag_ = Drag::RubberBand;
     else if (e->button() == Qt::RightButton || e->button() == Qt::MiddleButton)
         drag_ = Drag::Pan;
@@ -598,13 +626,23 @@ void LightCurvePlot::mouseMoveEvent(QMouseEvent* e) {
         v.yTop -= d.y() / map.sy;
         v.yBottom -= d.y() / map.sy;
         setView(v);
-    } else if (drag_ == Drag::RubberBand) {
+    } else if (drag_ == Drag::RubberBand || drag_ == Drag::Span) {
         update();
     }
 }
 
 void LightCurvePlot::mouseReleaseEvent(QMouseEvent* e) {
     dragNow_ = e->position().toPoint();
+    if (drag_ == Drag::Span) {
+        drag_ = Drag::None;
+        update();
+        if (std::abs(dragNow_.x() - dragStart_.x()) > 4) {
+            const Mapper map(plotArea(), view_);
+            emit spanPicked(map.x(std::min(dragStart_.x(), dragNow_.x())),
+                            map.x(std::max(dragStart_.x(), dragNow_.x())));
+        }
+        return;
+    }
     if (drag_ == Drag::RubberBand) {
         const QRect r = QRect(dragStart_, dragNow_).normalized();
         if (r.width() > 4 && r.height() > 4) {

@@ -5,8 +5,8 @@
 // marks for those flagged discrepant, and the predicted maxima or minima along the time axis. The
 // whole picture is drawn into a cached image, redrawn only when the data, the view or the size
 // change; the marks are written straight into its pixels so that 100,000 of them redraw fast.
-// Wheel: zoom about the pointer; left drag: zoom on the rubber band; right or middle drag: pan;
-// double click: whole view.
+// Wheel: zoom about the pointer; left drag: zoom on the rubber band; shift and left drag: picks a
+// span of dates (spanPicked); right or middle drag: pan; double click: whole view.
 #pragma once
 
 #include <QImage>
@@ -41,6 +41,8 @@ class LightCurvePlot : public QWidget {
     void setPredicted(const std::vector<taliven::UtcJd>& times, bool minima);
     const std::vector<double>& predicted() const { return predicted_; }
     void setEnglish(bool english);
+    // A fitted curve drawn over the measures (Julian dates and magnitudes; time axis only).
+    void setFitCurve(std::vector<double> jd, std::vector<double> mag);
 
     View view() const { return view_; }
     void setView(const View& v);
@@ -63,6 +65,9 @@ class LightCurvePlot : public QWidget {
     QImage picture(QSize size, qreal devicePixelRatio = 1.0) const;
     // Number of redraws of the cached image so far.
     int redraws() const { return redraws_; }
+
+  signals:
+    void spanPicked(double fromJd, double toJd);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -94,7 +99,9 @@ class LightCurvePlot : public QWidget {
     mutable bool dirty_ = true;
     mutable int redraws_ = 0;
 
-    enum class Drag { None, RubberBand, Pan } drag_ = Drag::None;
+    std::vector<double> fitJd_, fitMag_;
+
+    enum class Drag { None, RubberBand, Pan, Span } drag_ = Drag::None;
     QPoint dragStart_, dragNow_;
     View dragView_;
 };

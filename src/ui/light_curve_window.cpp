@@ -16,6 +16,7 @@
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "sky/sky.h"
+#include "ui/analysis_window.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
 #include "ui/site_time.h"
@@ -55,10 +56,58 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
     connect(ui_->ButtonExportPNG, &QPushButton::clicked, this, [this] { exportPicture(); });
     connect(ui_->ButtonExportCSV, &QPushButton::clicked, this, [this] { exportMeasures(); });
     connect(ui_->ButtonFermer, &QPushButton::clicked, this, [this] { closeWindow(); });
+    // "Analyse...", and the span picked with Shift on the plot for a timing.
+    connect(ui_->ButtonAnalyse, &QPushButton::clicked, this, [this] { openAnalysis(); });
+    connect(ui_->Plot, &LightCurvePlot::spanPicked, this, [this](double from, double to) {
+        openAnalysis();
+        analysis_->setSpan(from, to);
+    });
     applyLanguage();
+    if (english())
+        for (const CaptionText& c : analysisEnglishCaptions())
+            if (std::string_view(c.objectName) == "ButtonAnalyse")
+                ui_->ButtonAnalyse->setText(QString::fromUtf8(c.text));
 }
 
 LightCurveWindow::~LightCurveWindow() = default;
+
+void LightCurveWindow::setAdoptedTable(analysis::AdoptedTable* table,
+                                       std::function<void()> changed) {
+    adopted_ = table;
+    adoptedChanged_ = std::move(changed);
+    if (analysis_) analysis_->setAdoptedTable(adopted_, adoptedChanged_);
+}
+
+void LightCurveWindow::openAnalysis() {
+    if (star_ < 1 || star_ > state_.catalogue.CatalogueCount()) return;
+    if (!analysis_) {
+        analysis_ = std::make_unique<AnalysisWindow>(state_, prompts_, this);
+        analysis_->setAdoptedTable(adopted_, [this] {
+            applyElementsFromCatalogue();
+            if (adoptedChanged_) adoptedChanged_();
+        });
+        connect(analysis_.get(), &AnalysisWindow::periodChosen, this,
+                [this](double period, double epoch) {
+                    ui_->EditPeriode->setText(q(trim(fixed(period, 0, 7))));
+                    ui_->EditEpoque->setText(q(trim(fixed(epoch, 0, 4))));
+                    ui_->CheckPhase->setChecked(true);
+                    applyElements();
+                });
+        connect(analysis_.get(), &AnalysisWindow::fitDrawn, this,
+                [this](std::vector<double> jd, std::vector<double> mag) {
+                    ui_->Plot->setFitCurve(std::move(jd), std::move(mag));
+                });
+    }
+    analysis_->showStar(star_, shown_);
+}
+
+void LightCurveWindow::applyElementsFromCatalogue() {
+    if (star_ < 1 || star_ > state_.catalogue.CatalogueCount()) return;
+    const variable& v = state_.catalogue[star_];
+    ui_->EditPeriode->setText(v.Period > 0 ? q(trim(fixed(v.Period, 0, 7))) : QString());
+    ui_->EditEpoque->setText(v.Epoch > 0 ? q(trim(fixed(v.Epoch, 0, 4))) : QString());
+    applyElements();
+}
 
 LightCurvePlot* LightCurveWindow::plot() const {
     return ui_->Plot;
@@ -102,6 +151,7 @@ void LightCurveWindow::showStar(int star) {
     ui_->EditPeriode->setText(v.Period > 0 ? q(trim(fixed(v.Period, 0, 7))) : QString());
     ui_->EditEpoque->setText(v.Epoch > 0 ? q(trim(fixed(v.Epoch, 0, 4))) : QString());
     ui_->CheckPhase->setChecked(false);
+    if (analysis_ && analysis_->isVisible()) analysis_->showStar(star, shown_);
     show();
     raise();
     ui_->Plot->setFocus();  // the wheel zooms at once
@@ -155,6 +205,7 @@ void LightCurveWindow::loadMeasures(bool refresh) {
                             : QStringLiteral("aucune source choisie"));
     ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
 
+    ui_->Plot->setFitCurve({}, {});
     ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
     showMeasures();
 }
@@ -163,6 +214,7 @@ void LightCurveWindow::showMeasures() {
     shown_ = std::make_shared<const MeasureSet>(
         ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set));
     ui_->Plot->setMeasures(shown_);
+    if (analysis_) analysis_->setMeasures(shown_);
     applyElements();
     ui_->Plot->resetView();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ namespace Ui {
 class LightCurveWindow;
 }
 class LightCurvePlot;
+class AnalysisWindow;
+namespace taliven::analysis {
+class AdoptedTable;
+}
 
 class LightCurveWindow : public QDialog {
     Q_OBJECT
@@ -43,9 +48,16 @@ class LightCurveWindow : public QDialog {
     void exportPicture();
     void exportMeasures();
     void closeWindow();
+    // "Analyse...": the analysis window of the star and its measures, made when first asked.
+    void openAnalysis();
+    AnalysisWindow* analysisWindow() const { return analysis_.get(); }
+    // The adopted elements, passed on to the analysis window.
+    void setAdoptedTable(taliven::analysis::AdoptedTable* table, std::function<void()> changed);
 
   private:
     void applyLanguage();
+    // The star's elements (adopted ones included) back in the phase fields.
+    void applyElementsFromCatalogue();
     bool english() const;
 
     std::unique_ptr<Ui::LightCurveWindow> ui_;
@@ -59,4 +71,7 @@ class LightCurveWindow : public QDialog {
     taliven::LightCurveData data_;
     // Shared with the plot, which draws them.
     std::shared_ptr<const taliven::MeasureSet> shown_;
+    std::unique_ptr<AnalysisWindow> analysis_;
+    taliven::analysis::AdoptedTable* adopted_ = nullptr;
+    std::function<void()> adoptedChanged_;
 };

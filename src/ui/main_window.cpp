@@ -169,6 +169,11 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
             if (auto saved = readFile(kSavedElementsFile))
                 overlaySavedElements(*saved, state_.catalogue);
         }
+        // Then the elements the observer adopted, over the catalogue's and GEOS's.
+        if (auto adopted = analysis::loadAdopted()) {
+            adopted_ = std::move(*adopted);
+            adopted_.overlay(state_.catalogue);
+        }
     }
     // 8-11. Initial dates and times of the sheets.
     startUpSheets();
@@ -248,6 +253,9 @@ void MainWindow::shutDown() {
     // marks no star, and rewriting would empty the file, so it is left as it is.
     if (state_.settings.KeepGEOS && state_.catalogueLoaded &&
         state_.catalogue.CatalogueCount() > 0) {
+        // The saved elements keep the stars' own elements, never the adopted ones (those have
+        // their own file).
+        adopted_.restoreAll(state_.catalogue);
         // A file that already holds these bytes is left as it is: most runs change no element,
         // and rewriting it safely (synced to the disk) would hold the exit for nothing.
         const std::string saved = formatSavedElements(state_.catalogue);

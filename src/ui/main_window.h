@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/adopted.h"
 #include "app/download.h"
 #include "app/state.h"
 #include "ui/prompts.h"
@@ -69,6 +70,10 @@ class MainWindow : public QMainWindow {
 
     // Shared methods of the window.
     void showStar(int n);
+    // Elements adopted from the observer's timings, read at start-up; after a change the
+    // Variable and RR Lyrae sheets show the star's predictions again.
+    taliven::analysis::AdoptedTable& adoptedElements() { return adopted_; }
+    void adoptedElementsChanged();
     // Says which service failed and why: in the status line always, and in a message box too
     // when the user started the command and waits for it (`inform`).
     void reportFailure(taliven::Service service, const taliven::TransferOutcome& o, bool inform,
@@ -274,4 +279,5 @@ class MainWindow : public QMainWindow {
     bool shutDown_ = false;
     TonightWindow* tonightWindow_ = nullptr;
     std::unique_ptr<EarlyCatalogue> earlyCatalogue_;
+    taliven::analysis::AdoptedTable adopted_;
 };

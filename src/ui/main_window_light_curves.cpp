@@ -19,6 +19,12 @@ void MainWindow::setupLightCurves() {
             [this] { guard([this] { showSelectedLightCurve(); }); });
 }
 
+void MainWindow::adoptedElementsChanged() {
+    const int n = state_.catalogue.CurrentStar;
+    if (n >= 1 && n <= state_.catalogue.CatalogueCount()) showStar(n);
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet6) showMaximaSheet();
+}
+
 void MainWindow::showStarLightCurve() {
     const int n = state_.catalogue.CurrentStar;
     if (n < 1 || n > state_.catalogue.CatalogueCount() || !windows_.lightCurveWindow) return;

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "analysis/texts.h"
 #include "app/language.h"
 #include "catalogue/textutil.h"
 #include "sheet/display.h"
@@ -93,6 +94,15 @@ void MainWindow::showStar(int n) {
     ui_->LabeledEdit11->setText(q(t.epoch));
     ui_->LabeledEdit16->setText(q(t.period));
     ui_->LabeledEditMin2->setText(q(t.min2));
+    // Whether the star's predictions come from adopted elements.
+    {
+        const bool en = !isFrench(state_.settings.Langage);
+        const analysis::AdoptedElements* a = adopted_.inUse(cat, n);
+        ui_->LabelElementsAdoptes->setText(
+            a ? (en ? QStringLiteral("Adopted elements") : QStringLiteral("Éléments adoptés"))
+              : QString());
+        ui_->LabelElementsAdoptes->setToolTip(q(analysis::adoptedNote(a, en)));
+    }
     // Setting a text that is already there signals no change: the rule runs for every display
     // (the same star shown again after a failed search re-enables the requests).
     enablePositionRequests();

@@ -54,9 +54,12 @@ Program::Program(Prompts& prompts, taliven::Downloader& download)
               [this] { return std::make_unique<AfoevMeasuresWindow>(state); });
       }),
       lightCurveWindow([this, &prompts, &download] {
-          return inStartLanguage<LightCurveWindow>([this, &prompts, &download] {
+          auto w = inStartLanguage<LightCurveWindow>([this, &prompts, &download] {
               return std::make_unique<LightCurveWindow>(state, prompts, download);
           });
+          w->setAdoptedTable(&mainWindow->adoptedElements(),
+                             [this] { mainWindow->adoptedElementsChanged(); });
+          return w;
       }) {
     mainWindow = std::make_unique<MainWindow>(state, prompts, download);
     startLanguage_ = state.settings.Langage;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/adopted.h"
+#include "catalogue/ephemeris.h"
 #include "support/tempdir.h"
 
 using namespace taliven;
@@ -36,6 +37,8 @@ TEST(AdoptedElements, AdoptDropAndTheCataloguesOwnBack) {
     t.adopt(cat, 1, fitted(60300.51, 0.56681));
     EXPECT_EQ(cat[1].Epoch, 60300.51);
     EXPECT_EQ(cat[1].Period, 0.56681);
+    // The star's ephemeris says where its elements come from.
+    EXPECT_EQ(Ephemeris::of(cat[1]).source(), ElementsSource::Adopted);
     // Adopting again keeps the catalogue's elements as the ones to go back to.
     t.adopt(cat, 1, fitted(60301.0, 0.56682));
     ASSERT_EQ(t.entries.size(), 1u);
@@ -45,6 +48,7 @@ TEST(AdoptedElements, AdoptDropAndTheCataloguesOwnBack) {
     EXPECT_TRUE(t.drop(cat, 1));
     EXPECT_EQ(cat[1].Epoch, 50000.123);
     EXPECT_EQ(cat[1].Period, 0.5668);
+    EXPECT_EQ(Ephemeris::of(cat[1]).source(), ElementsSource::Catalogue);
     EXPECT_FALSE(t.drop(cat, 1));
     EXPECT_FALSE(t.drop(cat, 2));
     EXPECT_TRUE(t.entries.empty());
@@ -57,9 +61,10 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     t.adopt(cat, 2, fitted(60300.51, 2.1000123));
     ASSERT_TRUE(saveAdopted(t));
     EXPECT_EQ(dir.read(kAdoptedElementsFile),
-              "V0398;Aql;60300.510000;2.100012300;3;412.5;2026-12-21\r\n");
+              "V0398;Aql;60300.51;2.1000123;3;412.5;2026-12-21\r\n");
 
     Catalogue fresh = twoStars();
+    fresh[2].ElementsFrom = static_cast<std::uint8_t>(ElementsSource::Geos);  // saved GEOS ones
     auto back = loadAdopted();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->overlay(fresh), 1);
@@ -69,16 +74,27 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     back->restoreAll(fresh);
     EXPECT_EQ(fresh[2].Epoch, 40000.5);
     EXPECT_EQ(fresh[2].Period, 2.1);
+    EXPECT_EQ(Ephemeris::of(fresh[2]).source(), ElementsSource::Geos);
+    // Elements a GEOS update put in since are the star's own: they are kept, and the adoption
+    // is no longer in use.
+    back->overlay(fresh);
+    EXPECT_NE(back->inUse(fresh, 2), nullptr);
+    fresh[2].Epoch = 60400.25;
+    EXPECT_EQ(back->inUse(fresh, 2), nullptr);
+    back->restoreAll(fresh);
+    EXPECT_EQ(fresh[2].Epoch, 60400.25);
 }
 
 TEST(AdoptedElements, DamagedLinesAndUnknownStars) {
     const AdoptedTable t = parseAdopted(
         "RR;Lyr;60300.5;0.5668;3;400;2026-12-21\r\n"
-        "RR;Lyr;60300.5;0;3;400;2026-12-21\r\n"       // period 0
-        "XX;Lyr;60300.5;0.5668;3;400\r\n"             // cut
-        "T;Cyg;60300.5;0.5668x;3;400;2026-12-21\r\n"  // not a number
-        "ZZ;Zzz;60300.5;1.5;3;400;2026-12-21\n");     // not in the catalogue: kept, unused
+        "RR;Lyr;60300.5;0;3;400;2026-12-21\r\n"         // period 0
+        "XX;Lyr;60300.5;0.5668;3;400\r\n"               // cut
+        "T;Cyg;60300.5;0.5668x;3;400;2026-12-21\r\n"    // not a number
+        "ZZ;Zzz;60300.5;1.5;3;400;2026-12-21\n"         // not in the catalogue: kept, unused
+        "rr;LYR;60301.5;0.5669;4;420;2026-12-22\r\n");  // the same star again: the later wins
     ASSERT_EQ(t.entries.size(), 2u);
+    EXPECT_EQ(t.entries[0].epoch, 60301.5);
     Catalogue cat = twoStars();
     AdoptedTable copy = t;
     EXPECT_EQ(copy.overlay(cat), 1);

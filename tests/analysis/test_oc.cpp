@@ -58,6 +58,9 @@ TEST(OC, LinearFitGivesNewElements) {
     EXPECT_EQ(f.used, 9);
     EXPECT_NEAR(f.epoch, 2450000.5031, 1e-8);
     EXPECT_NEAR(f.period, 0.566823, 1e-11);
+    // The epoch to adopt lies on the timings' mean cycle (E = 163 here), the span theirs.
+    EXPECT_NEAR(f.centralEpoch, 2450000.5031 + 163 * 0.566823, 1e-7);
+    EXPECT_NEAR(f.span, 3410 * 0.566823, 1e-6);
 
     // With noise: the truth within three stated errors, and the errors not absurd.
     const auto noisy = timingsOf(E, 2450000.5031, 0.566823, 0, 0.002, 2);
@@ -66,6 +69,9 @@ TEST(OC, LinearFitGivesNewElements) {
     EXPECT_NEAR(n.period, 0.566823, 3 * n.periodError);
     EXPECT_LT(n.periodError, 5e-6);
     EXPECT_NEAR(n.epoch, 2450000.5031, 3 * n.epochError);
+    // The epoch on the timings' middle cycle carries an error of the timings' order.
+    EXPECT_GT(n.centralEpochError, 0);
+    EXPECT_LT(n.centralEpochError, 0.002);
 }
 
 TEST(OC, QuadraticFitRecoversAPeriodChange) {
@@ -100,6 +106,17 @@ TEST(OC, ExcludedTimingsAndTooFewTimings) {
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.used, 4);
     EXPECT_NEAR(f.period, 0.5668, 1e-11);
+
+    // A timing of the other kind (a minimum against elements of maxima) stays out too.
+    TimingRecord secondary = timings[2];
+    secondary.time += 0.5668 / 2;
+    secondary.kind = ExtremumKind::Minimum;
+    timings.push_back(secondary);
+    CycleElements ofMaxima = kRR;
+    ofMaxima.kind = ExtremumKind::Maximum;  // timingsOf makes maxima
+    const LinearFit k = fitLinear(timings, ofMaxima);
+    EXPECT_EQ(k.used, 4);
+    EXPECT_NEAR(k.period, 0.5668, 1e-11);
 
     const auto one = timingsOf({0}, 2450000.5, 0.5668, 0, 0, 1);
     EXPECT_FALSE(fitLinear(one, kRR).ok);

@@ -201,6 +201,18 @@ TEST(PeriodSearch, FalseAlarmProbabilityOfPureNoiseIsNotOverconfident) {
     EXPECT_GE(below50, kTrials * 0.25);  // and not useless: it is a close bound
 }
 
+TEST(PeriodSearch, EpochOfTheFoldedMaximum) {
+    // An RRab star's sine peaks a good part of a cycle away from its maximum; the folded
+    // measures give the maximum itself, on the cycle nearest the middle of the series.
+    constexpr double kEpoch = 2458000.21, kP = 0.566805;
+    const Synthetic s = taliven::test::observe({.years = 1, .visualPerNight = 1, .ccdPerNight = 25},
+                                               taliven::test::rrabSmooth(kEpoch, kP), 5);
+    const double t = foldedExtremumTime(inputOf(s), kP, true);
+    const double cycles = (t - kEpoch) / kP;
+    EXPECT_NEAR(cycles, std::round(cycles), 0.02);
+    EXPECT_LT(std::abs(t - (s.t.front() + s.t.back()) / 2), kP);
+}
+
 TEST(PeriodSearch, CancelledBeforeStartGivesNothing) {
     const Synthetic s = taliven::test::observe({}, taliven::test::rrab(2458000.2, 0.57), 3);
     const GridResult g = frequencyGrid(s.t.back() - s.t.front(), 0.2, 1);

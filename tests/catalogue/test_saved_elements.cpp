@@ -109,6 +109,44 @@ TEST(SavedElementsFile, OverlayRules) {
     EXPECT_FALSE(cat[3].Updated);
 }
 
+// Both components of a star listed by parts keep their own elements from one run to the next;
+// a line without the letter still reaches the first component, as before.
+TEST(SavedElementsFile, ComponentsKeepTheirOwnElements) {
+    constexpr int kPeg = 62;
+    auto build = [] {
+        Catalogue cat;
+        variable a = star(kPeg, "EQ", 45000.0, 0.0, 10.4, 12.0);
+        a.Component = 'A';
+        variable b = star(kPeg, "EQ", 45000.0, 0.0, 12.6, 14.0);
+        b.Component = 'B';
+        cat.add(a);
+        cat.add(b);
+        cat.sortIndex();
+        return cat;
+    };
+    Catalogue first = build();
+    first[2].Epoch = 58000.25;
+    first[2].Period = 1.5;
+    first[2].Updated = true;
+    const std::string bytes = formatSavedElements(first);
+    EXPECT_EQ(bytes.substr(0, 9), "    EQPeg");
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), " B\r\n");
+
+    Catalogue next = build();
+    EXPECT_EQ(overlaySavedElements(bytes, next), 1);
+    EXPECT_FALSE(next[1].Updated);
+    EXPECT_EQ(next[1].Epoch, 45000.0);
+    EXPECT_EQ(next[2].Epoch, 58000.25);
+    EXPECT_EQ(next[2].Period, 1.5);
+    EXPECT_EQ(formatSavedElements(next), bytes);
+
+    // A file written without the letter lays its line over the first component.
+    Catalogue old = build();
+    EXPECT_EQ(overlaySavedElements(bytes.substr(0, bytes.size() - 4) + "\r\n", old), 1);
+    EXPECT_EQ(old[1].Epoch, 58000.25);
+    EXPECT_FALSE(old[2].Updated);
+}
+
 TEST(SavedElementsFile, DamagedLinesChangeNothing) {
     const std::string good = "    RRLyr 5.7e4 0.5 0 0\r\n";
     const struct {

@@ -445,14 +445,13 @@ TEST(AavsoFile, TwoInstancesAddingTheFirstObservationWriteTheParametersOnce) {
         taliven::test::TempWorkDir dir;
         int go[2];
         ASSERT_EQ(::pipe(go), 0);
-        // Each its own estimate: a line repeating the last one is refused on purpose.
+        // Two observers' different magnitudes: a line equal to the file's last one is refused.
         auto instance = [&go](const char* magnitude) {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ObservationEntry e = entry(0);
                 AavsoFields f = fields();
                 ssCyg(e, f);
-                e.fainter = false;
                 e.magnitudeText = magnitude;
                 char x;
                 if (::read(go[0], &x, 1) != 1) ::_exit(2);
@@ -461,7 +460,7 @@ TEST(AavsoFile, TwoInstancesAddingTheFirstObservationWriteTheParametersOnce) {
             }
             return pid;
         };
-        const pid_t a = instance("11.1"), b = instance("10.8");
+        const pid_t a = instance("11.1"), b = instance("11.2");
         ASSERT_EQ(::write(go[1], "xx", 2), 2);
         ::waitpid(a, nullptr, 0);
         ::waitpid(b, nullptr, 0);
