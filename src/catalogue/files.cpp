@@ -108,9 +108,80 @@ std::optional<std::string> readFileStart(const std::string& path, std::size_t ma
     return data;
 }
 
-FileReplacement::FileReplacement(const std::string& target) {
+std::string fileProblemReason(const FileProblem& p, bool french) {
+    if (p.notRegular) return french ? "ce n'est pas un fichier ordinaire" : "not a regular file";
+    struct Reason {
+        int error;
+        const char* fr;
+        const char* en;
+    };
+    static constexpr Reason kReasons[] = {
+        {EACCES, "permission refusée", "permission denied"},
+        {EPERM, "permission refusée", "permission denied"},
+        {EROFS, "système de fichiers en lecture seule", "read-only file system"},
+        {ENOSPC, "plus de place sur le disque", "no space left on the disk"},
+        {EDQUOT, "quota de disque dépassé", "disk quota exceeded"},
+        {ENOENT, "le fichier ou son répertoire n'existe pas", "no such file or directory"},
+        {ENOTDIR, "une partie du chemin n'est pas un répertoire",
+         "a part of the path is not a directory"},
+        {EISDIR, "c'est un répertoire", "it is a directory"},
+        {EIO, "erreur d'entrée-sortie", "input/output error"},
+        {ENAMETOOLONG, "nom de fichier trop long", "file name too long"},
+    };
+    if (p.error == 0) return {};
+    for (const Reason& r : kReasons)
+        if (r.error == p.error) return french ? r.fr : r.en;
+    return std::generic_category().message(p.error);
+}
+
+std::string fileProblemText(const FileProblem& p, bool french) {
+    const bool read = p.action == FileProblem::Action::Read;
+    std::string text =
+        french ? (read ? "Impossible de lire le fichier \"" : "Impossible d'écrire le fichier \"")
+               : (read ? "Cannot read the file \"" : "Cannot write the file \"");
+    text += p.file + "\"";
+    const std::string reason = fileProblemReason(p, french);
+    if (!reason.empty()) text += (french ? " : " : ": ") + reason;
+    return text + ".";
+}
+
+FileProblem whyUnreadable(const std::string& path) {
+    FileProblem p{FileProblem::Action::Read, path, 0, false};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        p.error = errno;
+    else if (!S_ISREG(st.st_mode))
+        p.notRegular = true;
+    else if (::access(path.c_str(), R_OK) != 0)
+        p.error = errno;
+    else
+        p.error = EIO;
+    return p;
+}
+
+std::optional<FileProblem> directoryWriteProblem(const std::string& directory) {
+    const fs::path dir = directory.empty() ? fs::path(".") : fs::path(directory);
+    const std::string probe = (dir / ".taliven-write-test").string();
+    FileReplacement test(probe);
+    if (test.ok()) return std::nullopt;  // the temporary goes with `test`
+    FileProblem p = test.problem();
+    p.file = dir.string();
+    return p;
+}
+
+FileProblem FileReplacement::problem() const {
+    FileProblem p;
+    p.action = FileProblem::Action::Write;
+    p.file = named_;
+    p.error = error_;
+    p.notRegular = failure_ == Failure::NotRegular;
+    return p;
+}
+
+FileReplacement::FileReplacement(const std::string& target) : named_(target) {
     if (target.empty()) {
         failure_ = Failure::CannotCreate;
+        error_ = ENOENT;
         return;
     }
     const fs::path resolved = throughLinks(target);
@@ -125,6 +196,7 @@ FileReplacement::FileReplacement(const std::string& target) {
     // access() allows everything.
     if (exists && (::access(target_.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) {
         failure_ = Failure::NotWritable;
+        error_ = EACCES;
         return;
     }
     // The name keeps the process number so that a later start-up can tell a temporary of a
@@ -141,6 +213,7 @@ FileReplacement::FileReplacement(const std::string& target) {
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
+        error_ = errno;
         temp_.clear();
         failure_ = Failure::CannotCreate;
         return;
@@ -162,6 +235,7 @@ void FileReplacement::discard() {
 bool FileReplacement::write(const char* data, std::size_t n) {
     if (fd_ < 0) return false;
     if (writeAll(fd_, data, n)) return true;
+    error_ = errno;
     failure_ = Failure::WriteFailed;
     discard();
     return false;
@@ -171,9 +245,12 @@ bool FileReplacement::commit() {
     if (fd_ < 0) return false;
     // On disk before the rename: after a crash the target is the old file or the new one whole.
     const bool synced = ::fsync(fd_) == 0;
+    if (!synced) error_ = errno;
     const bool closed = ::close(fd_) == 0;
+    if (synced && !closed) error_ = errno;
     fd_ = -1;
     if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        if (synced && closed) error_ = errno;
         failure_ = Failure::WriteFailed;
         discard();
         return false;
@@ -184,8 +261,13 @@ bool FileReplacement::commit() {
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+    return !replaceFile(path, bytes);
+}
+
+std::optional<FileProblem> replaceFile(const std::string& path, std::string_view bytes) {
     FileReplacement r(path);
-    return r.ok() && r.write(bytes) && r.commit();
+    if (r.ok() && r.write(bytes) && r.commit()) return std::nullopt;
+    return r.problem();
 }
 
 void appendFile(const std::string& path, std::string_view bytes) {
@@ -195,11 +277,15 @@ void appendFile(const std::string& path, std::string_view bytes) {
         created = false;
         fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     }
-    if (fd < 0) throw std::runtime_error("Cannot open \"" + path + "\" for writing.");
+    if (fd < 0) {
+        const int cause = errno;
+        if (cause == EISDIR) throw FileError({FileProblem::Action::Write, path, 0, true});
+        throw FileError({FileProblem::Action::Write, path, cause, false});
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw std::runtime_error("Cannot write to \"" + path + "\": not a regular file.");
+        throw FileError({FileProblem::Action::Write, path, 0, true});
     }
     // Another instance appending at the same moment waits, so that cutting back a failed write
     // never removes its line.
@@ -217,8 +303,7 @@ void appendFile(const std::string& path, std::string_view bytes) {
         // Nothing more can be done; the message below still names the file.
     }
     ::close(fd);
-    throw std::runtime_error("Cannot write to \"" + path +
-                             "\": " + std::generic_category().message(cause) + ".");
+    throw FileError({FileProblem::Action::Write, path, cause, false});
 }
 
 std::optional<long> temporaryOwner(std::string_view fileName) {

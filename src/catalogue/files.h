@@ -5,10 +5,44 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace taliven {
+
+// Why a file could not be read or written: the file as named and the system's error number
+// (0 when there is none to give).
+struct FileProblem {
+    enum class Action { Read, Write };
+    Action action = Action::Write;
+    std::string file;
+    int error = 0;
+    bool notRegular = false;  // the name is a directory, a device or a FIFO
+    bool operator==(const FileProblem&) const = default;
+};
+
+// "Impossible d'écrire le fichier "x" : permission refusée." and its English form; the reasons
+// a user meets (permissions, a full disk, a read-only or missing directory) in the language
+// chosen, any other in the system's words.
+std::string fileProblemText(const FileProblem& p, bool french);
+// The reason alone ("permission refusée"), empty when there is none.
+std::string fileProblemReason(const FileProblem& p, bool french);
+
+// An input/output failure left to the general error report: what() is the English text, and
+// the windows show the text in the language chosen.
+class FileError : public std::runtime_error {
+  public:
+    explicit FileError(FileProblem p)
+        : std::runtime_error(fileProblemText(p, false)), problem(std::move(p)) {}
+    FileProblem problem;
+};
+
+// Why readFile gave nothing for `path`: missing, not a regular file, or not readable.
+FileProblem whyUnreadable(const std::string& path);
+
+// Why `directory` cannot take new files (a test file is made and removed); nullopt when it can.
+std::optional<FileProblem> directoryWriteProblem(const std::string& directory);
 
 // Whether path names a regular file (after following links). A FIFO, a device or a directory
 // is not one: reading it could block for ever or never end.
@@ -38,6 +72,8 @@ class FileReplacement {
     // directory where no temporary can be made.
     bool ok() const { return fd_ >= 0; }
     Failure failure() const { return failure_; }
+    // The failure with the system's reason, for a message; meaningful when one happened.
+    FileProblem problem() const;
     bool write(const char* data, std::size_t n);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
     // Flushes, closes and renames over the target; false (the target as it was) on any failure.
@@ -51,17 +87,21 @@ class FileReplacement {
 
     std::string target_;
     std::string temp_;
+    std::string named_;  // the target as the caller named it
     int fd_ = -1;
+    int error_ = 0;
     Failure failure_ = Failure::None;
 };
 
 // Writes the whole file through a FileReplacement. False (the old file left whole) when it
 // cannot be written, including a file the user may not write.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// The same, saying why it failed; nullopt when the file was written.
+std::optional<FileProblem> replaceFile(const std::string& path, std::string_view bytes);
 
 // Appends bytes, creating the file when missing: either all of them are added or the file is
 // left exactly as it was (a failed write is cut back to the former size; a file created here
-// is removed). Throws std::runtime_error naming the file when it fails.
+// is removed). Throws FileError naming the file and the reason when it fails.
 void appendFile(const std::string& path, std::string_view bytes);
 
 // Whether a file name is one of this program's temporaries, and the process that made it.

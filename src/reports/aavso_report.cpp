@@ -272,7 +272,7 @@ AavsoResult addAavsoObservation(const std::string& path, const ObservationEntry&
     std::string existing;
     if (std::filesystem::exists(path)) {
         auto text = readFile(path);
-        if (!text) throw std::runtime_error("Cannot read \"" + path + "\".");
+        if (!text) throw FileError(whyUnreadable(path));
         existing = std::move(*text);
     }
     AavsoResult check = checkAavsoFile(existing, format, f.observerCode);

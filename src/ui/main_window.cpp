@@ -26,6 +26,7 @@
 #include "app/configuration.h"
 #include "app/credits.h"
 #include "app/observers.h"
+#include "app/status_texts.h"
 #include "catalogue/clock.h"
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/saved_elements.h"
@@ -34,6 +35,7 @@
 #include "ui/catalogue_progress_window.h"
 #include "ui/file_text.h"
 #include "ui/item_view_repaints.h"
+#include "ui/qt_translations.h"
 #include "ui/transfer_window.h"
 #include "ui_main_window.h"
 
@@ -128,7 +130,10 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     ui_->PageControl1->setTabEnabled(kAcknowledgmentsSheet, true);
     // 4. Settings (the missing-file message comes before the language, hence in French).
     SettingsReadResult read = readSettingsFile(kSettingsFile, state_.settings);
-    if (!read.fileFound) prompts_.inform(q(messageTable("FR").settingsMissing));
+    if (!read.fileFound) {
+        useQtTranslations("FR");
+        prompts_.inform(q(messageTable("FR").settingsMissing));
+    }
     // What a killed run left half-written (a download may be gigabytes) goes before anything
     // is read; another instance still running keeps its own.
     removeLeftoverTemporaries(state_.settings);
@@ -136,6 +141,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.
     applyLanguage();
+    checkWorkingDirectory();
     // 6. Constellation table from the check-list: all selected and ticked.
     for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
         ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
@@ -169,6 +175,16 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     showSheet(state_.settings.TabSheetInit);
     // 13. Observer list.
     loadObserverList();
+    savedSettings_ = settingsAsSaved();
+}
+
+void MainWindow::checkWorkingDirectory() {
+    if (const auto problem = directoryWriteProblem(".")) {
+        const QString text =
+            q(directoryNotWritableText(*problem, isFrench(state_.settings.Langage)));
+        statusBar()->showMessage(text);
+        prompts_.inform(text);
+    }
 }
 
 struct MainWindow::EarlyCatalogue {
@@ -242,17 +258,16 @@ void MainWindow::shutDown() {
     if (state_.settings.KeepGEOS && state_.catalogueLoaded &&
         state_.catalogue.CatalogueCount() > 0) {
         // A file that already holds these bytes is left as it is: most runs change no element,
-        // and rewriting it safely (synced to the disk) would hold the exit for nothing.
+        // and rewriting it safely (synced to the disk) would hold the exit for nothing. Nor is
+        // a file made to hold nothing.
         const std::string saved = formatSavedElements(state_.catalogue);
         const auto onDisk = readFile(kSavedElementsFile);
-        if ((!onDisk || *onDisk != saved) && !writeFileAtomic(kSavedElementsFile, saved)) {
-            const bool fr = isFrench(state_.settings.Langage);
-            prompts_.inform(QString::fromUtf8(
-                fr ? "Impossible d'écrire le fichier GEOS_RRLyr.data : les éléments mis à jour "
-                     "ne sont pas sauvegardés."
-                   : "Unable to write the file GEOS_RRLyr.data: the updated elements are not "
-                     "saved."));
-        }
+        if (onDisk ? *onDisk == saved : saved.empty()) return;
+        const auto problem = replaceFile(kSavedElementsFile, saved);
+        // Only elements updated in this run can be lost.
+        if (problem && !saved.empty())
+            prompts_.inform(
+                q(savedElementsNotSavedText(*problem, isFrench(state_.settings.Langage))));
     }
 }
 
@@ -260,7 +275,7 @@ void MainWindow::setupMain() {
     ui_->MemoRemerciements->setHtml(QString::fromUtf8(kCreditsHtml));
     ui_->Utilitaires1->menuAction()->setVisible(false);
     connect(ui_->ButtonAgree, &QPushButton::clicked, this,
-            [this] { guard([this] { acceptTermsOfUse(); }); });
+            [this] { guard([this] { agreeToTerms(); }); });
     connect(ui_->Quitter1, &QAction::triggered, this, [this] { guard([this] { quit(); }); });
     connect(ui_->Sauverconfiguration1, &QAction::triggered, this,
             [this] { guard([this] { saveConfiguration(); }); });
@@ -271,10 +286,13 @@ void MainWindow::setupMain() {
 void MainWindow::guard(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const FileError& e) {
+        prompts_.inform(q(fileProblemText(e.problem, isFrench(state_.settings.Langage))));
     } catch (const std::exception& e) {
         prompts_.inform(QString::fromUtf8(e.what()));
     } catch (...) {
-        prompts_.inform(QStringLiteral("Unknown error."));
+        prompts_.inform(isFrench(state_.settings.Langage) ? QStringLiteral("Erreur inconnue.")
+                                                          : QStringLiteral("Unknown error."));
     }
 }
 
@@ -319,11 +337,30 @@ void MainWindow::acceptTermsOfUse() {
     catalogueSheetsDisabled_ = false;
 }
 
+void MainWindow::agreeToTerms() {
+    acceptTermsOfUse();
+    const bool saved = saveSettings();
+    statusBar()->showMessage(
+        q(termsAcceptedText(kSettingsFile, saved, isFrench(state_.settings.Langage))));
+}
+
 void MainWindow::quit() {
     close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (settingsChanged()) {
+        switch (prompts_.ask(q(settingsChangedQuestion(isFrench(state_.settings.Langage))))) {
+            case Answer::Yes:
+                if (saveSettings()) break;
+                [[fallthrough]];  // not saved: the program stays, the message says why
+            case Answer::Cancel:
+                event->ignore();
+                return;
+            case Answer::No:
+                break;
+        }
+    }
     event->accept();
     // Secondary windows left open must not keep the program running.
     QApplication::quit();
@@ -338,10 +375,29 @@ void MainWindow::saveConfiguration() {
     saveSettings();
 }
 
-void MainWindow::saveSettings() {
+bool MainWindow::saveSettings() {
     controlsToSettings();
-    if (!writeSettingsFile(kSettingsFile, state_.settings, currentSheet(), state_.Agreed))
-        prompts_.inform(q(state_.messages.saveFailed));
+    const bool french = isFrench(state_.settings.Langage);
+    const auto problem =
+        replaceFile(kSettingsFile, formatSettings(state_.settings, currentSheet(), state_.Agreed));
+    if (problem) {
+        const QString text = q(settingsSaveFailedText(state_.messages, *problem, french));
+        statusBar()->showMessage(text);
+        prompts_.inform(text);
+        return false;
+    }
+    savedSettings_ = settingsAsSaved();
+    statusBar()->showMessage(q(settingsSavedText(kSettingsFile, french)));
+    return true;
+}
+
+std::string MainWindow::settingsAsSaved() {
+    controlsToSettings();
+    return formatSettings(state_.settings, 0, state_.Agreed);
+}
+
+bool MainWindow::settingsChanged() {
+    return settingsAsSaved() != savedSettings_;
 }
 
 void MainWindow::reportProblem(Service service, std::string_view reason, bool inform,
@@ -370,6 +426,7 @@ QString MainWindow::statusText() const {
 
 void MainWindow::applyLanguage() {
     state_.messages = messageTable(state_.settings.Langage);
+    useQtTranslations(state_.settings.Langage);
     if (state_.settings.Langage != "EN") return;
     for (const CaptionText& c : englishCaptions()) applyCaption(this, c);
 }

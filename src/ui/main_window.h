@@ -78,7 +78,11 @@ class MainWindow : public QMainWindow {
                   bool inform = true);
     // The status line's text now (empty when none).
     QString statusText() const;
-    void saveSettings();
+    // Writes the settings file; true when written (the status line says where), false when
+    // not (a message gives the file and the reason).
+    bool saveSettings();
+    // Whether the settings differ from what the file holds since the start or the last save.
+    bool settingsChanged();
     void applyLanguage();
     // Index of the sheet shown now (0..7, page order).
     int currentSheet() const;
@@ -90,6 +94,8 @@ class MainWindow : public QMainWindow {
 
     // Main window and menus.
     void acceptTermsOfUse();
+    // "I Agree": accepts the terms and keeps the acceptance in the settings file at once.
+    void agreeToTerms();
     void quit();
     void openConfiguration();
     void saveConfiguration();
@@ -246,6 +252,10 @@ class MainWindow : public QMainWindow {
     // Asks to download the catalogue from URL.GCVS now; true when a whole one replaced the file.
     bool offerCatalogueDownload();
     void loadObserverList();
+    // Says at start when the working directory takes no new file.
+    void checkWorkingDirectory();
+    // The settings formatted as the file would hold them, without the sheet shown.
+    std::string settingsAsSaved();
     void settingsToControls();
     void controlsToSettings();
     void setWorkingSheetsEnabled(bool enabled);
@@ -261,6 +271,9 @@ class MainWindow : public QMainWindow {
     Prompts& prompts_;
     taliven::Downloader& download_;
     SecondaryWindows windows_;
+    // The settings as the file holds them (formatted without the sheet shown), to tell at the
+    // end whether changes would be lost.
+    std::string savedSettings_;
     bool catalogueSheetsDisabled_ = false;
     bool shutDown_ = false;
     TonightWindow* tonightWindow_ = nullptr;

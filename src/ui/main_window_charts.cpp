@@ -283,8 +283,8 @@ void MainWindow::fetchStandards() {
     const std::string bytes = standardsFileText(a);
     if (append)
         appendFile(files.standards, bytes);
-    else if (!writeFileAtomic(files.standards, bytes))
-        throw std::runtime_error("Unable to write the file " + files.standards);
+    else if (const auto problem = replaceFile(files.standards, bytes))
+        throw FileError(*problem);
 
     if (a.status == StandardsAnswer::Status::None) {
         prompts_.inform(q(state_.messages.noStandard));

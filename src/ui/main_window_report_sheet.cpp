@@ -15,17 +15,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTreeView>
 #include <functional>
 #include <optional>
 
 #include "app/language.h"
+#include "app/status_texts.h"
 #include "catalogue/textutil.h"
 #include "reports/aavso_report.h"
 #include "reports/afoev_line.h"
 #include "reports/next_object.h"
 #include "reports/vsnet_line.h"
 #include "ui/main_window.h"
+
+#include <QStatusBar>
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
 
@@ -280,6 +284,8 @@ void MainWindow::showJulianDate() {
 void MainWindow::appendAfoevLine() {
     appendReportLine(state_.settings.RapportAFOEVFichier,
                      bytes(ui_->LabeledEditPublicAFOEV->text()));
+    statusBar()->showMessage(q(reportLineAddedText("AFOEV", state_.settings.RapportAFOEVFichier,
+                                                   isFrench(state_.settings.Langage))));
 }
 
 void MainWindow::clearAfoevLine() {
@@ -375,6 +381,8 @@ void MainWindow::appendAavsoLine() {
         return;
     }
     ui_->MemoAAVSO->setPlainText(q(r.line));
+    statusBar()->showMessage(q(reportLineAddedText("AAVSO", state_.settings.RapportAAVSOFichier,
+                                                   isFrench(state_.settings.Langage))));
 }
 
 void MainWindow::clearAavsoLine() {

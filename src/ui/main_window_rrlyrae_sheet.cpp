@@ -141,7 +141,7 @@ void MainWindow::importTarotList() {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     const std::string path = file.toStdString();
     auto text = readFile(path);
-    if (!text) throw std::runtime_error("Cannot read the file \"" + path + "\".");
+    if (!text) throw FileError(whyUnreadable(path));
     taliven::importTarotList(*text, state_.catalogue);
     showMaximaSheet();
 }

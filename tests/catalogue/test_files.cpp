@@ -275,3 +275,73 @@ TEST(LeftoverTemporaries, OnlyThoseOfRunsThatEndedAreRemoved) {
     EXPECT_TRUE(dir.exists("iii.csv"));
     EXPECT_TRUE(dir.exists("sub/x.taliven-" + dead + "-ab12cd"));
 }
+
+// A failed save says which file and why, in the user's language.
+TEST(FileProblems, NameTheFileAndTheSystemsReason) {
+    test::TempWorkDir dir;
+    dir.write("read-only.ini", "kept");
+    fs::permissions(dir.path() / "read-only.ini", fs::perms::owner_read);
+    fs::create_directory(dir.path() / "a-directory");
+    dir.write("plain", "a file, not a directory");
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* french;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"read-only file", "read-only.ini",
+         "Impossible d'écrire le fichier \"read-only.ini\" : permission refusée.",
+         "Cannot write the file \"read-only.ini\": permission denied."},
+        {"a directory of that name", "a-directory",
+         "Impossible d'écrire le fichier \"a-directory\" : ce n'est pas un fichier ordinaire.",
+         "Cannot write the file \"a-directory\": not a regular file."},
+        {"missing directory", "missing/t.ini",
+         "Impossible d'écrire le fichier \"missing/t.ini\" : le fichier ou son répertoire "
+         "n'existe pas.",
+         "Cannot write the file \"missing/t.ini\": no such file or directory."},
+        {"a file where a directory should be", "plain/t.ini",
+         "Impossible d'écrire le fichier \"plain/t.ini\" : une partie du chemin n'est pas un "
+         "répertoire.",
+         "Cannot write the file \"plain/t.ini\": a part of the path is not a directory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem = replaceFile(c.file, "new");
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(fileProblemText(*problem, true), c.french);
+        EXPECT_EQ(fileProblemText(*problem, false), c.english);
+        // An append fails for the same reason, told the same way (the super-user may append to
+        // a read-only file).
+        if (std::string_view(c.name) == "read-only file") continue;
+        try {
+            appendFile(c.file, "line\r\n");
+            ADD_FAILURE() << "appended";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.problem, *problem);
+            EXPECT_EQ(e.what(), std::string(c.english));
+        }
+    }
+    EXPECT_EQ(dir.read("read-only.ini"), "kept");
+    EXPECT_FALSE(replaceFile("fresh.ini", "new").has_value());
+    // A reason the table does not know is given in the system's words.
+    EXPECT_EQ(fileProblemText({FileProblem::Action::Write, "f", EFBIG, false}, true),
+              "Impossible d'écrire le fichier \"f\" : File too large.");
+    EXPECT_EQ(fileProblemText({FileProblem::Action::Read, "f", ENOENT, false}, false),
+              "Cannot read the file \"f\": no such file or directory.");
+}
+
+TEST(FileProblems, ADirectoryThatTakesNoNewFile) {
+    test::TempWorkDir dir;
+    dir.write("plain", "x");
+    EXPECT_FALSE(directoryWriteProblem(".").has_value());
+    EXPECT_FALSE(directoryWriteProblem("").has_value());
+    EXPECT_TRUE(othersIn(dir.path(), {"plain"}).empty());  // the test file is gone
+    const auto missing = directoryWriteProblem("missing");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->file, "missing");
+    EXPECT_EQ(missing->error, ENOENT);
+    const auto notDir = directoryWriteProblem("plain");
+    ASSERT_TRUE(notDir.has_value());
+    EXPECT_EQ(notDir->error, ENOTDIR);
+}

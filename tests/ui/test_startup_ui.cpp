@@ -432,7 +432,8 @@ TEST(StartUp, SaveFailureIsReportedAndTheOldFileStays) {
     env.main().saveSettings();
     ASSERT_FALSE(env.prompts().messages.empty());
     EXPECT_EQ(env.prompts().messages.back().toStdString(),
-              "Impossible de sauver la configuration.");
+              "Impossible de sauver la configuration.\nImpossible d'écrire le fichier \"" +
+                  (env.dir().path() / "taliven.ini").string() + "\" : permission refusée.");
     EXPECT_EQ(env.dir().read("taliven.ini"), before);
 }
 
