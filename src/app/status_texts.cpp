@@ -105,4 +105,26 @@ std::string fullCatalogueOffer(int sampleStars, std::string_view url, bool frenc
         sampleStars, url);
 }
 
+std::string catalogueCreditText(GcvsEdition edition, int stars, bool sample, bool french) {
+    const std::string n = std::to_string(stars);
+    if (sample)
+        return french ? "Catalogue : l'exemple de " + n + " étoiles livré avec Taliven."
+                      : "Catalogue: the " + n + "-star sample that comes with Taliven.";
+    const char* name = nullptr;
+    switch (edition) {
+        case GcvsEdition::Gcvs51:
+            name = french ? "édition 5.1 (Samus N.N. et al., 2017)"
+                          : "edition 5.1 (Samus N.N. et al., 2017)";
+            break;
+        case GcvsEdition::Gcvs2013:
+            name = french ? "édition 2013 (Samus N.N. et al.)" : "edition 2013 (Samus N.N. et al.)";
+            break;
+        case GcvsEdition::Unknown:
+            return french ? "Aucun catalogue chargé." : "No catalogue loaded.";
+    }
+    return (french ? "Catalogue : General Catalogue of Variable Stars, "
+                   : "Catalogue: General Catalogue of Variable Stars, ") +
+           std::string(name) + ", " + n + (french ? " étoiles." : " stars.");
+}
+
 }  // namespace taliven

@@ -8,6 +8,7 @@
 
 #include "app/language.h"
 #include "catalogue/files.h"
+#include "catalogue/gcvs_reader.h"
 
 namespace taliven {
 
@@ -32,9 +33,12 @@ std::string savedElementsNotSavedText(const FileProblem& p, bool french);
 // The load report of the status line: "46 variables lues." and, for the sample catalogue, what
 // it is and where the full one comes from.
 std::string catalogueReadText(int stars, bool sample, const MessageTable& m, bool french);
-// The window title's addition while the sample catalogue is in use.
+// The main window's title while the sample catalogue is in use (the system adds " — Taliven").
 std::string sampleCatalogueTitle(bool french);
 // The offer of the full catalogue while the sample is in use.
 std::string fullCatalogueOffer(int sampleStars, std::string_view url, bool french);
+
+// The about box's credit of the catalogue in use: its edition and size, or the sample.
+std::string catalogueCreditText(GcvsEdition edition, int stars, bool sample, bool french);
 
 }  // namespace taliven

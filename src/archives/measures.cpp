@@ -432,14 +432,25 @@ std::string curveCacheDir(std::string_view name, std::string_view abbrev, Measur
 
 namespace {
 
-bool ensureDirectory(const std::string& dir, std::string& why) {
+bool ensureDirectory(const std::string& dir, SourceReport& rep) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        why = "cannot create " + dir + ": " + ec.message();
+        rep.file = FileProblem{FileProblem::Action::Write, dir, ec.value(), false};
         return false;
     }
     return true;
+}
+
+// The folders of a star's cache that hold nothing (a fetch that failed), up to and including
+// the cache folder itself, go: nothing is left that holds nothing.
+void removeEmptyFolders(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+        if (!fs::is_directory(p, ec) || !fs::is_empty(p, ec) || !fs::remove(p, ec)) return;
+        if (p == fs::path(kCurveCacheDir)) return;
+    }
 }
 
 bool fileExists(const std::string& path) {
@@ -459,7 +470,7 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
         rep.fromCache = true;
     } else {
         rep.address = shown;
-        if (!ensureDirectory(dir, rep.why)) {
+        if (!ensureDirectory(dir, rep)) {
             rep.status = SourceStatus::Failed;
             return rep;
         }
@@ -467,6 +478,7 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
         if (!got.ok) {
             rep.status = got.cancelled ? SourceStatus::Cancelled : SourceStatus::Failed;
             rep.why = got.why;
+            removeEmptyFolders(dir);
             return rep;
         }
     }
@@ -474,7 +486,7 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
     if (!text) {
         rep.status = SourceStatus::Failed;
         rep.address = shown;
-        rep.why = "cannot read " + file;
+        rep.file = whyUnreadable(file);
         return rep;
     }
     MeasureSet set = readAfoevMeasures(*text, observers);
@@ -498,7 +510,7 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
             (std::filesystem::path(dir) / (intText(piece.year) + ".txt")).string();
         const std::string url = aidRequestUrl(r.aidBase, star, piece);
         if (r.refresh || !fileExists(file)) {
-            if (!ensureDirectory(dir, rep.why)) {
+            if (!ensureDirectory(dir, rep)) {
                 rep.status = SourceStatus::Failed;
                 rep.address = url;
                 return rep;
@@ -508,6 +520,7 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
                 rep.status = got.cancelled ? SourceStatus::Cancelled : SourceStatus::Failed;
                 rep.address = url;
                 rep.why = got.why;
+                removeEmptyFolders(dir);
                 return rep;
             }
             anyFetched = true;
@@ -516,13 +529,14 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
         if (!text) {
             rep.status = SourceStatus::Failed;
             rep.address = url;
-            rep.why = "cannot read " + file;
+            rep.file = whyUnreadable(file);
             return rep;
         }
         AidAnswer answer = readAidMeasures(*text);
         if (answer.notATable) {
             std::error_code ec;
             std::filesystem::remove(file, ec);
+            removeEmptyFolders(dir);
             rep.status = SourceStatus::NotATable;
             rep.address = url;
             return rep;
@@ -578,7 +592,10 @@ std::string sourceReportText(const SourceReport& r, bool english) {
         case SourceStatus::Failed:
             out += english ? "failed to fetch " : "échec de la récupération de ";
             out += r.address;
-            if (!r.why.empty()) out += " (" + r.why + ")";
+            if (r.file)
+                out += " (" + fileProblemText(*r.file, !english) + ")";
+            else if (!r.why.empty())
+                out += " (" + r.why + ")";
             break;
         case SourceStatus::Cancelled:
             out += english ? "cancelled" : "annulé";

@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "catalogue/files.h"
 
 namespace taliven {
 
@@ -162,6 +165,7 @@ struct SourceReport {
     bool fromCache = false;
     std::string address;  // the transfer that failed
     std::string why;
+    std::optional<FileProblem> file;  // a cache file or folder that could not be made or read
 };
 
 struct LightCurveData {

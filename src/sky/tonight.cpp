@@ -295,4 +295,23 @@ bool observableAt(const ObservingSite& site, const variable& v, double hjd,
     return star > site.limit && sun < site.dark;
 }
 
+TonightEmpty tonightEmptyTexts(const Tonight& t, bool french) {
+    TonightEmpty e;
+    if (t.stars.empty()) {
+        // The rows are short enough for the boxes; the curve's box has room for the whole way.
+        e.events = french ? "Aucun événement : la liste actuelle est vide."
+                          : "No event: the present list is empty.";
+        e.stars = french ? "La liste actuelle est vide." : "The present list is empty.";
+        e.curve = french ? "La liste actuelle est vide : choisissez des étoiles avec « Filtrer » "
+                           "(onglet Filtres) ou sur l'onglet GCVS, puis « Actualiser »."
+                         : "The present list is empty: choose stars with \"Filter...\" (Filters "
+                           "sheet) or on the GCVS sheet, then \"Refresh\".";
+        return e;
+    }
+    if (t.events.empty())
+        e.events = french ? "Aucun maximum ni minimum prévu cette nuit pour la liste."
+                          : "No maximum or minimum predicted tonight for the list.";
+    return e;
+}
+
 }  // namespace taliven::sky

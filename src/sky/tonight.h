@@ -82,6 +82,13 @@ struct TonightTexts {
 // `utcOffsetSeconds` (the system's time zone at the night's middle).
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
                           int utcOffsetSeconds);
+// What the window shows in place of rows it has none of, and why (empty when it has rows): an
+// empty list, or no event in the dark.
+struct TonightEmpty {
+    std::string events, stars, curve;
+};
+TonightEmpty tonightEmptyTexts(const Tonight& t, bool french);
+
 // The text export: the night line, the events and the stars under their headers, CR LF ends.
 std::string tonightExport(const TonightTexts& texts);
 

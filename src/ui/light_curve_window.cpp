@@ -2,6 +2,7 @@
 #include "ui/light_curve_window.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDate>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -9,6 +10,7 @@
 #include "app/language.h"
 #include "catalogue/astro.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
@@ -143,6 +145,9 @@ void LightCurveWindow::loadMeasures(bool refresh) {
     ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
 
     ui_->Plot->setMeasures(&data_.set);
+    // Nothing to export without a measure.
+    ui_->ButtonExportPNG->setEnabled(!data_.set.measures.empty());
+    ui_->ButtonExportCSV->setEnabled(!data_.set.measures.empty());
     ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
     applyElements();
     ui_->Plot->resetView();
@@ -173,26 +178,35 @@ void LightCurveWindow::showWholeView() {
     ui_->Plot->resetView();
 }
 
+bool LightCurveWindow::haveMeasures() {
+    if (!data_.set.measures.empty()) return true;
+    prompts_.inform(english() ? QStringLiteral("There is no measure to export.")
+                              : QStringLiteral("Il n'y a aucune mesure à exporter."));
+    return false;
+}
+
 void LightCurveWindow::exportPicture() {
+    if (!haveMeasures()) return;
     const QString file = prompts_.saveFile(english() ? QStringLiteral("Export the picture (PNG)")
                                                      : QStringLiteral("Exporter l'image (PNG)"));
     if (file.isEmpty()) return;
-    const QImage image = ui_->Plot->picture(ui_->Plot->size());
-    if (!image.save(file, "PNG"))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ui_->Plot->picture(ui_->Plot->size()).save(&buffer, "PNG");
+    if (const auto problem =
+            replaceFile(file.toStdString(), std::string_view(png.constData(), png.size())))
+        prompts_.inform(q(fileProblemText(*problem, !english())));
 }
 
 void LightCurveWindow::exportMeasures() {
+    if (!haveMeasures()) return;
     const QString file =
         prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
-    if (!writeFileAtomic(file.toStdString(), measuresCsv(data_.set)))
-        prompts_.inform((english() ? QStringLiteral("Unable to write ")
-                                   : QStringLiteral("Impossible d'écrire ")) +
-                        file);
+    if (const auto problem = replaceFile(file.toStdString(), measuresCsv(data_.set)))
+        prompts_.inform(q(fileProblemText(*problem, !english())));
 }
 
 void LightCurveWindow::closeWindow() {

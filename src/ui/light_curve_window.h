@@ -45,6 +45,8 @@ class LightCurveWindow : public QDialog {
   private:
     void applyLanguage();
     bool english() const;
+    // True when there are measures; otherwise says there is nothing to export.
+    bool haveMeasures();
 
     std::unique_ptr<Ui::LightCurveWindow> ui_;
     taliven::AppState& state_;

@@ -26,6 +26,7 @@
 #include "app/configuration.h"
 #include "app/credits.h"
 #include "app/observers.h"
+#include "app/sample_catalogue.h"
 #include "app/status_texts.h"
 #include "catalogue/clock.h"
 #include "catalogue/gcvs_reader.h"
@@ -153,7 +154,16 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
         catalogueSheetsDisabled_ = true;
         prompts_.inform(q(rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
                                                             : state_.messages.catalogueTooOld));
-        if (offerCatalogueDownload()) rep = readCatalogueFile();
+        if (offerCatalogueDownload(
+                catalogueDownloadOffer(state_.settings.URLGCVS, state_.settings.Langage), 0))
+            rep = readCatalogueFile();
+    } else if (!read.agreed && isSampleCatalogue(state_.settings.FicGCVS)) {
+        // A first start (the terms not yet accepted) on the sample: the full catalogue is
+        // offered at once.
+        if (offerCatalogueDownload(fullCatalogueOffer(rep.count, state_.settings.URLGCVS,
+                                                      isFrench(state_.settings.Langage)),
+                                   rep.count))
+            rep = readCatalogueFile();
     }
     if (rep.status == LoadStatus::Loaded) {
         if (catalogueSheetsDisabled_) {
@@ -162,6 +172,9 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
             catalogueSheetsDisabled_ = false;
         }
         state_.catalogueLoaded = true;
+        state_.catalogueEdition = rep.edition;
+        state_.sampleCatalogue = isSampleCatalogue(state_.settings.FicGCVS);
+        showCatalogueInUse(rep.count);
         const std::string left = leftOutMessage(rep, isFrench(state_.settings.Langage));
         if (!left.empty()) prompts_.inform(q(left));
         if (state_.settings.ForceGEOS) {
@@ -232,15 +245,24 @@ LoadReport MainWindow::readCatalogueFile() {
                     [&progress](int percent) { progress.setProgress(percent); });
 }
 
-bool MainWindow::offerCatalogueDownload() {
+bool MainWindow::offerCatalogueDownload(const std::string& offer, int starsInUse) {
     const std::string& langage = state_.settings.Langage;
-    if (!prompts_.confirm(q(catalogueDownloadOffer(state_.settings.URLGCVS, langage))))
-        return false;
-    // The file on disk is missing or of no known layout: any whole catalogue may replace it.
+    if (!prompts_.confirm(q(offer))) return false;
+    // A missing file or one of no known layout may be replaced by any whole catalogue; the
+    // sample only by one that holds at least as many stars.
     const CatalogueFetch f =
-        fetchCatalogue(download_, state_.settings.URLGCVS, state_.settings.FicGCVS, 0);
+        fetchCatalogue(download_, state_.settings.URLGCVS, state_.settings.FicGCVS, starsInUse);
     if (!f.replaced) prompts_.inform(q(catalogueFetchMessage(f, state_.messages, langage)));
     return f.replaced;
+}
+
+void MainWindow::showCatalogueInUse(int stars) {
+    const bool french = isFrench(state_.settings.Langage);
+    // The load report; the sample is named as such, in the title too.
+    statusBar()->showMessage(
+        q(catalogueReadText(stars, state_.sampleCatalogue, state_.messages, french)));
+    setWindowTitle(state_.sampleCatalogue ? q(sampleCatalogueTitle(french))
+                                          : QStringLiteral("Taliven"));
 }
 
 MainWindow::~MainWindow() {
@@ -310,6 +332,9 @@ void MainWindow::showSheet(int index) {
 
 void MainWindow::onSheetShown(int index) {
     switch (index) {
+        case 0:
+            alignSecondMinimumCaption();
+            break;
         case 1:
             showListSheet();
             break;
@@ -368,6 +393,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    alignSecondMinimumCaption();
     layOutWaitingItemViews(this);
 }
 

@@ -249,8 +249,11 @@ class MainWindow : public QMainWindow {
     // settings' file name); readCatalogueFile takes it when the settings name the same file.
     struct EarlyCatalogue;
     static std::unique_ptr<EarlyCatalogue> startReadingCatalogue();
-    // Asks to download the catalogue from URL.GCVS now; true when a whole one replaced the file.
-    bool offerCatalogueDownload();
+    // Asks `offer` and downloads the catalogue from URL.GCVS; true when a whole one of at least
+    // `starsInUse` stars replaced the file.
+    bool offerCatalogueDownload(const std::string& offer, int starsInUse);
+    // The load report in the status line; the sample catalogue named as such in the title.
+    void showCatalogueInUse(int stars);
     void loadObserverList();
     // Says at start when the working directory takes no new file.
     void checkWorkingDirectory();
@@ -260,6 +263,8 @@ class MainWindow : public QMainWindow {
     void controlsToSettings();
     void setWorkingSheetsEnabled(bool enabled);
     void onSheetShown(int index);
+    // The second-minimum box's caption starts where the criteria's labels above it start.
+    void alignSecondMinimumCaption();
     void enablePositionRequests();
     // Fetches a chart API answer into variable.json and reads it; nullopt (said) when it gives
     // no picture.

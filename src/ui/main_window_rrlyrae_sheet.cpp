@@ -40,6 +40,7 @@ void MainWindow::setupRRLyrae() {
     ui_->ListView3->setFont(fixedFont);
     ui_->Label15->setFont(fixedFont);
     ui_->Label16->setFont(fixedFont);
+    ui_->LabelEnteteHauteurs->setFont(fixedFont);
     alignHeadersOverRows(ui_->ListView3, {ui_->Label15, ui_->Label16});
 
     maximaMenu = new QMenu(this);
@@ -88,6 +89,11 @@ void MainWindow::showMaximaSheet() {
     r.site = observingSite(state_.settings);
     r.observableOnly = ui_->CheckBoxObservablesSeulement->isChecked();
     maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
+    // The altitudes come only with a site; their heading with them.
+    ui_->LabelEnteteHauteurs->setText(
+        r.site ? QString::fromUtf8(rrAltitudesHeading(
+                     r.french, static_cast<std::size_t>(ui_->Label15->text().size())))
+               : QString());
 }
 
 void MainWindow::observableOnlyToggled() {

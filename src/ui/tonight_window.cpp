@@ -145,7 +145,11 @@ bool TonightWindow::compute() {
     ui_->LabelEnteteEtoiles->setText(q(texts_.starsHeader));
     eventsModel_->setRows(texts_.events);
     starsModel_->setRows(texts_.stars);
-    ui_->CourbeHauteur->clear();
+    // Where there is nothing to show, the box says why.
+    const sky::TonightEmpty empty = sky::tonightEmptyTexts(t, french);
+    if (!empty.events.empty()) eventsModel_->setRows(std::vector<std::string>{empty.events});
+    if (!empty.stars.empty()) starsModel_->setRows(std::vector<std::string>{empty.stars});
+    ui_->CourbeHauteur->clear(q(empty.curve));
     if (!listedStars_.empty()) showCurve(eventStars_.empty() ? listedStars_[0] : eventStars_[0]);
     return true;
 }
