@@ -5,24 +5,35 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 #include <string>
 
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "harness.h"
+#include "support/servers.h"
+#include "ui/about_box.h"
+#include "ui/altitude_curve_view.h"
 #include "ui/configuration_dialog.h"
+#include "ui/light_curve_window.h"
 #include "ui/main_window.h"
+#include "ui/tonight_window.h"
 
 using namespace taliven;
 using taliven::test::UiEnv;
@@ -310,4 +321,212 @@ TEST(SavedElements, NothingMadeForNothingAndAWarningOnlyForUpdatedElements) {
                           "\" : permission refusée. Les éléments mis à jour ne sont pas "
                           "sauvegardés.");
     }
+}
+
+namespace {
+
+Settings withSite(const char* langage = "FR") {
+    Settings s = inLanguage(langage);
+    s.SiteSection = true;
+    s.SiteLatitude = "48.8566";
+    s.SiteLongitude = "2.3522";
+    s.SiteAltitude = "35";
+    return s;
+}
+
+}  // namespace
+
+// A filter that lists nothing says why in the status line.
+TEST(EmptyResults, FilterSaysWhyTheListIsEmpty) {
+    UiEnv env;
+    env.start();
+    MainWindow& main = env.main();
+    main.showSheet(0);
+    main.filterList();  // the criteria as they start: no type ticked
+    EXPECT_EQ(status(env),
+              "0 variables dans la liste. Aucun type de variable n'est coché : cochez-en dans « "
+              "Types de variables » (ou « Tous »).");
+    env.find<QPushButton>("ButtonTousType")->click();
+    env.find<QPushButton>("ButtonAucuneConstel")->click();
+    main.filterList();
+    EXPECT_EQ(status(env),
+              "0 variables dans la liste. Aucune constellation n'est cochée : cochez-en (ou « "
+              "Toutes »).");
+    env.find<QPushButton>("ButtonTouteConstel")->click();
+    typeInto(env.find<QLineEdit>("LabeledEdit1"), "99");  // magnitude at maximum > 99
+    main.filterList();
+    EXPECT_EQ(status(env),
+              "0 variables dans la liste. Aucune étoile ne passe tous les critères "
+              "cochés.");
+    env.find<QCheckBox>("CheckBoxFiltreLExistant")->click();
+    main.filterList();
+    EXPECT_EQ(status(env),
+              "0 variables dans la liste. La liste actuelle était vide : il n'y "
+              "avait rien à filtrer.");
+    env.find<QCheckBox>("CheckBoxFiltreLExistant")->click();
+    env.find<QLineEdit>("LabeledEdit1")->clear();
+    main.filterList();
+    EXPECT_EQ(status(env),
+              std::to_string(env.state().catalogue.CatalogueCount()) + " variables dans la liste.");
+}
+
+TEST(EmptyResults, TonightOfAnEmptyListSaysSo) {
+    UiEnv env;
+    env.writeSettings(withSite());
+    env.start();
+    env.main().showTonight();
+    TonightWindow* w = env.main().tonightWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(test::rowsOf(w->findChild<QListView*>("ListViewEtoiles")),
+              std::vector<std::string>{"La liste actuelle est vide."});
+    EXPECT_EQ(test::rowsOf(w->findChild<QListView*>("ListViewEvenements")),
+              std::vector<std::string>{"Aucun événement : la liste actuelle est vide."});
+    auto* curve = w->findChild<AltitudeCurveView*>("CourbeHauteur");
+    EXPECT_FALSE(curve->hasCurve());
+    EXPECT_TRUE(curve->note().startsWith(QString::fromUtf8("La liste actuelle est vide : ")));
+    // Once the list holds stars, the rows are theirs.
+    env.find<QPushButton>("ButtonTousType")->click();
+    env.main().filterList();
+    w->refreshTonight();
+    const auto stars = test::rowsOf(w->findChild<QListView*>("ListViewEtoiles"));
+    EXPECT_EQ(stars.size(), static_cast<std::size_t>(env.state().catalogue.CatalogueCount()));
+    EXPECT_TRUE(curve->note().isEmpty());
+}
+
+// Without a measure there is nothing to export, and a failed fetch leaves no empty folder.
+TEST(EmptyResults, LightCurveWithoutMeasures) {
+    UiEnv env;
+    env.start();
+    LightCurveWindow& w = *env.program().lightCurveWindow;
+    w.showStar(env.state().catalogue.lookup("Lyr", "RR"));  // both servers unreachable
+    EXPECT_FALSE(fs::exists(env.dir().path() / "courbes"));
+    EXPECT_FALSE(w.findChild<QPushButton*>("ButtonExportCSV")->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>("ButtonExportPNG")->isEnabled());
+    w.exportMeasures();
+    w.exportPicture();
+    EXPECT_TRUE(env.prompts().dialogTitles.empty());
+    EXPECT_EQ(env.prompts().messages,
+              (std::vector<QString>(2, QString::fromUtf8("Il n'y a aucune mesure à exporter."))));
+}
+
+// The sample catalogue is said to be one, and the full catalogue is offered at the first start.
+TEST(SampleCatalogue, IsNamedAndTheFullOneOfferedAtTheFirstStart) {
+    const auto full = readFile(test::sharedData("gcvs2013.dat"));
+    if (!full) GTEST_SKIP() << "the reference catalogue gcvs2013.dat is not there";
+    test::LocalHttpServer http;
+    http.server().Get("/iii.dat", [&full](const httplib::Request&, httplib::Response& res) {
+        res.set_content(*full, "text/plain");
+    });
+    http.start();
+    struct Case {
+        const char* name;
+        bool agreed;
+        std::deque<Answer> answers;
+        bool asked;
+        bool sampleAfter;
+    };
+    const Case cases[] = {
+        {"agreed before: no offer", true, {}, false, true},
+        {"first start, declined", false, {Answer::No}, true, true},
+        {"first start, accepted", false, {Answer::Yes}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiEnv env;
+        Settings s = test::loopbackSettings();
+        s.URLGCVS = http.url("/iii.dat");
+        env.writeSettings(s, c.agreed);
+        env.prompts().answers = c.answers;
+        env.start();
+        ASSERT_EQ(env.prompts().questions.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+            EXPECT_EQ(env.prompts().questions[0].toStdString(),
+                      "Le catalogue chargé est l'exemple de 44 étoiles livré avec Taliven. "
+                      "Télécharger maintenant le catalogue GCVS complet depuis " +
+                          s.URLGCVS + " ?");
+        EXPECT_EQ(env.state().sampleCatalogue, c.sampleAfter);
+        const int stars = env.state().catalogue.CatalogueCount();
+        env.main().showAbout();
+        const std::string credit =
+            env.program().aboutBox->findChild<QLabel*>("Label2")->text().toStdString();
+        if (c.sampleAfter) {
+            EXPECT_EQ(stars, 44);
+            EXPECT_EQ(status(env),
+                      "44 variables lues. C'est le catalogue d'exemple livré avec Taliven : le "
+                      "catalogue GCVS complet se récupère par Fichier/Configurer... "
+                      "(Récupération).");
+            EXPECT_EQ(env.main().windowTitle().toStdString(), "catalogue d'exemple");
+            EXPECT_NE(credit.find("\nCatalogue : l'exemple de 44 étoiles livré avec Taliven."),
+                      std::string::npos);
+        } else {
+            EXPECT_GT(stars, 40000);
+            EXPECT_EQ(status(env), std::to_string(stars) + " variables lues.");
+            EXPECT_EQ(env.main().windowTitle().toStdString(), "Taliven");
+            EXPECT_NE(credit.find("\nCatalogue : General Catalogue of Variable Stars, édition "
+                                  "2013 (Samus N.N. et al.), " +
+                                  std::to_string(stars) + " étoiles."),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(AboutBox, CreditsTheEditionLoaded) {
+    UiEnv env;
+    env.writeCatalogue(readFile(test::sourcePath("tests/catalogue/data/gcvs51-edges.txt")).value());
+    env.writeSettings(inLanguage("EN"));
+    env.start();
+    env.main().showAbout();
+    EXPECT_EQ(env.program().aboutBox->findChild<QLabel*>("Label2")->text().toStdString(),
+              "For the observers of the AFOEV and of every variable-star network.\nCatalogue: "
+              "General Catalogue of Variable Stars, edition 5.1 (Samus N.N. et al., 2017), " +
+                  std::to_string(env.state().catalogue.CatalogueCount()) + " stars.");
+}
+
+TEST(Layout, AltitudesHeadingStandsOverTheAltitudes) {
+    for (const char* langage : {"FR", "EN"}) {
+        SCOPED_TRACE(langage);
+        UiEnv env;
+        env.writeSettings(withSite(langage));
+        env.start();
+        env.find<QPushButton>("ButtonTousType")->click();
+        env.main().filterList();
+        env.find<QSpinBox>("SpinEditMaxiAvant")->setValue(24);
+        env.main().showSheet(3);
+        const auto rows = test::rowsOf(env.find<QListView>("ListView3"));
+        ASSERT_GT(rows.size(), 1u);
+        const std::string piece = langage == std::string("FR") ? "   Haut." : "   Alt.";
+        const std::size_t column = rows[0].find(piece);
+        ASSERT_NE(column, std::string::npos);
+        const QString label = env.find<QLabel>("Label15")->text();
+        const QString heading = env.find<QLabel>("LabelEnteteHauteurs")->text();
+        // Spaces up to the piece's column, counted from the row's start, then the heading.
+        const QString words = heading.trimmed();
+        EXPECT_EQ(words.toStdString(), langage == std::string("FR") ? "Hauteurs au maximum (°)"
+                                                                    : "Altitudes at maximum (°)");
+        EXPECT_EQ(static_cast<std::size_t>(label.size() + heading.indexOf(words)), column + 3);
+    }
+    // Without a site there are no altitudes and no heading.
+    UiEnv env;
+    env.start();
+    env.main().showSheet(3);
+    EXPECT_TRUE(env.find<QLabel>("LabelEnteteHauteurs")->text().isEmpty());
+}
+
+TEST(Layout, SecondMinimumCaptionStartsUnderTheLabels) {
+    UiEnv env;
+    env.start();
+    env.main().resize(1180, 760);
+    env.main().show();
+    env.main().showSheet(0);
+    QTest::qWait(0);
+    auto* box = env.find<QCheckBox>("CheckMag2ndMin");
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    const int textX =
+        box->mapTo(&env.main(),
+                   box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).topLeft())
+            .x();
+    const int labelX = env.find<QLabel>("LabeledEdit1_Label")->mapTo(&env.main(), QPoint(0, 0)).x();
+    EXPECT_NEAR(textX, labelX, 2);
+    EXPECT_EQ(box->text().toStdString(), "Présence d'un second minima");
 }
