@@ -32,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         data[0] & 1 ? taliven::AavsoFormat::Extended : taliven::AavsoFormat::Visual;
     const taliven::AavsoResult file = taliven::checkAavsoFile(text, format, "XYZ");
     (void)taliven::aavsoErrorText(file, data[0] & 2, "f");
+    const taliven::AavsoFileState state = taliven::readAavsoFile(text);
+    if (state.lastLine.find_first_of("\r\n") != std::string::npos) __builtin_trap();
 
     std::vector<std::string> f = pieces(text);
-    f.resize(std::max<std::size_t>(f.size(), 15));
+    f.resize(std::max<std::size_t>(f.size(), 16));
     taliven::ObservationEntry e;
     e.dateType = data[1] % 3 - 1;
     e.mode = data[2] % 3 - 1;
@@ -54,10 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             &a.checkMag,     &a.magError, &a.airmass,     &a.group,
                             &a.chart,        &a.notes,    &a.commentCodes};
     for (std::size_t i = 0; i < std::size(texts); ++i) *texts[i] = f[4 + i];
-    const taliven::AavsoResult r = taliven::buildAavsoLine(e, a);
+    a.transformed = data[0] & 32;
+    a.magnitudeType = f[15];
+    const char delimiter =
+        taliven::kAavsoDelimiters[data[1] % taliven::kAavsoDelimiters.size()].character;
+    const taliven::AavsoResult r = taliven::buildAavsoLine(e, a, delimiter);
     (void)taliven::aavsoErrorText(r, data[0] & 2, "f");
     if (r.error == taliven::AavsoError::None) {
-        const auto commas = std::count(r.line.begin(), r.line.end(), ',');
+        const auto commas = std::count(r.line.begin(), r.line.end(), delimiter);
         const bool visual = taliven::aavsoFormat(e) == taliven::AavsoFormat::Visual;
         if (commas != (visual ? 7 : 14) || r.line.find_first_of("\r\n") != std::string::npos)
             __builtin_trap();

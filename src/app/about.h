@@ -7,26 +7,32 @@ namespace taliven {
 inline constexpr const char* kAboutTitleFR = "A propos";
 inline constexpr const char* kAboutTitleEN = "About";
 
+// The usual short notice of the GNU General Public License, in the FSF's wording and its French
+// translation; the data providers' terms are on the acknowledgments sheet.
 inline constexpr const char* kLicenceFR =
-    "Taliven est un logiciel gratuit destiné aux observateurs d'étoiles variables.\n\n"
-    "Vous pouvez l'utiliser, le copier et le redistribuer librement, sans le vendre, à condition "
-    "de conserver ce texte et la mention de ses auteurs.\n\n"
-    "Il est fourni « tel quel », sans aucune garantie d'aucune sorte, expresse ou implicite, "
-    "notamment d'adéquation à un usage particulier. Les auteurs ne sauraient être tenus pour "
-    "responsables d'un dommage, quel qu'il soit, résultant de son utilisation.\n\n"
-    "Les données qu'il affiche appartiennent à leurs fournisseurs (GCVS, GEOS, AAVSO, AFOEV, TNS, "
-    "pages des novae extragalactiques) et restent soumises à leurs conditions d'utilisation, "
-    "rappelées sur l'onglet « Remerciements ».";
+    "Taliven — Copyright © 2026 les développeurs de Taliven\n\n"
+    "Ce programme est un logiciel libre ; vous pouvez le redistribuer ou le modifier suivant les "
+    "termes de la GNU General Public License telle que publiée par la Free Software Foundation, "
+    "soit la version 3 de cette licence, soit (à votre gré) toute version ultérieure.\n\n"
+    "Ce programme est distribué dans l'espoir qu'il sera utile, mais SANS AUCUNE GARANTIE ; sans "
+    "même la garantie tacite de QUALITÉ MARCHANDE ou d'ADÉQUATION À UN BUT PARTICULIER. Consultez "
+    "la GNU General Public License pour plus de détails.\n\n"
+    "Vous devriez avoir reçu une copie de la GNU General Public License avec ce programme ; si ce "
+    "n'est pas le cas, consultez <https://www.gnu.org/licenses/>.\n\n"
+    "Les données qu'il affiche restent soumises aux conditions d'utilisation de leurs "
+    "fournisseurs, rappelées sur l'onglet « Remerciements ».";
 
 inline constexpr const char* kLicenceEN =
-    "Taliven is free software for variable-star observers.\n\n"
-    "You may use, copy and redistribute it freely, but not sell it, provided this text and the "
-    "names of its authors are kept.\n\n"
-    "It is provided \"as is\", without warranty of any kind, express or implied, including "
-    "fitness for a particular purpose. The authors cannot be held liable for any damage arising "
-    "from its use.\n\n"
-    "The data it shows belong to their providers (GCVS, GEOS, AAVSO, AFOEV, TNS, the page of "
-    "extragalactic novae) and remain under their terms of use, recalled on the "
+    "Taliven — Copyright © 2026 Taliven developers\n\n"
+    "This program is free software: you can redistribute it and/or modify it under the terms of "
+    "the GNU General Public License as published by the Free Software Foundation, either version "
+    "3 of the License, or (at your option) any later version.\n\n"
+    "This program is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; "
+    "without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. "
+    "See the GNU General Public License for more details.\n\n"
+    "You should have received a copy of the GNU General Public License along with this program. "
+    "If not, see <https://www.gnu.org/licenses/>.\n\n"
+    "The data it shows remain under their providers' terms of use, recalled on the "
     "\"Acknowledgments\" sheet.";
 
 inline constexpr const char* kCreditFR =

@@ -165,6 +165,13 @@ const std::vector<CaptionText>& englishCaptions() {
         {"LabeledEditCommentCodes", K::Label, 0, "Comment codes : "},
         {"LabeledEditCommentCodes", K::Hint, 0,
          "B D I K L S U V W Y Z (Z is added for an uncertain estimate)"},
+        // The AAVSO report file's delimiter and the Extended format's settings.
+        {"ComboDelimAAVSO", K::Label, 0, "Delimiter (new file) : "},
+        {"ComboDelimAAVSO", K::Hint, 0,
+         "Field separator of a new file; an existing file keeps its own"},
+        {"CheckBoxTransformed", K::Caption, 0, "Transformed magnitude (TRANSFORMED)"},
+        {"ComboMTYPE", K::Label, 0, "Magnitude type : "},
+        {"ComboMTYPE", K::Hint, 0, "STD standardised, ABS absolute, DIF differential"},
 
         // Acknowledgments
         {"TabSheet8", K::Caption, 0, "Acknowledgments"},
@@ -214,6 +221,11 @@ const std::vector<CaptionText>& lightCurveEnglishCaptions() {
         {"ButtonExportPNG", K::Caption, 0, "Export picture..."},
         {"ButtonExportCSV", K::Caption, 0, "Export measures..."},
         {"ButtonFermer", K::Caption, 0, "Close"},
+        // The measures the database flags discrepant.
+        {"CheckDiscordantes", K::Caption, 0, "Discrepant measures"},
+        {"CheckDiscordantes", K::Hint, 0,
+         "AAVSO measures flagged discrepant by validation (to be used with extreme caution): "
+         "shown in grey"},
     };
     return table;
 }

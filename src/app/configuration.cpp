@@ -101,13 +101,19 @@ CatalogueFetch fetchCatalogue(Downloader& d, const std::string& url, const std::
             return f;
         }
         const std::string fetched = reserved.temporaryPath();
-        TransferLimits big = d.limits();
-        big.maxBytes = kCatalogueSizeLimit;
-        ScopedTransferLimits scope(d, big);
+        ScopedTransferLimits scope(d, forKind(d.limits(), TransferKind::Catalogue));
         f.transfer = d.fetchHttp(url, fetched);
         if (f.transfer.result == TransferOutcome::Result::NotStored) f.transfer.file = file;
         if (f.transfer.made()) data = readFile(fetched);
         std::remove(fetched.c_str());
+    }
+    // A body that said nothing of its length may have been cut by a closed connection at a line
+    // end, where it reads as a whole catalogue of fewer stars (taken at the first start, when
+    // there is no count to compare with): the length a second request states must match.
+    if (f.transfer.made() && !f.transfer.endKnown) {
+        const std::optional<std::int64_t> length = d.remoteLength(url);
+        if (length && *length > f.transfer.bytes)
+            f.transfer = TransferOutcome::noAnswer(TransferOutcome::Why::CutShort, f.transfer.host);
     }
     if (!f.transfer.made()) return f;
     if (data) f.check = checkCatalogueFile(*data, starsInUse);

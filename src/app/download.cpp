@@ -42,6 +42,7 @@ struct Transfer {
     int retryAfter = -1;
     std::string body;  // the refusal's body, up to kRefusalBodyCap
     std::int64_t received = 0;
+    bool chunked = false;  // the answer's body comes in chunks, the last one saying it ended
 };
 
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -88,7 +89,10 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
                 t->status = code;
                 t->reason = std::string(trimView(line.substr(std::min(line.size(), sp + 4))));
                 t->retryAfter = -1;
+                t->chunked = false;
             }
+        } else if (startsWithNoCase(line, "transfer-encoding:")) {
+            t->chunked = lowerAscii(line).find("chunked") != std::string::npos;
         } else if (startsWithNoCase(line, "retry-after:")) {
             const auto seconds = tryReadInt(line.substr(12));
             if (seconds && *seconds >= 0)
@@ -371,6 +375,10 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
     }
     if (observer_) observer_->started(r.url, r.file);
     const CURLcode rc = performTelling(h, t);
+    // The length the answer announced (HTTP Content-Length, the FTP server's size of the file),
+    // which libcurl holds the body to: a body that stops short of it is a failed transfer.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     if (!r.ftp && t.retryAfter < 0) {
         // Retry-After given as a date: curl turns it into seconds from now.
         curl_off_t after = 0;
@@ -409,11 +417,56 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
         o.why = whyOf(rc, error, t.received);
     } else if (out.commit()) {
         o.result = Result::Made;
+        o.bytes = t.received;
+        o.endKnown = announced >= 0 || t.chunked;
     } else {
         o.result = Result::NotStored;
         o.file = r.file;
     }
     return o;
+}
+
+std::optional<std::int64_t> CurlDownloader::doRemoteLength(const std::string& url,
+                                                           const HttpOptions& options) {
+    const std::string clean = cleanHttpUrl(url);
+    const std::string agent = options.userAgent.empty() ? agent_ : options.userAgent;
+    if (clean.empty()) return std::nullopt;
+    for (unsigned char c : agent)
+        if (c < 0x20 || c == 0x7f) return std::nullopt;
+    CURL* h = curl_easy_init();
+    if (!h) return std::nullopt;
+    const std::string noProxy = noProxyList();
+    curl_easy_setopt(h, CURLOPT_URL, clean.c_str());
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits_.connectSeconds + limits_.stallSeconds);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 20L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
+    std::optional<std::int64_t> length;
+    long status = 0;
+    curl_off_t size = -1;
+    if (curl_easy_perform(h) == CURLE_OK &&
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
+        status <= 299 &&
+        curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size >= 0)
+        length = static_cast<std::int64_t>(size);
+    curl_easy_cleanup(h);
+    return length;
+}
+
+std::string timeLimitText(long totalSeconds, bool french) {
+    if (totalSeconds <= 0) return {};
+    const std::string amount = totalSeconds % 60 == 0 ? std::to_string(totalSeconds / 60) + " min"
+                                                      : std::to_string(totalSeconds) + " s";
+    return (french ? "Durée maximale : " : "Time limit: ") + amount;
 }
 
 std::string addressHost(std::string_view url) {

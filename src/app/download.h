@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,22 +16,59 @@ namespace taliven {
 inline constexpr std::int64_t kCatalogueSizeLimit = 64LL << 20;
 inline constexpr std::int64_t kPictureSizeLimit = 32LL << 20;
 inline constexpr std::int64_t kAnswerSizeLimit = 16LL << 20;  // pages, answers, lists
+// A year of the AAVSO International Database's measures of its busiest stars: SS Cyg's 100,000
+// a year take 21 MB in the 27 columns of its answer.
+inline constexpr std::int64_t kDatabaseAnswerSizeLimit = 128LL << 20;
+
+// The longest each kind of transfer may take as a whole (seconds): a body trickling just above
+// the speed floor ends there rather than running for an hour. Each is its size limit at about
+// 50 kB/s.
+inline constexpr long kAnswerTimeLimit = 5 * 60;
+inline constexpr long kPictureTimeLimit = 10 * 60;
+inline constexpr long kCatalogueTimeLimit = 30 * 60;
 
 // How long a transfer may wait and how much it may bring. Seconds; 0 for totalSeconds means no
 // overall limit.
 struct TransferLimits {
-    long connectSeconds = 15;  // to reach the server (TCP, TLS, FTP greeting)
-    long stallSeconds = 30;    // below lowSpeedBytes a second for this long, once connected
-    long totalSeconds = 0;     // the whole transfer
-    long lowSpeedBytes = 10;   // bytes a second
+    long connectSeconds = 15;                  // to reach the server (TCP, TLS, FTP greeting)
+    long stallSeconds = 30;                    // below lowSpeedBytes a second for this long
+    long totalSeconds = kAnswerTimeLimit;      // the whole transfer
+    long lowSpeedBytes = 10;                   // bytes a second
     std::int64_t maxBytes = kAnswerSizeLimit;  // the body; 0 for no limit
 };
 
-// The same limits with another size allowed (a picture, the catalogue).
-inline TransferLimits withMaxBytes(TransferLimits l, std::int64_t maxBytes) {
-    l.maxBytes = maxBytes;
+enum class TransferKind { Answer, Picture, Catalogue };
+
+// The same limits with the size and the overall time of another kind of transfer.
+inline TransferLimits forKind(TransferLimits l, TransferKind kind) {
+    switch (kind) {
+        case TransferKind::Answer:
+            l.maxBytes = kAnswerSizeLimit;
+            l.totalSeconds = kAnswerTimeLimit;
+            break;
+        case TransferKind::Picture:
+            l.maxBytes = kPictureSizeLimit;
+            l.totalSeconds = kPictureTimeLimit;
+            break;
+        case TransferKind::Catalogue:
+            l.maxBytes = kCatalogueSizeLimit;
+            l.totalSeconds = kCatalogueTimeLimit;
+            break;
+    }
     return l;
 }
+
+// The same limits with another bound on the body's size; the overall time grows with it at the
+// same rate as the kinds above (about 50 kB/s), never below what the limits already allow.
+inline TransferLimits withMaxBytes(TransferLimits l, std::int64_t maxBytes) {
+    l.maxBytes = maxBytes;
+    const long seconds = static_cast<long>(maxBytes / (50 * 1024));
+    if (l.totalSeconds != 0 && seconds > l.totalSeconds) l.totalSeconds = seconds;
+    return l;
+}
+
+// "Durée maximale : 5 min" / "Time limit: 5 min" for the transfer window; "" without a limit.
+std::string timeLimitText(long totalSeconds, bool french);
 
 // The start-up fetch of the observer list must not hold the start-up when the server is silent.
 inline constexpr TransferLimits kStartupFetchLimits{5, 5, 10, 10, kAnswerSizeLimit};
@@ -74,6 +112,13 @@ class Downloader {
         return doFetchFtp(hostPort, remotePath, localFile, user, password);
     }
 
+    // The length of the body `url` would give, as a second request (HEAD) states it; nullopt
+    // when the server does not say, refuses, or cannot be reached.
+    std::optional<std::int64_t> remoteLength(const std::string& url,
+                                             const HttpOptions& options = {}) {
+        return doRemoteLength(url, options);
+    }
+
     // The same transfers reduced to made or not.
     bool DownloadFileHttp(const std::string& url, const std::string& file) {
         return fetchHttp(url, file).made();
@@ -95,6 +140,9 @@ class Downloader {
     virtual TransferOutcome doFetchFtp(const std::string& hostPort, const std::string& remotePath,
                                        const std::string& localFile, const std::string& user,
                                        const std::string& password) = 0;
+    virtual std::optional<std::int64_t> doRemoteLength(const std::string&, const HttpOptions&) {
+        return std::nullopt;
+    }
 };
 
 // Other limits for the transfers of one scope, the previous ones restored at its end.
@@ -134,6 +182,8 @@ class CurlDownloader : public Downloader {
     TransferOutcome doFetchFtp(const std::string& hostPort, const std::string& remotePath,
                                const std::string& localFile, const std::string& user,
                                const std::string& password) override;
+    std::optional<std::int64_t> doRemoteLength(const std::string& url,
+                                               const HttpOptions& options) override;
 
   private:
     struct Request;

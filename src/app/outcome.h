@@ -56,6 +56,11 @@ struct TransferOutcome {
     std::string file;     // the local file of a NotStored outcome
     int retryAfter = -1;  // seconds, from Retry-After (HTTP 429, 503); -1 when not given
     std::string body;     // the start of a refusal's body (an API's error document), capped
+    // Of a made transfer: the bytes stored, and whether the answer said where its body ends (a
+    // length it then held, or the closing chunk); without it a body cut by a closed connection
+    // looks whole.
+    std::int64_t bytes = 0;
+    bool endKnown = false;
 
     bool made() const { return result == Result::Made; }
 

@@ -256,7 +256,7 @@ std::vector<std::string> writtenDirectories(const Settings& s) {
 int removeLeftoverTemporaries(const Settings& s) {
     int removed = 0;
     for (const std::string& dir : writtenDirectories(s)) removed += removeLeftoverTemporaries(dir);
-    return removed;
+    return removed + removeLeftoverTemporaries(kCurveCacheDir, kCurveCacheDepth);
 }
 
 }  // namespace taliven

@@ -93,11 +93,15 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed);
 // Writes through a temporary file and rename; false when it cannot be written (old file whole).
 bool writeSettingsFile(const std::string& path, const Settings& s, int currentSheet, bool agreed);
 
+// The cache of the light curves' answers, in the working directory: "courbes/<star>/<source>/".
+inline constexpr const char* kCurveCacheDir = "courbes";
+inline constexpr int kCurveCacheDepth = 2;  // levels of directories below it
+
 // The directories the program writes files in: the working directory, those of the catalogue
 // and the report files, and the picture and request directories; each once.
 std::vector<std::string> writtenDirectories(const Settings& s);
-// Removes the temporaries a killed run left in those directories (a download's may be large).
-// Returns how many were removed.
+// Removes the temporaries a killed run left in those directories and anywhere in the light
+// curves' cache (a download's may be large). Returns how many were removed.
 int removeLeftoverTemporaries(const Settings& s);
 
 }  // namespace taliven

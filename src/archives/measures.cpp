@@ -224,7 +224,8 @@ AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
     MeasureSet& set = answer.set;
     bool haveHeader = false;
     std::size_t colJd = 0, colMag = 0, needed = 0;
-    std::optional<std::size_t> colUncert, colBand, colFainter, colName, colCode;
+    std::optional<std::size_t> colUncert, colBand, colFainter, colName, colCode, colBy, colComment,
+        colValidation;
     std::vector<std::string_view> fields;
     std::string_view lastObserverText;
     std::uint32_t lastObserver = 0;
@@ -243,6 +244,9 @@ AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
                 if (sameNoCase(name, "fainterThan")) colFainter = i;
                 if (sameNoCase(name, "obsName")) colName = i;
                 if (sameNoCase(name, "obsCode")) colCode = i;
+                if (sameNoCase(name, "by")) colBy = i;
+                if (sameNoCase(name, "comCode")) colComment = i;
+                if (sameNoCase(name, "val")) colValidation = i;
             }
             if (!jd || !mag) {
                 answer.notATable = true;
@@ -271,13 +275,16 @@ AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter) {
         m.jd = *jd;
         m.magnitude = mag->value;
         m.fainterThan = mag->fainterThan || field(colFainter) == "1";
-        m.uncertain = mag->uncertain;
+        const std::string_view codes = field(colComment);
+        m.uncertain = mag->uncertain || codes.find_first_of("Zz") != std::string_view::npos;
+        m.discrepant = field(colValidation) == "T" || field(colValidation) == "t";
         m.source = MeasureSource::AAVSO;
         if (const std::optional<double> u = tryReadNumber(field(colUncert)))
             if (std::isfinite(*u) && *u > 0) m.uncertainty = *u;
         const std::string_view band = field(colBand);
         m.band = set.bandIndex(band.empty() ? std::string_view("?") : band);
         std::string_view observer = field(colName);
+        if (observer.empty()) observer = field(colBy);
         if (observer.empty()) observer = field(colCode);
         // Consecutive lines often come from one observer: skip the hashing then.
         if (!haveLastObserver || observer != lastObserverText) {
@@ -436,7 +443,8 @@ bool ensureDirectory(const std::string& dir, SourceReport& rep) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        rep.file = FileProblem{FileProblem::Action::Write, dir, ec.value(), false};
+        rep.file = FileProblem{FileProblem::Action::Write, dir,
+                               FileReplacement::Failure::CannotCreate, ec.value()};
         return false;
     }
     return true;
@@ -554,6 +562,8 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
     rep.fromCache = !anyFetched;
     kept.keepRange(r.fromJd, r.toJd);
     rep.measures = static_cast<int>(kept.measures.size());
+    rep.discrepant = static_cast<int>(std::count_if(kept.measures.begin(), kept.measures.end(),
+                                                    [](const Measure& m) { return m.discrepant; }));
     if (rep.measures > 0)
         rep.status = SourceStatus::Read;
     else
@@ -582,6 +592,13 @@ std::string sourceReportText(const SourceReport& r, bool english) {
             out += intText(r.measures);
             out += english ? (r.measures == 1 ? " measure" : " measures")
                            : (r.measures == 1 ? " mesure" : " mesures");
+            if (r.discrepant > 0) {
+                out += " (";
+                out += intText(r.discrepant);
+                out += english ? " discrepant"
+                               : (r.discrepant == 1 ? " discordante" : " discordantes");
+                out += ")";
+            }
             break;
         case SourceStatus::NoMeasures:
             out += english ? "no measures" : "aucune mesure";
@@ -639,6 +656,12 @@ std::string measuresCsv(const MeasureSet& set) {
         out += CRLF;
     }
     return out;
+}
+
+MeasureSet withoutDiscrepant(const MeasureSet& set) {
+    MeasureSet kept = set;
+    std::erase_if(kept.measures, [](const Measure& m) { return m.discrepant; });
+    return kept;
 }
 
 }  // namespace taliven

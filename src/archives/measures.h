@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/settings.h"
 #include "catalogue/files.h"
 
 namespace taliven {
@@ -26,7 +27,10 @@ struct Measure {
     double magnitude = 0;    // for a fainter-than measure, the limit the star was fainter than
     double uncertainty = 0;  // magnitudes, 0 when not given
     bool fainterThan = false;
-    bool uncertain = false;  // written with ":" after the magnitude
+    bool uncertain = false;  // written with ":" after the magnitude, or the comment code Z
+    // Flagged discrepant by the database's validation ("T": to be used with extreme caution):
+    // drawn apart, and left out of any analysis unless asked for.
+    bool discrepant = false;
     MeasureSource source = MeasureSource::AFOEV;
     std::uint32_t band = 0;      // index into MeasureSet::bands
     std::uint32_t observer = 0;  // index into MeasureSet::observers
@@ -80,10 +84,15 @@ struct AidAnswer {
 
 // An answer of the AAVSO International Database (view=api.delim): a header line naming the
 // columns, then one observation a line, fields separated by `delimiter` (observer names hold
-// commas, hence a three-character one). Columns read: JD, mag, uncert, band, fainterThan (1 for
-// a fainter-than measure), obsName (obsCode when the name is empty); names are compared without
-// letter case. A line with fewer fields than the JD and mag columns need, or whose JD or mag does
-// not read, counts as unreadable.
+// commas, hence a three-character one). The real answer has 27 columns: JD, mag, uncert, band,
+// by, comCode, compStar1, compStar2, charts, comment, transformed, airmass, val, cmag, kmag,
+// starName, obsAffil, mtype, adsRef, digitizer, credit, obsID, fainterThan, obsType, software,
+// obsName, obsCountry. Columns read, found by their names (compared without letter case): JD, mag
+// ("<" before it for a fainter-than), uncert, band, fainterThan (1 for a fainter-than measure),
+// comCode (the Visual comment codes: Z for an uncertain magnitude), val (T for a discrepant
+// measure), obsName, and the observer's code when the name is empty (by, or obsCode). A line with
+// fewer fields than the JD and mag columns need, or whose JD or mag does not read, counts as
+// unreadable.
 AidAnswer readAidMeasures(std::string_view text, std::string_view delimiter = kAidDelimiter);
 
 // Phases in [0, 1) of every measure folded on the period (days) and the epoch (full Julian
@@ -133,7 +142,6 @@ std::string aidRequestUrl(std::string_view base, std::string_view starName, cons
 // Cache of the answers, in the working directory: "courbes/<star>/<source>/", the star's
 // designation made a safe file name ("RR_Lyr"). The AFOEV file is "archive.txt" there, the
 // AAVSO pieces "<year>.txt".
-inline constexpr const char* kCurveCacheDir = "courbes";
 std::string curveCacheDir(std::string_view name, std::string_view abbrev, MeasureSource source);
 
 // What one transfer gave: made (the file holds the answer), or why not.
@@ -161,6 +169,7 @@ struct SourceReport {
     MeasureSource source = MeasureSource::AFOEV;
     SourceStatus status = SourceStatus::Read;
     int measures = 0;    // kept within the date range
+    int discrepant = 0;  // of those, flagged discrepant by the database
     int unreadable = 0;  // lines skipped
     bool fromCache = false;
     std::string address;  // the transfer that failed
@@ -180,12 +189,17 @@ LightCurveData loadLightCurve(const CurveRequest& request,
                               const std::vector<std::string>& observers, const CurveFetch& ftpFetch,
                               const CurveFetch& httpFetch);
 
-// One line per source for the window: "AAVSO : 120 mesures, 3 lignes illisibles",
+// One line per source for the window: "AAVSO : 120 mesures (2 discordantes), 3 lignes
+// illisibles",
 // "AFOEV : échec de /pub/afoev/lyr/rr (...)" and so on, in French or in English.
 std::string sourceReportText(const SourceReport& r, bool english);
 
 // The measures as CSV (RFC 4180 quoting, CR LF): JD, date, magnitude, fainter-than, uncertain,
 // uncertainty, band, observer, source.
 std::string measuresCsv(const MeasureSet& set);
+
+// The measures without those flagged discrepant, with the same names (what the curve shows and
+// the analysis takes unless they are asked for).
+MeasureSet withoutDiscrepant(const MeasureSet& set);
 
 }  // namespace taliven

@@ -130,9 +130,12 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.Updated = false;
     if (!knownConstellation(v.Constel)) return false;
     const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
-    const std::size_t total = abbrev.size() + v.Name.size() + 1;
+    // A component's key goes on with its letter and a space: "PEGEQ A ".
+    const bool part = v.Component != ' ';
+    const std::size_t total = abbrev.size() + v.Name.size() + (part ? 3 : 1);
     if (total > kKeyBytes) {
         std::string text = upperAscii(std::string(abbrev) + v.Name + " ");
+        if (part) text += std::string{v.Component, ' '};
         index.push_back(makeKey(text, number));
         longKeys.emplace_back(number, std::move(text));
         return true;
@@ -140,6 +143,10 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     unsigned char bytes[16] = {};
     std::memcpy(bytes, abbrev.data(), abbrev.size());
     std::memcpy(bytes + abbrev.size(), v.Name.data(), v.Name.size());
+    if (part) {
+        bytes[total - 3] = ' ';
+        bytes[total - 2] = static_cast<unsigned char>(v.Component);
+    }
     bytes[total - 1] = ' ';
     std::uint64_t hi, lo;
     std::memcpy(&hi, bytes, 8);
@@ -265,7 +272,7 @@ int Catalogue::lookup(std::string_view k) const {
         }
         if (mid < 1) mid = 1;
         if (mid > n) mid = n;
-        if (last) return 0;
+        if (last) return firstComponent(k);
     }
 }
 
@@ -276,19 +283,59 @@ int Catalogue::lookup(std::string_view abbrev, std::string_view name) const {
     return lookup(k);
 }
 
+int Catalogue::lookup(std::string_view abbrev, std::string_view name, char component) const {
+    std::string k(trimView(abbrev));
+    k += trimView(name);
+    k.push_back(' ');
+    k.push_back(component);
+    k.push_back(' ');
+    return lookup(k);
+}
+
+int Catalogue::firstComponent(std::string_view k) const {
+    const std::vector<key>& index_ = store_.index;
+    const std::string wanted = upperAscii(k);
+    if (wanted.empty() || wanted.back() != ' ' || wanted.size() + 2 > kKeyBytes) return 0;
+    const key w = makeKey(wanted, 0);
+    const auto it = std::upper_bound(index_.begin(), index_.end(), w, keyBefore);
+    if (it == index_.end() || it->Len != wanted.size() + 2) return 0;
+    unsigned char bytes[kKeyBytes];
+    for (std::size_t i = 0; i < kKeyBytes; ++i)
+        bytes[i] = static_cast<unsigned char>(
+            (i < 8 ? it->Hi >> (8 * (7 - i)) : it->Lo >> (8 * (11 - i))) & 0xFF);
+    const std::size_t n = wanted.size();
+    if (std::memcmp(bytes, wanted.data(), n) != 0 || bytes[n] < 'A' || bytes[n] > 'Z' ||
+        bytes[n + 1] != ' ')
+        return 0;
+    return static_cast<int>(it->Number);
+}
+
 std::string Catalogue::designation(int n) const {
     const variable& v = (*this)[n];
-    return v.Name + " " + abbrev(v);
+    std::string d = v.Name + " " + abbrev(v);
+    if (v.Component != ' ') d += std::string{' ', v.Component};
+    return d;
+}
+
+const CrossReference* Catalogue::crossReference(std::string_view abbrev,
+                                                std::string_view name) const {
+    const std::string a = upperAscii(trimView(abbrev)), n = upperAscii(trimView(name));
+    for (const CrossReference& x : crossReferences_)
+        if (upperAscii(x.abbrev) == a && upperAscii(x.name) == n) return &x;
+    return nullptr;
 }
 
 void Catalogue::clear() {
     store_ = Store{};
+    crossReferences_.clear();
     CurrentStar = 0;
 }
 
 void Catalogue::takeStars(Catalogue&& other) {
     store_ = std::move(other.store_);
     other.store_ = Store{};
+    crossReferences_ = std::move(other.crossReferences_);
+    other.crossReferences_.clear();
     CurrentStar = other.CurrentStar;
     other.CurrentStar = 0;
 }

@@ -38,6 +38,13 @@ using Records = std::vector<variable, UnwrittenAllocator<variable>>;
 // The 88 constellations in GCVS numbering (1..88).
 extern const std::array<const char*, 88> kConstellationAbbrevs;
 
+// A designation the catalogue no longer gives a star of, and the one that star now has: W Car is
+// "V Vel".
+struct CrossReference {
+    std::string name, abbrev;  // "W", "Car"
+    std::string designation;   // "V Vel", as the catalogue writes it
+};
+
 class Catalogue {
   public:
     static constexpr int Capacity = 100000;
@@ -77,11 +84,23 @@ class Catalogue {
     // Sorts the index once, after the last record.
     void sortIndex();
     // Designation lookup: key = abbreviation + name + one space, any letter case; the catalogue
-    // number or 0.
+    // number or 0. A component's key goes on with its letter and a space ("PEGEQ A "); the key
+    // without the letter finds the first component.
     int lookup(std::string_view key) const;
     int lookup(std::string_view abbrev, std::string_view name) const;
-    // Name, a space and the abbreviation ("RR Lyr").
+    // A component of a star listed by parts ("EQ Peg A": "Peg", "EQ", 'A').
+    int lookup(std::string_view abbrev, std::string_view name, char component) const;
+    // Name, a space and the abbreviation ("RR Lyr"), then a space and the component letter of a
+    // star listed by parts ("EQ Peg A").
     std::string designation(int n) const;
+
+    // The cross-references the catalogue file gave, and the one of a designation (any letter
+    // case; nullptr when none).
+    void setCrossReferences(std::vector<CrossReference> refs) {
+        crossReferences_ = std::move(refs);
+    }
+    const std::vector<CrossReference>& crossReferences() const { return crossReferences_; }
+    const CrossReference* crossReference(std::string_view abbrev, std::string_view name) const;
 
     void clear();
     // The stars of `other` (records, index, current star) in place of these; the constellation
@@ -118,6 +137,9 @@ class Catalogue {
         std::uint32_t Number : 24;  // up to Capacity
     };
     static key makeKey(std::string_view upperText, std::int32_t number);
+    // The first component of the star a key without its letter names ("PEGEQ " for EQ Peg A),
+    // or 0.
+    int firstComponent(std::string_view key) const;
     // The index order on the first 12 bytes of the key texts.
     static bool keyBefore(const key& a, const key& b) {
         return a.Hi != b.Hi ? a.Hi < b.Hi : a.Lo < b.Lo;
@@ -142,6 +164,7 @@ class Catalogue {
 
     Store store_;
     std::array<T_Constellation, 88> constellations_;
+    std::vector<CrossReference> crossReferences_;
 };
 
 class Catalogue::Join {

@@ -58,12 +58,69 @@ std::string randomSuffix() {
     return s;
 }
 
+// "<target>.taliven-<pid>-": the name keeps the process number so that a later start-up can tell
+// a temporary of a killed run from one being written by a running instance; the base is cut so
+// that the whole name stays within the system's 255 bytes.
+std::string temporaryStem(const fs::path& resolved) {
+    std::string base = resolved.filename().string();
+    if (base.size() > 200) base.resize(200);
+    return (resolved.parent_path() / base).string() + std::string(kTempMark) +
+           std::to_string(static_cast<long>(::getpid())) + "-";
+}
+
+fs::path directoryOf(const fs::path& p) {
+    return p.parent_path().empty() ? fs::path(".") : p.parent_path();
+}
+
 void syncDirectoryOf(const fs::path& p) {
-    const fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int d = ::open(directoryOf(p).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) return;
     ::fsync(d);
     ::close(d);
+}
+
+// Every writer of a file takes the lock of its directory before it reads the file for an
+// addition and until it has renamed its new file over it. The directory, unlike the file, stays
+// the same inode across the renames, so that two writers never both start from the same old
+// file. Where the directory cannot be locked (a file system without locks) the writers go on
+// unlocked.
+class DirectoryLock {
+  public:
+    explicit DirectoryLock(const fs::path& file)
+        : fd_(::open(directoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+// The bytes of `from` after those already in `to`, in the kernel where it can (a copy-on-write
+// file system shares the blocks); false on a failed read or write.
+bool copyInto(int from, int to) {
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (n == 0) return true;
+        if (n > 0) continue;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+        return false;
+    }
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t r = ::read(from, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) return true;
+        if (!writeAll(to, buf, static_cast<std::size_t>(r))) return false;
+    }
 }
 
 }  // namespace
@@ -108,80 +165,9 @@ std::optional<std::string> readFileStart(const std::string& path, std::size_t ma
     return data;
 }
 
-std::string fileProblemReason(const FileProblem& p, bool french) {
-    if (p.notRegular) return french ? "ce n'est pas un fichier ordinaire" : "not a regular file";
-    struct Reason {
-        int error;
-        const char* fr;
-        const char* en;
-    };
-    static constexpr Reason kReasons[] = {
-        {EACCES, "permission refusée", "permission denied"},
-        {EPERM, "permission refusée", "permission denied"},
-        {EROFS, "système de fichiers en lecture seule", "read-only file system"},
-        {ENOSPC, "plus de place sur le disque", "no space left on the disk"},
-        {EDQUOT, "quota de disque dépassé", "disk quota exceeded"},
-        {ENOENT, "le fichier ou son répertoire n'existe pas", "no such file or directory"},
-        {ENOTDIR, "une partie du chemin n'est pas un répertoire",
-         "a part of the path is not a directory"},
-        {EISDIR, "c'est un répertoire", "it is a directory"},
-        {EIO, "erreur d'entrée-sortie", "input/output error"},
-        {ENAMETOOLONG, "nom de fichier trop long", "file name too long"},
-    };
-    if (p.error == 0) return {};
-    for (const Reason& r : kReasons)
-        if (r.error == p.error) return french ? r.fr : r.en;
-    return std::generic_category().message(p.error);
-}
-
-std::string fileProblemText(const FileProblem& p, bool french) {
-    const bool read = p.action == FileProblem::Action::Read;
-    std::string text =
-        french ? (read ? "Impossible de lire le fichier \"" : "Impossible d'écrire le fichier \"")
-               : (read ? "Cannot read the file \"" : "Cannot write the file \"");
-    text += p.file + "\"";
-    const std::string reason = fileProblemReason(p, french);
-    if (!reason.empty()) text += (french ? " : " : ": ") + reason;
-    return text + ".";
-}
-
-FileProblem whyUnreadable(const std::string& path) {
-    FileProblem p{FileProblem::Action::Read, path, 0, false};
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        p.error = errno;
-    else if (!S_ISREG(st.st_mode))
-        p.notRegular = true;
-    else if (::access(path.c_str(), R_OK) != 0)
-        p.error = errno;
-    else
-        p.error = EIO;
-    return p;
-}
-
-std::optional<FileProblem> directoryWriteProblem(const std::string& directory) {
-    const fs::path dir = directory.empty() ? fs::path(".") : fs::path(directory);
-    const std::string probe = (dir / ".taliven-write-test").string();
-    FileReplacement test(probe);
-    if (test.ok()) return std::nullopt;  // the temporary goes with `test`
-    FileProblem p = test.problem();
-    p.file = dir.string();
-    return p;
-}
-
-FileProblem FileReplacement::problem() const {
-    FileProblem p;
-    p.action = FileProblem::Action::Write;
-    p.file = named_;
-    p.error = error_;
-    p.notRegular = failure_ == Failure::NotRegular;
-    return p;
-}
-
-FileReplacement::FileReplacement(const std::string& target) : named_(target) {
+FileReplacement::FileReplacement(const std::string& target) {
     if (target.empty()) {
         failure_ = Failure::CannotCreate;
-        error_ = ENOENT;
         return;
     }
     const fs::path resolved = throughLinks(target);
@@ -196,16 +182,9 @@ FileReplacement::FileReplacement(const std::string& target) : named_(target) {
     // access() allows everything.
     if (exists && (::access(target_.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) {
         failure_ = Failure::NotWritable;
-        error_ = EACCES;
         return;
     }
-    // The name keeps the process number so that a later start-up can tell a temporary of a
-    // killed run from one being written by a running instance; the base is cut so that the
-    // whole name stays within the system's 255 bytes.
-    std::string base = resolved.filename().string();
-    if (base.size() > 200) base.resize(200);
-    const std::string stem = (resolved.parent_path() / base).string() + std::string(kTempMark) +
-                             std::to_string(static_cast<long>(::getpid())) + "-";
+    const std::string stem = temporaryStem(resolved);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temp_ = stem + randomSuffix();
         // 0666 minus the user's umask for a new file, as any program creates one.
@@ -218,7 +197,19 @@ FileReplacement::FileReplacement(const std::string& target) : named_(target) {
         failure_ = Failure::CannotCreate;
         return;
     }
-    if (exists) ::fchmod(fd_, st.st_mode & 07777);
+    // The lock on the temporary tells a later start-up that its writer still runs, whatever
+    // process numbers the two see (another PID namespace, a container).
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    if (exists) {
+        // The owner and group stay where the system lets this user keep them (the super-user
+        // rewriting someone's file, a file of a group of the user's).
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, -1, st.st_gid) != 0) {
+                // The file becomes the user's, as any save by this user makes it.
+            }
+        }
+        ::fchmod(fd_, st.st_mode & 07777);
+    }
 }
 
 FileReplacement::~FileReplacement() {
@@ -232,6 +223,21 @@ void FileReplacement::discard() {
     temp_.clear();
 }
 
+std::string makeTemporaryBeside(const std::string& target) {
+    if (target.empty()) return {};
+    const std::string stem = temporaryStem(throughLinks(target));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = stem + randomSuffix();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
 bool FileReplacement::write(const char* data, std::size_t n) {
     if (fd_ < 0) return false;
     if (writeAll(fd_, data, n)) return true;
@@ -243,67 +249,203 @@ bool FileReplacement::write(const char* data, std::size_t n) {
 
 bool FileReplacement::commit() {
     if (fd_ < 0) return false;
+    const DirectoryLock lock(target_);
+    return commitLocked();
+}
+
+bool FileReplacement::commitLocked() {
+    if (fd_ < 0) return false;
     // On disk before the rename: after a crash the target is the old file or the new one whole.
-    const bool synced = ::fsync(fd_) == 0;
-    if (!synced) error_ = errno;
-    const bool closed = ::close(fd_) == 0;
-    if (synced && !closed) error_ = errno;
-    fd_ = -1;
-    if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-        if (synced && closed) error_ = errno;
+    // The temporary stays open, hence locked, until it bears the target's name.
+    if (::fsync(fd_) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
         failure_ = Failure::WriteFailed;
         discard();
         return false;
     }
     temp_.clear();
+    ::close(fd_);
+    fd_ = -1;
     syncDirectoryOf(target_);
     return true;
 }
 
+bool FileReplacement::copyTarget() {
+    if (fd_ < 0) return false;
+    const int from = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0) {
+        if (errno == ENOENT) return true;
+    } else {
+        struct stat st {};
+        const bool ok = ::fstat(from, &st) == 0 && S_ISREG(st.st_mode) && copyInto(from, fd_);
+        ::close(from);
+        if (ok) return true;
+    }
+    error_ = errno;
+    failure_ = Failure::WriteFailed;
+    discard();
+    return false;
+}
+
+namespace {
+
+[[noreturn]] void throwWriteFailure(const std::string& path, const WriteResult& w) {
+    throw FileError(writeProblem(path, w));
+}
+
+WriteResult resultOf(const FileReplacement& r) {
+    return {r.failure(), r.error()};
+}
+
+}  // namespace
+
+WriteResult saveFile(const std::string& path, std::string_view bytes) {
+    FileReplacement r(path);
+    if (r.ok() && r.write(bytes)) r.commit();
+    return resultOf(r);
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
-    return !replaceFile(path, bytes);
+    return saveFile(path, bytes).ok();
 }
 
 std::optional<FileProblem> replaceFile(const std::string& path, std::string_view bytes) {
+    const WriteResult w = saveFile(path, bytes);
+    if (w.ok()) return std::nullopt;
+    return writeProblem(path, w);
+}
+
+WriteResult tryAppendFile(const std::string& path, std::string_view bytes) {
+    // The new file is the old one's bytes and the addition, renamed over it: a writer killed at
+    // any moment leaves the old file whole (and a temporary the next start-up removes).
+    const fs::path target = throughLinks(path.empty() ? fs::path() : fs::path(path));
+    const DirectoryLock lock(target);
     FileReplacement r(path);
-    if (r.ok() && r.write(bytes) && r.commit()) return std::nullopt;
-    return r.problem();
+    if (r.ok() && r.copyTarget() && r.write(bytes)) r.commitLocked();
+    return resultOf(r);
 }
 
 void appendFile(const std::string& path, std::string_view bytes) {
-    bool created = true;
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        created = false;
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    const WriteResult w = tryAppendFile(path, bytes);
+    if (!w.ok()) throwWriteFailure(path, w);
+}
+
+bool appendFileWith(const std::string& path, const AppendBuilder& build) {
+    const fs::path target = throughLinks(path.empty() ? fs::path() : fs::path(path));
+    const DirectoryLock lock(target);
+    FileReplacement r(path);
+    if (!r.ok()) throwWriteFailure(path, resultOf(r));
+    std::string existing;
+    if (std::error_code ec; fs::exists(r.resolvedTarget(), ec)) {
+        std::optional<std::string> text = readFile(r.resolvedTarget());
+        if (!text) throw FileError(whyUnreadable(r.resolvedTarget()));
+        existing = std::move(*text);
     }
-    if (fd < 0) {
-        const int cause = errno;
-        if (cause == EISDIR) throw FileError({FileProblem::Action::Write, path, 0, true});
-        throw FileError({FileProblem::Action::Write, path, cause, false});
+    // Decided on the file as it is now: no other writer changes it before the rename.
+    const std::optional<std::string> addition = build(existing);
+    if (!addition) return false;
+    if (!r.write(existing) || !r.write(*addition) || !r.commitLocked())
+        throwWriteFailure(path, resultOf(r));
+    return true;
+}
+
+std::string writeFailureReason(const WriteResult& w, bool french) {
+    using F = FileReplacement::Failure;
+    std::string why;
+    switch (w.failure) {
+        case F::None:
+            return {};
+        case F::NotWritable:
+            why = french ? "fichier en lecture seule" : "the file is read-only";
+            break;
+        case F::NotRegular:
+            why = french ? "ce n'est pas un fichier ordinaire" : "not a regular file";
+            break;
+        case F::CannotCreate:
+        case F::WriteFailed:
+            switch (w.error) {
+                case ENOSPC:
+                case EDQUOT:
+                case EFBIG:
+                    why = french ? "disque plein" : "disk full";
+                    break;
+                case EACCES:
+                case EPERM:
+                    why = french ? "accès refusé" : "permission denied";
+                    break;
+                case EROFS:
+                    why = french ? "disque en lecture seule" : "read-only file system";
+                    break;
+                case ENOENT:
+                case ENOTDIR:
+                    why = french ? "dossier introuvable" : "no such directory";
+                    break;
+                default:
+                    why = french ? "erreur d'écriture" : "write error";
+                    break;
+            }
+            break;
     }
+    return why;
+}
+
+std::string writeFailureText(const std::string& path, const WriteResult& w, bool french) {
+    if (w.ok()) return {};
+    const std::string why = writeFailureReason(w, french);
+    return french ? "Impossible d'écrire le fichier " + path + " : " + why + "."
+                  : "Unable to write the file " + path + ": " + why + ".";
+}
+
+FileProblem writeProblem(const std::string& path, const WriteResult& w) {
+    return {FileProblem::Action::Write, path, w.failure, w.error};
+}
+
+FileProblem whyUnreadable(const std::string& path) {
+    FileProblem p{FileProblem::Action::Read, path, FileReplacement::Failure::WriteFailed, 0};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw FileError({FileProblem::Action::Write, path, 0, true});
+    if (::stat(path.c_str(), &st) != 0)
+        p.error = errno;
+    else if (!S_ISREG(st.st_mode))
+        p.failure = FileReplacement::Failure::NotRegular;
+    else if (::access(path.c_str(), R_OK) != 0)
+        p.error = errno;
+    else
+        p.error = EIO;
+    return p;
+}
+
+std::string fileProblemReason(const FileProblem& p, bool french) {
+    if (p.action == FileProblem::Action::Write)
+        return writeFailureReason({p.failure, p.error}, french);
+    if (p.failure == FileReplacement::Failure::NotRegular)
+        return french ? "ce n'est pas un fichier ordinaire" : "not a regular file";
+    switch (p.error) {
+        case ENOENT:
+            return french ? "fichier introuvable" : "no such file";
+        case ENOTDIR:
+            return french ? "dossier introuvable" : "no such directory";
+        case EACCES:
+        case EPERM:
+            return french ? "accès refusé" : "permission denied";
+        default:
+            return french ? "erreur de lecture" : "read error";
     }
-    // Another instance appending at the same moment waits, so that cutting back a failed write
-    // never removes its line.
-    ::flock(fd, LOCK_EX);
-    const off_t before = ::lseek(fd, 0, SEEK_END);
-    // One write of the whole text: a killed process has written all of it or none.
-    if (before >= 0 && writeAll(fd, bytes.data(), bytes.size())) {
-        ::close(fd);
-        return;
-    }
-    const int cause = errno;
-    if (created)
-        ::unlink(path.c_str());
-    else if (before >= 0 && ::ftruncate(fd, before) != 0) {
-        // Nothing more can be done; the message below still names the file.
-    }
-    ::close(fd);
-    throw FileError({FileProblem::Action::Write, path, cause, false});
+}
+
+std::string fileProblemText(const FileProblem& p, bool french) {
+    if (p.action == FileProblem::Action::Write)
+        return writeFailureText(p.file, {p.failure, p.error}, french);
+    const std::string why = fileProblemReason(p, french);
+    return french ? "Impossible de lire le fichier " + p.file + " : " + why + "."
+                  : "Unable to read the file " + p.file + ": " + why + ".";
+}
+
+std::optional<FileProblem> directoryWriteProblem(const std::string& directory) {
+    const fs::path dir = directory.empty() ? fs::path(".") : fs::path(directory);
+    // A file is made in the directory, and removed with `test`.
+    FileReplacement test((dir / ".taliven-write-test").string());
+    if (test.ok()) return std::nullopt;
+    return FileProblem{FileProblem::Action::Write, dir.string(), test.failure(), test.error()};
 }
 
 std::optional<long> temporaryOwner(std::string_view fileName) {
@@ -323,16 +465,37 @@ std::optional<long> temporaryOwner(std::string_view fileName) {
     return pid;
 }
 
-int removeLeftoverTemporaries(const std::string& directory) {
+namespace {
+
+// A temporary whose writer still runs: its process is seen alive here, or it holds the lock on
+// the file (a process of another PID namespace is not seen, its lock is).
+bool writerRuns(const fs::path& file, long pid) {
+    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) return true;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno != ENOENT;  // unreadable here: left to its owner
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+}  // namespace
+
+int removeLeftoverTemporaries(const std::string& directory, int depth) {
     std::error_code ec;
     fs::directory_iterator it(directory.empty() ? fs::path(".") : fs::path(directory), ec);
     if (ec) return 0;
     int removed = 0;
     for (const fs::directory_entry& e : it) {
+        // Links are not followed: a directory reached through one is another's.
+        if (e.is_symlink(ec)) continue;
+        if (depth > 0 && e.is_directory(ec)) {
+            removed += removeLeftoverTemporaries(e.path().string(), depth - 1);
+            continue;
+        }
         const auto pid = temporaryOwner(e.path().filename().string());
-        if (!pid || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+        if (!pid || !e.is_regular_file(ec)) continue;
         // A run still going on (another instance) keeps its temporaries.
-        if (*pid > 0 && (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH)) continue;
+        if (writerRuns(e.path(), *pid)) continue;
         if (fs::remove(e.path(), ec)) ++removed;
     }
     return removed;

@@ -380,6 +380,34 @@ inline void text(const char* p, unsigned used, FixedText<N>& out) {
     out.assign(p + first, last - first + 1);
 }
 
+// A magnitude field: its value, and whether the field gave one. A blank field gives none; so does
+// an unreadable one (a mark inside the field), which reads as 0 as before.
+template <unsigned At, unsigned Width>
+[[gnu::always_inline]] inline double magnitude(const Window& w, std::uint8_t& given,
+                                               std::uint8_t bit) {
+    const double x = number<At, Width>(w);
+    if ((w.nonBlank & (((1u << Width) - 1) << At)) != 0 &&
+        (x != 0 || tryReadNumber(std::string_view(w.p + At, Width)).has_value()))
+        given |= bit;
+    return x;
+}
+
+// The limit mark of a magnitude, in either of the columns given ("<" fainter, ">" brighter).
+std::uint8_t limitMark(char a, char b, std::uint8_t fainter, std::uint8_t brighter) {
+    if (a == '<' || b == '<') return fainter;
+    if (a == '>' || b == '>') return brighter;
+    return 0;
+}
+
+// The component letter of a star listed by parts: column 7 (after the star's number), or the
+// letter that follows the constellation in the designation (column 18). A digit in column 7
+// belongs to a Greek-letter name ("del 1 Aps") and is no component.
+char componentOf(const char* p) {
+    for (char c : {p[6], p[17]})
+        if (c >= 'A' && c <= 'Z') return c;
+    return ' ';
+}
+
 // The constellation number at columns 1-2 (the window at column 1), kept within reach of the
 // check that takes 1..88.
 std::int32_t constellationOf(const Window& id) {
@@ -400,6 +428,7 @@ void parseInto(std::string_view line, variable& v) {
     const Window id = at(1);  // constellation 1-2, name 9-13
     v.Constel = constellationOf(id);
     text(p + 8, (id.nonBlank >> 8) & 0x1F, v.Name);
+    v.Component = componentOf(p);
 
     const Window pos = at(21);  // RA 21-28, declination sign 29, declination 30-35
     if ((pos.digit & 0x7EBF) == 0x7EBF && (pos.dot & 0x40)) {
@@ -429,12 +458,18 @@ void parseInto(std::string_view line, variable& v) {
     }
     text(p + 37, at(38).nonBlank & 0x3FF, v.VarType);
 
-    const Window mag = at(50);  // maximum 50-55, amplitude mark 59, first minimum 60-65
-    v.MagMax = number<0, 6>(mag);
-    v.MagMin = number<10, 6>(mag);
+    // Maximum 50-55 (limit mark 49), first minimum 60-65 (amplitude or limit mark 59), second
+    // minimum 74-79 (mark 72).
+    const Window mag = at(50);
+    v.MagGiven = 0;
+    v.MagMax = magnitude<0, 6>(mag, v.MagGiven, variable::kMaxGiven);
+    v.MagMin = magnitude<10, 6>(mag, v.MagGiven, variable::kMinGiven);
     if (p[58] == '(') v.MagMin = v.MagMax + v.MagMin;  // written as an amplitude
-    v.MagMin2 = number<2, 6>(at(72));                  // mark 72, second minimum 74-79
+    v.MagMin2 = magnitude<2, 6>(at(72), v.MagGiven, variable::kMin2Given);
     if (p[71] == '(') v.MagMin2 = v.MagMax + v.MagMin2;
+    v.MagLimits = limitMark(p[48], p[48], variable::kMaxFainter, variable::kMaxBrighter) |
+                  limitMark(p[58], p[58], variable::kMinFainter, variable::kMinBrighter) |
+                  limitMark(p[71], p[71], variable::kMin2Fainter, variable::kMin2Brighter);
     v.Epoch = number<0, 11>(at(88));
     v.Year = number<0, 4>(at(101));
     v.Period = number<0, 16>(at(108));
@@ -461,6 +496,7 @@ void parse51Into(std::string_view line, variable& v) {
     const Window id = at(1);  // constellation 1-2, name 9-14, abbreviation 15-17
     v.Constel = constellationOf(id);
     text(p + 8, (id.nonBlank >> 8) & 0x3F, v.Name);
+    v.Component = componentOf(p);
 
     const Window ra = at(21);  // "hhmmss.ss" 21-29, declination sign 31
     v.RAh = number<0, 2>(ra);
@@ -477,11 +513,17 @@ void parse51Into(std::string_view line, variable& v) {
     }
     text(p + 41, at(42).nonBlank & 0x3FF, v.VarType);
 
-    v.MagMax = number<0, 6>(at(54));  // 54-59
-    v.MagMin = number<0, 6>(at(65));  // marks 63-64, first minimum 65-70
+    // Maximum 54-59 (limit mark 53), first minimum 65-70 (marks 63-64), second minimum 78-83
+    // (marks 76-77).
+    v.MagGiven = 0;
+    v.MagMax = magnitude<0, 6>(at(54), v.MagGiven, variable::kMaxGiven);
+    v.MagMin = magnitude<0, 6>(at(65), v.MagGiven, variable::kMinGiven);
     if (p[62] == '(' || p[63] == '(') v.MagMin = v.MagMax + v.MagMin;
-    v.MagMin2 = number<0, 6>(at(78));  // marks 76-77, second minimum 78-83
+    v.MagMin2 = magnitude<0, 6>(at(78), v.MagGiven, variable::kMin2Given);
     if (p[75] == '(' || p[76] == '(') v.MagMin2 = v.MagMax + v.MagMin2;
+    v.MagLimits = limitMark(p[52], p[52], variable::kMaxFainter, variable::kMaxBrighter) |
+                  limitMark(p[62], p[63], variable::kMinFainter, variable::kMinBrighter) |
+                  limitMark(p[75], p[76], variable::kMin2Fainter, variable::kMin2Brighter);
     v.Epoch = number<0, 11>(at(92));
     v.Year = number<0, 4>(at(105));
     v.Period = number<0, 16>(at(112));
@@ -494,6 +536,28 @@ void parse51Into(std::string_view line, variable& v) {
 }
 
 }  // namespace
+
+std::optional<CrossReference> crossReferenceOf51(std::string_view line) {
+    if (!isGcvs51StarLine(line)) return std::nullopt;
+    // No position: columns 21-39 hold no digit.
+    for (char c : columns(line, 21, 19))
+        if (c >= '0' && c <= '9') return std::nullopt;
+    // "=" in one of the fields after the position, then the designation: in the same field
+    // ("= V Vel") or in the next one, as the identification flag and field have it ("=|V Vel").
+    const std::size_t eq = line.find('=', 41);
+    if (eq == std::string_view::npos) return std::nullopt;
+    std::string_view rest = trimView(line.substr(eq + 1));
+    if (!rest.empty() && rest.front() == '|') rest = trimView(rest.substr(1));
+    rest = trimView(rest.substr(0, rest.find('|')));
+    if (rest.empty()) return std::nullopt;
+    const std::int64_t constel = readInt(columns(line, 1, 2));
+    if (!Catalogue::knownConstellation(static_cast<std::int32_t>(constel))) return std::nullopt;
+    CrossReference x;
+    x.name = trim(columns(line, 9, 6));
+    x.abbrev = kConstellationAbbrevs[static_cast<std::size_t>(constel - 1)];
+    x.designation = std::string(rest);
+    return x;
+}
 
 variable parseStarLine(std::string_view line) {
     variable v;
@@ -524,12 +588,16 @@ void take2013(std::string_view line, Store& store, bool full, LoadReport& rep) {
 }
 
 // A 5.1 line without its separators (cut short, a field shifted, a "|" missing) cannot be read
-// and is left out.
+// and is left out; a cross-reference line is kept aside (crossReferenceOf51).
 template <class Store>
 void take51(std::string_view line, Store& store, bool full, LoadReport& rep) {
     if (trimView(line).empty()) return;
     if (!isGcvs51StarLine(line)) {
         ++rep.unreadable;
+        return;
+    }
+    if (std::optional<CrossReference> x = crossReferenceOf51(line)) {
+        rep.crossReferences.push_back(std::move(*x));
         return;
     }
     if (full) {
@@ -630,6 +698,7 @@ LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) 
     cat.sortIndex();
     cat.CurrentStar = 1;
     rep.count = cat.CatalogueCount();
+    cat.setCrossReferences(rep.crossReferences);
     return rep;
 }
 
@@ -705,6 +774,7 @@ class StackedThreads {
 // Whether a line of the stars' part gives a record, as take2013 and take51 decide.
 bool givesStar(std::string_view line, bool is51) {
     if (trimView(line).empty() || (is51 && !isGcvs51StarLine(line))) return false;
+    if (is51 && crossReferenceOf51(line)) return false;
     char padded[16];
     const char* p = line.data();
     if (line.size() < sizeof padded) {
@@ -840,6 +910,8 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
             pieces.push_back(&part.piece);
             rep.badConstellation += part.counts.badConstellation;
             rep.unreadable += part.counts.unreadable;
+            for (CrossReference& x : part.counts.crossReferences)
+                rep.crossReferences.push_back(std::move(x));
             rep.cutLines += part.counts.cutLines;
         }
         join.emplace(cat, std::move(pieces), total, count);
@@ -943,6 +1015,7 @@ LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& p
         }
         cat.CurrentStar = 1;
         rep.count = cat.CatalogueCount();
+        cat.setCrossReferences(rep.crossReferences);
     }
     ::close(fd);
     return rep;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 
@@ -30,6 +32,9 @@ struct LoadReport {
     // blank columns.)
     int cutLines = 0;
     bool lastLineEnded = true;
+    // 5.1 lines that give no star but the designation a star now has (W Car "= V Vel"), in file
+    // order; the catalogue keeps them for the searches.
+    std::vector<CrossReference> crossReferences;
 };
 
 // What to tell the user about the lines left out ("" when none), in French or English.
@@ -62,6 +67,11 @@ struct CatalogueFileCheck {
     bool whole() const { return verdict == CatalogueFileVerdict::Whole; }
 };
 CatalogueFileCheck checkCatalogueFile(std::string_view data, int starsInUse);
+
+// A 5.1 line that points to another designation instead of giving a star: no position (no digit
+// in columns 21-39) and, in a field after it, "=" and the designation ("= V Vel"). nullopt for a
+// star line.
+std::optional<CrossReference> crossReferenceOf51(std::string_view line);
 
 // Converts one star line of the 2013 layout. Unreadable numeric fields give 0.
 variable parseStarLine(std::string_view line);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/aavso_report.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -50,12 +51,12 @@ bool wholeOrEmpty(std::string_view text) {
 }
 
 // Checks the fields in line order; the first fault is returned.
-AavsoResult checkFields(const std::vector<Field>& fields) {
+AavsoResult checkFields(const std::vector<Field>& fields, char delimiter) {
     for (const Field& f : fields) {
         for (char c : f.text)
             if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
                 return fail(AavsoError::ControlCharacter, f.name);
-        if (f.text.find(kAavsoDelimiter) != std::string::npos)
+        if (f.text.find(delimiter) != std::string::npos)
             return fail(AavsoError::HoldsDelimiter, f.name);
         if (f.limit > 0 && f.text.size() > f.limit)
             return fail(AavsoError::TooWide, f.name, {}, f.limit);
@@ -65,13 +66,19 @@ AavsoResult checkFields(const std::vector<Field>& fields) {
     return {};
 }
 
-std::string joined(const std::vector<Field>& fields) {
+std::string joined(const std::vector<Field>& fields, char delimiter) {
     std::string line;
     for (const Field& f : fields) {
-        if (!line.empty()) line += kAavsoDelimiter;
+        if (!line.empty()) line += delimiter;
         line += f.text;
     }
     return line;
+}
+
+// How a message names a delimiter: the character in quotes, or the word for a tab.
+std::string delimiterName(char d, bool french) {
+    if (d == '\t') return french ? "tabulation" : "tab";
+    return french ? "« " + std::string(1, d) + " »" : "\"" + std::string(1, d) + "\"";
 }
 
 // The Visual format's comment codes: letters upper-cased, each once, blanks between them
@@ -104,6 +111,14 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+char aavsoDelimiterOf(std::string_view declared) {
+    const std::string_view d = trimView(declared);
+    if (sameNoCase(d, "comma")) return ',';
+    if (sameNoCase(d, "tab")) return '\t';
+    if (d.size() == 1 && d[0] > ' ' && d[0] <= '~' && d[0] != '#') return d[0];
+    return 0;
+}
+
 AavsoFormat aavsoFormat(const ObservationEntry& e) {
     return e.mode > 0 ? AavsoFormat::Extended : AavsoFormat::Visual;
 }
@@ -132,7 +147,7 @@ std::string aavsoJulianDate(const ObservationEntry& e) {
     return fixed(readNumber(t) + 2400000.0, 0, static_cast<int>(decimals > 0 ? decimals : 1));
 }
 
-AavsoResult buildAavsoLine(const ObservationEntry& e, const AavsoFields& f) {
+AavsoResult buildAavsoLine(const ObservationEntry& e, const AavsoFields& f, char delimiter) {
     const AavsoFormat format = aavsoFormat(e);
     const std::string name = trim(e.objectName);
     if (name.empty()) return fail(AavsoError::NoObject);
@@ -142,6 +157,7 @@ AavsoResult buildAavsoLine(const ObservationEntry& e, const AavsoFields& f) {
     if (!tryReadNumber(magnitude)) return fail(AavsoError::NoMagnitude);
     if (e.brighter) return fail(AavsoError::BrighterThan);
     if (e.dateType == 0 && !readTimeText(e.timeText)) return fail(AavsoError::NoTime);
+    if (e.dateType == 0 && !isCivilDate(e.year, e.month, e.day)) return fail(AavsoError::BadDate);
     const std::string date = aavsoJulianDate(e);
     if (date.empty()) return fail(AavsoError::NoDate);
     const std::string limit = e.fainter ? "<" : "";
@@ -168,6 +184,10 @@ AavsoResult buildAavsoLine(const ObservationEntry& e, const AavsoFields& f) {
                             ? std::string(kFilterCaptions[static_cast<std::size_t>(e.filter)])
                             : std::string());
         const std::string filter(kAavsoFilters[static_cast<std::size_t>(e.filter)]);
+        const std::string mtype = upperAscii(trimView(f.magnitudeType));
+        if (std::find(kAavsoMagnitudeTypes.begin(), kAavsoMagnitudeTypes.end(), mtype) ==
+            kAavsoMagnitudeTypes.end())
+            return fail(AavsoError::BadMagnitudeType, "MTYPE", trim(f.magnitudeType));
         if (magnitude.find('.') == std::string::npos) magnitude += ".0";
         if (!numberOrEmpty(f.magError)) return fail(AavsoError::NotANumber, "MAGERR");
         if (!numberOrEmpty(f.compMag)) return fail(AavsoError::NotANumber, "CMAG");
@@ -182,8 +202,8 @@ AavsoResult buildAavsoLine(const ObservationEntry& e, const AavsoFields& f) {
                   {"MAGNITUDE", limit + magnitude, 8},
                   {"MAGERR", orNa(f.magError), 6},
                   {"FILTER", filter},
-                  {"TRANSFORMED", "NO"},
-                  {"MTYPE", "STD"},
+                  {"TRANSFORMED", f.transformed ? "YES" : "NO"},
+                  {"MTYPE", mtype},
                   {"CNAME", orNa(f.compStar), 20},
                   {"CMAG", orNa(f.compMag)},
                   {"KNAME", orNa(f.checkStar), 20},
@@ -195,15 +215,16 @@ AavsoResult buildAavsoLine(const ObservationEntry& e, const AavsoFields& f) {
     }
     // The observer code goes into the parameter lines, where a control byte would break them.
     const std::vector<Field> observerField = {{"OBSCODE", observer}};
-    AavsoResult r = checkFields(observerField);
-    if (r.error == AavsoError::None) r = checkFields(fields);
+    AavsoResult r = checkFields(observerField, delimiter);
+    if (r.error == AavsoError::None) r = checkFields(fields, delimiter);
+    r.delimiter = delimiter;
     if (r.error != AavsoError::None) return r;
-    r.line = joined(fields);
+    r.line = joined(fields, delimiter);
     return r;
 }
 
 std::string aavsoParameters(AavsoFormat format, std::string_view observerCode,
-                            std::string_view software) {
+                            std::string_view software, char delimiter) {
     std::string out;
     auto kv = [&out](std::string_view key, std::string_view value) {
         out += '#';
@@ -215,77 +236,137 @@ std::string aavsoParameters(AavsoFormat format, std::string_view observerCode,
     kv("TYPE", formatName(format));
     kv("OBSCODE", trimView(observerCode));
     kv("SOFTWARE", software.substr(0, 255));
-    kv("DELIM", "comma");
+    std::string declared(1, delimiter);
+    for (const AavsoDelimiter& d : kAavsoDelimiters)
+        if (d.character == delimiter) declared = d.declared;
+    kv("DELIM", declared);
     kv("DATE", "JD");
     kv("OBSTYPE", observationType(format));
     return out;
 }
 
-AavsoResult checkAavsoFile(std::string_view existing, AavsoFormat format,
-                           std::string_view observerCode) {
-    if (trimView(existing).empty()) return {};
-    // The parameters are the "#" lines before the first observation; other "#" lines there are
-    // comments. A parameter given twice takes its first value, as the file's reader sees it.
-    std::string type, obscode, delim, date, obstype;
-    bool hasType = false, hasObscode = false, hasDelim = false, hasDate = false, hasObstype = false;
-    for (const std::string& raw : splitLines(existing)) {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A line that names the columns as the format's own examples do ("NAME,DATE,MAG,..." or
+// "STARID,DATE,MAGNITUDE,..."), here without the "#" that makes it a comment.
+bool namesColumns(std::string_view line, char delimiter) {
+    if (delimiter == 0) return false;
+    const std::size_t first = line.find(delimiter);
+    if (first == std::string_view::npos) return false;
+    const std::string name = upperAscii(trimView(line.substr(0, first)));
+    std::string_view rest = line.substr(first + 1);
+    const std::string date = upperAscii(trimView(rest.substr(0, rest.find(delimiter))));
+    return (name == "NAME" || name == "STARID") && date == "DATE";
+}
+
+}  // namespace
+
+AavsoFileState readAavsoFile(std::string_view text) {
+    AavsoFileState st;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    bool observations = false;
+    int number = 0;
+    for (const std::string& raw : splitLines(text)) {
+        ++number;
         const std::string_view line = trimView(raw);
         if (line.empty()) continue;
-        if (line.front() != '#') break;
+        st.empty = false;
+        if (line.front() != '#') {
+            if (st.columnNamesLine == 0 && namesColumns(line, st.delimiter))
+                st.columnNamesLine = number;
+            else
+                st.lastLine = trimRight(raw);
+            observations = true;
+            continue;
+        }
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         const std::string key = upperAscii(trimView(line.substr(1, eq - 1)));
         const std::string value(trimView(line.substr(eq + 1)));
+        // The format is said once, before the observations; the other parameters hold for the
+        // lines that follow them, wherever they stand.
         auto take = [&value](bool& has, std::string& into) {
-            if (has) return;
             has = true;
             into = value;
         };
-        if (key == "TYPE")
-            take(hasType, type);
+        if (key == "TYPE" && !observations && !st.hasType)
+            take(st.hasType, st.type);
         else if (key == "OBSCODE")
-            take(hasObscode, obscode);
-        else if (key == "DELIM")
-            take(hasDelim, delim);
-        else if (key == "DATE")
-            take(hasDate, date);
+            take(st.hasObscode, st.obscode);
+        else if (key == "DELIM") {
+            take(st.hasDelim, st.delim);
+            st.delimiter = aavsoDelimiterOf(value);
+        } else if (key == "DATE")
+            take(st.hasDate, st.date);
         else if (key == "OBSTYPE")
-            take(hasObstype, obstype);
+            take(st.hasObstype, st.obstype);
     }
-    if (!hasType) return fail(AavsoError::NotAReportFile);
-    if (!sameNoCase(type, formatName(format))) return fail(AavsoError::OtherFormat, "#TYPE", type);
-    if (!sameNoCase(obscode, trimView(observerCode)))
-        return fail(AavsoError::OtherParameter, "#OBSCODE", obscode);
-    if (!(delim == "," || sameNoCase(delim, "comma")))
-        return fail(AavsoError::OtherParameter, "#DELIM", delim);
-    if (!sameNoCase(date, "JD")) return fail(AavsoError::OtherParameter, "#DATE", date);
-    if (!sameNoCase(obstype, observationType(format)))
-        return fail(AavsoError::OtherParameter, "#OBSTYPE", obstype);
-    return {};
+    return st;
+}
+
+AavsoResult checkAavsoFile(std::string_view existing, AavsoFormat format,
+                           std::string_view observerCode) {
+    const AavsoFileState st = readAavsoFile(existing);
+    if (st.empty) return {};
+    if (!st.hasType) return fail(AavsoError::NotAReportFile);
+    if (!sameNoCase(st.type, formatName(format)))
+        return fail(AavsoError::OtherFormat, "#TYPE", st.type);
+    if (!sameNoCase(st.obscode, trimView(observerCode)))
+        return fail(AavsoError::OtherParameter, "#OBSCODE", st.obscode);
+    if (st.delimiter == 0) return fail(AavsoError::OtherParameter, "#DELIM", st.delim);
+    if (!sameNoCase(st.date, "JD")) return fail(AavsoError::OtherParameter, "#DATE", st.date);
+    // Without "#OBSTYPE" a file is of its format's own type.
+    if (st.hasObstype && !sameNoCase(st.obstype, observationType(format)))
+        return fail(AavsoError::OtherParameter, "#OBSTYPE", st.obstype);
+    if (st.columnNamesLine > 0) {
+        AavsoResult r = fail(AavsoError::ColumnNamesWithoutHash);
+        r.limit = static_cast<std::size_t>(st.columnNamesLine);
+        return r;
+    }
+    AavsoResult r;
+    r.delimiter = st.delimiter;
+    return r;
 }
 
 AavsoResult addAavsoObservation(const std::string& path, const ObservationEntry& e,
-                                const AavsoFields& f, std::string_view software) {
-    AavsoResult r = buildAavsoLine(e, f);
-    if (r.error != AavsoError::None) return r;
+                                const AavsoFields& f, std::string_view software,
+                                const AavsoAddOptions& options) {
+    // A line refused for its own fields is refused before the file is looked at (with the
+    // delimiter it would have in a new file); the file's delimiter is checked again below.
+    AavsoResult r = buildAavsoLine(e, f, options.newFileDelimiter);
+    if (r.error != AavsoError::None && r.error != AavsoError::HoldsDelimiter) return r;
     const AavsoFormat format = aavsoFormat(e);
-    std::string existing;
-    if (std::filesystem::exists(path)) {
-        auto text = readFile(path);
-        if (!text) throw FileError(whyUnreadable(path));
-        existing = std::move(*text);
-    }
-    AavsoResult check = checkAavsoFile(existing, format, f.observerCode);
+    // The file is read and judged under the lock every writer takes: two instances adding the
+    // first observation at once write the parameter lines once.
+    AavsoResult check;
+    appendFileWith(path, [&](std::string_view existing) -> std::optional<std::string> {
+        const AavsoFileState st = readAavsoFile(existing);
+        // An existing file keeps its delimiter.
+        const char delimiter =
+            st.empty ? options.newFileDelimiter : (st.delimiter ? st.delimiter : kAavsoDelimiter);
+        r = buildAavsoLine(e, f, delimiter);
+        if (r.error != AavsoError::None) return std::nullopt;
+        check = checkAavsoFile(existing, format, f.observerCode);
+        if (check.error != AavsoError::None) return std::nullopt;
+        if (!options.allowRepeat && !st.lastLine.empty() && st.lastLine == r.line) {
+            check = fail(AavsoError::RepeatsLastLine);
+            check.line = r.line;
+            check.delimiter = r.delimiter;
+            return std::nullopt;
+        }
+        std::string bytes;
+        if (st.empty)
+            bytes = aavsoParameters(format, f.observerCode, software, r.delimiter);
+        else if (existing.back() != '\n' && existing.back() != '\r')
+            bytes = CRLF;  // a last line left without its end by an editor
+        bytes += r.line;
+        bytes += CRLF;
+        return bytes;
+    });
+    if (r.error != AavsoError::None) return r;
     if (check.error != AavsoError::None) return check;
-
-    std::string bytes;
-    if (trimView(existing).empty())
-        bytes = aavsoParameters(format, f.observerCode, software);
-    else if (existing.back() != '\n' && existing.back() != '\r')
-        bytes = CRLF;  // a last line left without its end by an editor
-    bytes += r.line;
-    bytes += CRLF;
-    appendFile(path, bytes);  // all of it or nothing
     return r;
 }
 
@@ -324,8 +405,10 @@ std::string aavsoErrorText(const AavsoResult& r, bool french, const std::string&
                           : "The field " + fd + " is longer than " +
                                 intText(static_cast<std::int64_t>(r.limit)) + " characters.";
         case AavsoError::HoldsDelimiter:
-            return french ? "Le champ " + fd + " contient le délimiteur « , »."
-                          : "The field " + fd + " holds the delimiter \",\".";
+            return french ? "Le champ " + fd + " contient le délimiteur " +
+                                delimiterName(r.delimiter, true) + "."
+                          : "The field " + fd + " holds the delimiter " +
+                                delimiterName(r.delimiter, false) + ".";
         case AavsoError::ControlCharacter:
             return french ? "Le champ " + fd + " contient un caractère de contrôle."
                           : "The field " + fd + " holds a control character.";
@@ -349,8 +432,37 @@ std::string aavsoErrorText(const AavsoResult& r, bool french, const std::string&
                                 " : la mesure n'y est pas ajoutée."
                           : "The file " + path + " declares " + fd + "=" + r.found +
                                 ": the observation is not added.";
+        case AavsoError::BadDate:
+            return lineErrorText(LineError::NoCivilDate, french, false);
+        case AavsoError::BadMagnitudeType:
+            return french
+                       ? "Type de magnitude AAVSO inconnu : « " + r.found +
+                             " » (types : STD ABS DIF)."
+                       : "Unknown AAVSO magnitude type: \"" + r.found + "\" (types: STD ABS DIF).";
+        case AavsoError::ColumnNamesWithoutHash: {
+            const std::string line = intText(static_cast<std::int64_t>(r.limit));
+            return french ? "La ligne " + line + " du fichier " + path +
+                                " nomme les colonnes sans « # » devant : l'AAVSO refuse un tel "
+                                "fichier. Ajoutez « # » au début de cette ligne ; la mesure n'y "
+                                "est pas ajoutée."
+                          : "Line " + line + " of the file " + path +
+                                " names the columns without a \"#\" before them: the AAVSO "
+                                "refuses such a file. Put \"#\" at the start of that line; the "
+                                "observation is not added.";
+        }
+        case AavsoError::RepeatsLastLine:
+            return french
+                       ? "La dernière ligne du fichier " + path + " est déjà cette mesure :\n" +
+                             r.line + "\nL'ajouter une seconde fois ?"
+                       : "The last line of the file " + path + " is this observation already:\n" +
+                             r.line + "\nAdd it a second time?";
     }
     return {};
+}
+
+std::string aavsoAddedText(const AavsoResult& r, bool french, const std::string& path) {
+    return french ? "Mesure ajoutée au rapport " + path + " : " + r.line
+                  : "Observation added to the report " + path + ": " + r.line;
 }
 
 }  // namespace taliven

@@ -37,10 +37,19 @@ std::string lineErrorText(LineError e, bool french, bool vsnet) {
             return french ? "Magnitude indéfinie" : "Undefined Magnitude";
         case LineError::NoTime:
             return french ? "Heure indéfinie" : "Undefined Time";
+        case LineError::NoCivilDate:
+            return french ? "Date civile impossible" : "Impossible civil date";
         case LineError::None:
             break;
     }
     return {};
+}
+
+bool isCivilDate(std::int32_t year, std::int32_t month, std::int32_t day) {
+    if (month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 std::optional<TimeOfDay> readTimeText(std::string_view text) {
@@ -97,6 +106,8 @@ LineResult buildAfoevLine(const ObservationEntry& e) {
     const std::optional<std::string> field = magnitudeFieldText(e.magnitudeText);
     if (!field) return {LineError::NoMagnitude, {}};
     if (e.dateType == 0 && !readTimeText(e.timeText)) return {LineError::NoTime, {}};
+    if (e.dateType == 0 && !isCivilDate(e.year, e.month, e.day))
+        return {LineError::NoCivilDate, {}};
     const std::string magnitude = trim(*field);
 
     std::string flag;

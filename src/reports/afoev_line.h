@@ -33,8 +33,12 @@ struct ObservationEntry {
 // Method letter of a CCD observation by filter: clear, U, B, V, R, I, BRT, green BRT.
 inline constexpr std::string_view kMethodLetters = "QLMNOPUW";
 
-// NoTime: a civil date whose time field does not read as a time of day.
-enum class LineError { None, NoObject, NoObserver, NoMagnitude, NoTime };
+// NoTime: a civil date whose time field does not read as a time of day. NoCivilDate: a civil date
+// that does not exist (30 February, 31 April), which the day count would turn into another day.
+enum class LineError { None, NoObject, NoObserver, NoMagnitude, NoTime, NoCivilDate };
+
+// Whether day/month/year is a date of the Gregorian calendar.
+bool isCivilDate(std::int32_t year, std::int32_t month, std::int32_t day);
 
 struct LineResult {
     LineError error = LineError::None;

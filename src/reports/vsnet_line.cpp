@@ -17,6 +17,8 @@ LineResult buildVsnetLine(const ObservationEntry& e) {
     const std::optional<std::string> magnitude = magnitudeFieldText(e.magnitudeText);
     if (!magnitude) return {LineError::NoMagnitude, {}};
     if (e.dateType == 0 && !readTimeText(e.timeText)) return {LineError::NoTime, {}};
+    if (e.dateType == 0 && !isCivilDate(e.year, e.month, e.day))
+        return {LineError::NoCivilDate, {}};
 
     // An upper limit is marked before the magnitude, as the lists read it ("<148"); the
     // brighter-than box has no VSNET mark.

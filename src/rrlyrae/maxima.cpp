@@ -87,12 +87,12 @@ void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
     if (out.size() - start > 22) out.resize(start + 22);
 
     out += "    ";
-    if (v.MagMax > 0)
+    if (v.hasMagMax())
         appendFixed(out, v.MagMax, 5, 2);
     else
         out += " --- ";
     out += "   ";
-    if (v.MagMin > 0)
+    if (v.hasMagMin())
         appendFixed(out, v.MagMin, 5, 2);
     else
         out += " --- ";

@@ -65,8 +65,9 @@ void appendPosition(std::string& out, const variable& v) {
     appendTwo(out, s);
 }
 
-void appendMagnitude(std::string& out, double mag) {
-    if (mag > 0)
+// A magnitude the catalogue gives, zero and negative ones included; " --- " for none.
+void appendMagnitude(std::string& out, double mag, bool given) {
+    if (given)
         appendFixed(out, mag, 5, 2);
     else
         out.append(" --- ");
@@ -112,8 +113,8 @@ char* writeTwo(char* p, double v) {
     return p;
 }
 
-char* writeMagnitude(char* p, double mag) {
-    return mag > 0 ? writeFixed(p, mag, 5, 2) : writeText(p, " --- ");
+char* writeMagnitude(char* p, double mag, bool given) {
+    return given ? writeFixed(p, mag, 5, 2) : writeText(p, " --- ");
 }
 
 char* writeOrdinaryRow(char* p, const variable& v, std::string_view abbrev) {
@@ -122,9 +123,9 @@ char* writeOrdinaryRow(char* p, const variable& v, std::string_view abbrev) {
     p = writeSpaces(p, 5);
     p = writePadCut(p, v.VarType, 7);
     p = writeSpaces(p, 4);
-    p = writeMagnitude(p, v.MagMax);
+    p = writeMagnitude(p, v.MagMax, v.hasMagMax());
     p = writeSpaces(p, 3);
-    p = writeMagnitude(p, v.MagMin);
+    p = writeMagnitude(p, v.MagMin, v.hasMagMin());
     *p++ = ' ';
     p = v.Period > 0 ? writeFixed(p, v.Period, 12, 7) : writeSpaces(p, 12);
     p = writeSpaces(p, 2);
@@ -180,9 +181,9 @@ void appendListRow(std::string& out, const variable& v, std::string_view abbrev)
     out.append(5, ' ');
     appendPadCut(out, v.VarType, 7);
     out.append(4, ' ');
-    appendMagnitude(out, v.MagMax);
+    appendMagnitude(out, v.MagMax, v.hasMagMax());
     out.append(3, ' ');
-    appendMagnitude(out, v.MagMin);
+    appendMagnitude(out, v.MagMin, v.hasMagMin());
     out.push_back(' ');
     if (v.Period > 0)
         appendFixed(out, v.Period, 12, 7);

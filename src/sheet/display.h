@@ -21,7 +21,7 @@ struct StarTexts {
     std::string ra;      // LabeledEdit14: "hhhmmmsss", each part in 2, no decimals
     std::string max;     // LabeledEdit12: 3 decimals in 6, or "indéfini"
     std::string min;     // LabeledEdit13
-    std::string epoch;   // LabeledEdit11: full Julian day, 4 decimals in 12
+    std::string epoch;   // LabeledEdit11: full Julian day, 4 decimals in 12, or "indéfinie"
     std::string period;  // LabeledEdit16: 6 decimals, trimmed, or "indéfinie"
     std::string min2;    // LabeledEditMin2
 };
@@ -30,7 +30,19 @@ StarTexts starTexts(const Catalogue& cat, int n);
 // Search ("Chercher dans le GCVS..."): the text trimmed; when longer than 4 characters the
 // last three are the constellation and everything before the separator is the name. 0 when not
 // found (or 4 characters or fewer).
+// A designation with its component letter after it ("EQ Peg A") finds that component.
 int searchStar(const Catalogue& cat, std::string_view entry);
+// The search of the sheet: as searchStar, and for a designation the catalogue gives only as a
+// cross-reference ("W Car"), the cross-reference and the star it points to (0 when the catalogue
+// lacks that one too).
+struct StarSearch {
+    int star = 0;
+    const CrossReference* crossReference = nullptr;
+};
+StarSearch findStar(const Catalogue& cat, std::string_view entry);
+// What the sheet says of a cross-reference: "W Car est désormais V Vel." when that star is shown,
+// "W Car est désormais V Vel, absente de la base GCVS." when the catalogue lacks it too.
+std::string crossReferenceText(const CrossReference& x, bool shown, bool french);
 // Live check of the search entry: the same, except that everything before the constellation is
 // the name (so "V1333Aql" is checked as V1333 in Aql while the search looks up V133).
 bool liveCheckFinds(const Catalogue& cat, std::string_view entry);

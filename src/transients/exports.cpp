@@ -111,13 +111,9 @@ std::string exportBytes(const ExportFile& f, bool append) {
     return f.header + f.body;
 }
 
-void writeExport(const std::string& path, const ExportFile& f, bool append) {
+WriteResult writeExport(const std::string& path, const ExportFile& f, bool append) {
     const std::string bytes = exportBytes(f, append);
-    if (append) {
-        appendFile(path, bytes);
-    } else if (!writeFileAtomic(path, bytes)) {
-        throw std::runtime_error("Cannot write the file \"" + path + "\".");
-    }
+    return append ? tryAppendFile(path, bytes) : saveFile(path, bytes);
 }
 
 ExportFile currentListPrism(const Catalogue& cat) {

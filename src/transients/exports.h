@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/files.h"
 #include "catalogue/variable.h"
 
 namespace taliven {
@@ -22,9 +23,10 @@ struct ExportFile {
 
 // The bytes that go to the file: created anew, or appended to an existing one.
 std::string exportBytes(const ExportFile& f, bool append);
-// Writes them (a new file through a temporary file and rename, or appended); throws
-// std::runtime_error naming the file when it cannot be written.
-void writeExport(const std::string& path, const ExportFile& f, bool append);
+// Writes them (a new file, or the old one's lines and the new ones, through a temporary file
+// renamed over the target); says what failed when the file cannot be written, which is then as
+// it was.
+WriteResult writeExport(const std::string& path, const ExportFile& f, bool append);
 
 // The current list: every record with InList, in catalogue order. `title` is the language
 // table's title line of the text listing.

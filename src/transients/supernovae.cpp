@@ -185,7 +185,8 @@ std::string encodeAddress(std::string_view address) {
 std::string safeFileName(std::string_view name) {
     std::string s(name);
     for (char& ch : s)
-        if (ch == '/' || ch == '\\' || ch == '\0') ch = '_';
+        if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < ' ' || ch == '\x7f')
+            ch = '_';
     for (std::size_t i = s.find(".."); i != std::string::npos; i = s.find("..", i)) {
         s[i] = '_';
         s[i + 1] = '_';

@@ -89,8 +89,9 @@ std::string addressFolder(std::string_view url);
 // Percent-encodes the bytes a request address cannot carry (blanks, controls, non-ASCII,
 // quotes, angle brackets...); separators and existing escapes stay.
 std::string encodeAddress(std::string_view address);
-// A file name for the working directory built from outside text: path separators, NUL bytes and
-// ".." are replaced by "_", so the name never leaves the directory.
+// A file name for the working directory built from outside text: path separators, control bytes
+// (NUL, line ends) and ".." are replaced by "_", so the name never leaves the directory nor
+// breaks a line that names it.
 std::string safeFileName(std::string_view name);
 // The local picture file: host + ".jpg", the extension replaced by that of the address when it
 // is a picture's (.jpg, .jpeg, .png, .gif in any letter case).

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
+#include <unordered_set>
 
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "transients/supernovae.h"
 
@@ -108,21 +110,29 @@ std::string tnsPageUrl(std::string_view url, int page, int pageSize) {
 }
 
 TnsFetch fetchTnsSearch(Downloader& d, std::string_view url, const std::string& marker,
-                        const std::string& file, std::size_t capacity, int pageSize) {
+                        const std::string& file, std::size_t capacity, int pageSize,
+                        std::size_t maxListBytes) {
     TnsFetch r;
-    const std::string pageFile = file + ".page";
+    // Each fetch reads its pages through a file of its own: another instance fetching at the
+    // same moment never hands it a page of its search.
+    const std::string pageFile = makeTemporaryBeside(file);
+    if (pageFile.empty()) {
+        r.outcome = TransferOutcome::notStored(file);
+        return r;
+    }
     HttpOptions options;
     options.userAgent = marker;
     std::string stored;
-    std::string previousRows;
+    std::unordered_set<std::string> seen;
     const std::size_t pageRows = static_cast<std::size_t>(pageSize > 0 ? pageSize : 1);
     for (int page = 0;; ++page) {
         r.outcome =
             d.fetchHttp(tnsPageUrl(url, page, static_cast<int>(pageRows)), pageFile, options);
-        if (!r.outcome.made()) return r;
-        std::optional<std::string> text = readFile(pageFile);
+        std::optional<std::string> text;
+        if (r.outcome.made()) text = readFile(pageFile);
         std::error_code ec;
         std::filesystem::remove(pageFile, ec);
+        if (!r.outcome.made()) return r;
         if (!text) {
             r.outcome = TransferOutcome::notStored(pageFile);
             return r;
@@ -134,9 +144,9 @@ TnsFetch fetchTnsSearch(Downloader& d, std::string_view url, const std::string& 
         }
         const std::size_t bodyStart = afterFirstRecord(*text);
         std::string_view rows = std::string_view(*text).substr(bodyStart);
-        // A server that ignores the page number sends the same rows again: they are there
-        // already.
-        if (page > 0 && rows == previousRows) break;
+        // A server that ignores the page number, or pages round, sends rows already here.
+        if (page > 0 && !rows.empty() && !seen.insert(std::string(rows)).second) break;
+        if (page == 0) seen.insert(std::string(rows));
         const int n = countRecords(rows);
         if (page == 0) {
             stored = *text;
@@ -144,8 +154,12 @@ TnsFetch fetchTnsSearch(Downloader& d, std::string_view url, const std::string& 
             if (!stored.empty() && stored.back() != '\n' && stored.back() != '\r') stored += '\n';
             stored += rows;
         }
+        // Each page is bounded by the transfer; the list as a whole here.
+        if (stored.size() > maxListBytes) {
+            r.outcome = TransferOutcome::noAnswer(TransferOutcome::Why::TooLarge, r.outcome.host);
+            return r;
+        }
         r.rows += n;
-        previousRows = std::string(rows);
         if (static_cast<std::size_t>(n) < pageRows || static_cast<std::size_t>(r.rows) >= capacity)
             break;
     }

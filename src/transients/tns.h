@@ -46,9 +46,11 @@ struct TnsFetch {
 
 // Asks for page 0, 1, ... of the search while a page comes back full (pageSize data rows), up
 // to `capacity` rows, each request carrying `marker` as its User-Agent, and stores the header
-// and every page's rows in `file`. A page that fails, or an answer that is not CSV, leaves `file`
-// as it was. `pageFile` receives each page while it is read and is removed afterwards.
+// and every page's rows in `file`. A page that brings rows already received ends the paging. A
+// page that fails, an answer that is not CSV, or a list beyond maxListBytes leaves `file` as
+// it was. Each page goes through a temporary file of this fetch's own, removed afterwards.
 TnsFetch fetchTnsSearch(Downloader& d, std::string_view url, const std::string& marker,
-                        const std::string& file, std::size_t capacity, int pageSize = kTnsPageSize);
+                        const std::string& file, std::size_t capacity, int pageSize = kTnsPageSize,
+                        std::size_t maxListBytes = kAnswerSizeLimit);
 
 }  // namespace taliven

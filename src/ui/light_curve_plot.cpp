@@ -373,6 +373,7 @@ void LightCurvePlot::drawPicture(QImage& image) const {
     }
 
     // The marks, written into the pixels: far faster than a painter call each.
+    const QRgb kDiscrepantColour = qPremultiply(QColor(0xb0, 0xb0, 0xb0).rgba());
     std::vector<std::size_t> bandCounts(set_ ? set_->bands.size() : 0, 0);
     if (set_ && !set_->measures.empty() && image.depth() == 32) {
         const Sprites& sp = sprites();
@@ -402,7 +403,8 @@ void LightCurvePlot::drawPicture(QImage& image) const {
             const Sprite& s = m.fainterThan ? sp.fainter
                               : m.uncertain ? *hollow[m.band]
                                             : *filled[m.band];
-            const QRgb colour = colours[m.band];
+            // A measure the database flags discrepant is drawn grey, apart from its band.
+            const QRgb colour = m.discrepant ? kDiscrepantColour : colours[m.band];
             for (int c = 0; c < copies; ++c) {
                 const double fx = map.px(xOf(m, i) + c);
                 if (!(fx >= left - 6 && fx <= right + 6)) continue;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing of a light curve: magnitudes downward-brighter against the Julian date (with the
 // calendar dates) or against the phase (two cycles), one mark per band with a legend, open
-// downward marks for fainter-than measures, hollow marks for uncertain ones, and the predicted
-// maxima or minima along the time axis. The whole picture is drawn into a cached image, redrawn
-// only when the data, the view or the size change; the marks are written straight into its pixels
-// so that 100,000 of them redraw fast. Wheel: zoom about the pointer; left drag: zoom on the
-// rubber band; right or middle drag: pan; double click: whole view.
+// downward marks for fainter-than measures, hollow marks for uncertain ones, grey marks for those
+// flagged discrepant, and the predicted maxima or minima along the time axis. The whole picture is
+// drawn into a cached image, redrawn only when the data, the view or the size change; the marks
+// are written straight into its pixels so that 100,000 of them redraw fast. Wheel: zoom about the
+// pointer; left drag: zoom on the rubber band; right or middle drag: pan; double click: whole view.
 #pragma once
 
 #include <QImage>

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -42,6 +43,7 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
     connect(ui_->ButtonActualiser, &QPushButton::clicked, this, [this] { loadMeasures(true); });
     connect(ui_->CheckPhase, &QCheckBox::toggled, this, [this] { applyElements(); });
+    connect(ui_->CheckDiscordantes, &QCheckBox::toggled, this, [this] { showMeasures(); });
     connect(ui_->EditPeriode, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->EditEpoque, &QLineEdit::editingFinished, this, [this] { applyElements(); });
     connect(ui_->ButtonVueEntiere, &QPushButton::clicked, this, [this] { showWholeView(); });
@@ -87,7 +89,7 @@ void LightCurveWindow::showStar(int star) {
     if (star < 1 || star > cat.CatalogueCount()) return;
     star_ = star;
     const variable& v = cat[star];
-    ui_->LabelEtoile->setText(q(v.Name + " " + cat.abbrev(v) + "   " + trim(v.VarType)));
+    ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(v.VarType)));
     const LocalDateTime today = now();
     const QDate end(today.year, today.month, today.day);
     ui_->DateFin->setDate(end);
@@ -133,6 +135,8 @@ void LightCurveWindow::loadMeasures(bool refresh) {
         return resultOf(download_.fetchFtp(st.FTPCDS, path, file, "anonymous", st.FTPEmail));
     };
     const CurveFetch http = [this, resultOf](const std::string& url, const std::string& file) {
+        const ScopedTransferLimits bigger(
+            download_, withMaxBytes(download_.limits(), kDatabaseAnswerSizeLimit));
         return resultOf(download_.fetchHttp(url, file));
     };
     data_ = loadLightCurve(r, state_.observers, ftp, http);
@@ -144,11 +148,16 @@ void LightCurveWindow::loadMeasures(bool refresh) {
                             : QStringLiteral("aucune source choisie"));
     ui_->LabelSources->setText(lines.join(QLatin1Char('\n')));
 
-    ui_->Plot->setMeasures(&data_.set);
-    // Nothing to export without a measure.
-    ui_->ButtonExportPNG->setEnabled(!data_.set.measures.empty());
-    ui_->ButtonExportCSV->setEnabled(!data_.set.measures.empty());
     ui_->Plot->setEmptyRange(r.fromJd, r.toJd);
+    showMeasures();
+}
+
+void LightCurveWindow::showMeasures() {
+    shown_ = ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set);
+    ui_->Plot->setMeasures(&shown_);
+    // Nothing to export without a measure.
+    ui_->ButtonExportPNG->setEnabled(!shown_.measures.empty());
+    ui_->ButtonExportCSV->setEnabled(!shown_.measures.empty());
     applyElements();
     ui_->Plot->resetView();
 }
@@ -179,7 +188,7 @@ void LightCurveWindow::showWholeView() {
 }
 
 bool LightCurveWindow::haveMeasures() {
-    if (!data_.set.measures.empty()) return true;
+    if (!shown_.measures.empty()) return true;
     prompts_.inform(english() ? QStringLiteral("There is no measure to export.")
                               : QStringLiteral("Il n'y a aucune mesure à exporter."));
     return false;
@@ -190,13 +199,17 @@ void LightCurveWindow::exportPicture() {
     const QString file = prompts_.saveFile(english() ? QStringLiteral("Export the picture (PNG)")
                                                      : QStringLiteral("Exporter l'image (PNG)"));
     if (file.isEmpty()) return;
+    const QImage image = ui_->Plot->picture(ui_->Plot->size());
+    // Encoded in memory, then saved as every other file: a full disk or a killed run leaves the
+    // old picture whole.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    ui_->Plot->picture(ui_->Plot->size()).save(&buffer, "PNG");
-    if (const auto problem =
-            replaceFile(file.toStdString(), std::string_view(png.constData(), png.size())))
-        prompts_.inform(q(fileProblemText(*problem, !english())));
+    const std::string path(QFile::encodeName(file).constData());
+    WriteResult w{FileReplacement::Failure::WriteFailed, 0};
+    if (image.save(&buffer, "PNG"))
+        w = saveFile(path, std::string_view(png.constData(), png.size()));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::exportMeasures() {
@@ -205,8 +218,9 @@ void LightCurveWindow::exportMeasures() {
         prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
                                     : QStringLiteral("Exporter les mesures (CSV)"));
     if (file.isEmpty()) return;
-    if (const auto problem = replaceFile(file.toStdString(), measuresCsv(data_.set)))
-        prompts_.inform(q(fileProblemText(*problem, !english())));
+    const std::string path(QFile::encodeName(file).constData());
+    const WriteResult w = saveFile(path, measuresCsv(shown_));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, !english())));
 }
 
 void LightCurveWindow::closeWindow() {

@@ -29,6 +29,7 @@ class LightCurveWindow : public QDialog {
     Ui::LightCurveWindow* ui() const { return ui_.get(); }
     LightCurvePlot* plot() const;
     const taliven::LightCurveData& data() const { return data_; }
+    const taliven::MeasureSet& shown() const { return shown_; }
 
     // Takes the catalogue star (its elements, the last two years), shows the window and its
     // measures (from the cache when it holds them).
@@ -52,6 +53,10 @@ class LightCurveWindow : public QDialog {
     taliven::AppState& state_;
     Prompts& prompts_;
     taliven::Downloader& download_;
+    // The measures drawn and exported: those of data_, the discrepant ones only when asked for.
+    void showMeasures();
+
     int star_ = 0;
     taliven::LightCurveData data_;
+    taliven::MeasureSet shown_;
 };

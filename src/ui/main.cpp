@@ -4,14 +4,19 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/download.h"
 #include "app/language.h"
 #include "app/update.h"
-#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
@@ -34,26 +39,67 @@ class TalivenApplication : public QApplication {
     }
 };
 
+bool set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Whether the toolkit may open a window: without a display it aborts the process, so a mistake
+// found before is then said on the error stream only.
+bool windowSystemLikely(const taliven::CommandLine& line) {
+    return line.platformGiven || set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+void print(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    using taliven::CommandLine;
+    // The command line is answered before the application object exists, which needs a display.
+    const CommandLine line =
+        taliven::readCommandLine(std::vector<std::string_view>(argv + (argc > 0), argv + argc));
+    // In the language of the settings of the directory named, or of the current one.
+    auto french = [](const std::string& directory) {
+        return taliven::isFrench(taliven::languageOfDirectory(directory));
+    };
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            print(stdout, taliven::helpText(french(line.directory)));
+            return 0;
+        case CommandLine::Action::Version:
+            print(stdout, taliven::versionText());
+            return 0;
+        case CommandLine::Action::Mistake:
+            print(stderr, taliven::mistakeText(line, french(line.directory)));
+            return 1;
+        case CommandLine::Action::Run:
+            break;
+    }
+    if (!line.directory.empty()) {
+        const bool inFrench = french(std::string());
+        const std::string problem = taliven::enterWorkingDirectory(line.directory, inFrench);
+        if (!problem.empty()) {
+            print(stderr, (inFrench ? "taliven : " : "taliven: ") + problem + "\n");
+            if (windowSystemLikely(line)) {
+                QApplication app(argc, argv);
+                QMessageBox::critical(nullptr, QString(), QString::fromStdString(problem));
+            }
+            return 1;
+        }
+    }
     TalivenApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Taliven"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/taliven.png")));
     // Lets the desktop match the windows with the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("taliven"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.astrosurf.taliven"));
     QApplication::setApplicationDisplayName(QStringLiteral("Taliven"));
     // "Taliven 1.6.1": the version after the name.
     QApplication::setApplicationVersion(
         QString::fromLatin1(taliven::kSoftware).section(QLatin1Char(' '), 1));
-    const CommandLine commandLine = readCommandLine(QApplication::arguments());
-    if (!commandLine.directory.isEmpty()) {
-        const QString problem = enterWorkingDirectory(commandLine.directory);
-        if (!problem.isEmpty()) {
-            QMessageBox::critical(nullptr, QString(), problem);
-            return 1;
-        }
-    }
     DialogPrompts prompts;
     taliven::CurlDownloader download(taliven::programUserAgent(
         QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/download.h"
 #include "app/state.h"
@@ -21,6 +22,7 @@ namespace taliven {
 struct FilterCriteria;
 struct LoadReport;
 struct ChartAnswer;
+struct ExportFile;
 }  // namespace taliven
 class QMenu;
 class QWidget;
@@ -180,6 +182,9 @@ class MainWindow : public QMainWindow {
     void reportNova();
     void exportNovaePrism();
     void exportNovaeText();
+    // Writes an export (its lines added to the old ones when `append`); a failure is said in
+    // the interface's language.
+    void writeListExport(const std::string& path, bool append, const taliven::ExportFile& f);
 
     // Report sheet.
     void showReportSheet();
@@ -219,7 +224,11 @@ class MainWindow : public QMainWindow {
     QMenu* chartMenu = nullptr;      // chart picture
 
     // List models (rows are fixed-pitch text lines).
-    RowListModel* listModel = nullptr;       // ListView1
+    RowListModel* listModel = nullptr;  // ListView1
+    // The catalogue number of each star row of ListView1: the rows of a star's components read
+    // alike ("EQ     Peg"), so a row's star is taken by its number.
+    std::vector<int> listNumbers;
+    int selectedListStar() const;            // 0 for none (the count line)
     RowListModel* supernovaModel = nullptr;  // ListView2
     RowListModel* maximaModel = nullptr;     // ListView3
     RowListModel* novaeModel = nullptr;      // ListView4 (two columns)

@@ -99,8 +99,7 @@ void MainWindow::fetchChart() {
     const std::optional<ChartAnswer> answer =
         fetchChartAnswer(chartRequestUrl(state_.settings.URLVSP, r));
     if (!answer) return;
-    ScopedTransferLimits pictureSize(download_,
-                                     withMaxBytes(download_.limits(), kPictureSizeLimit));
+    ScopedTransferLimits pictureSize(download_, forKind(download_.limits(), TransferKind::Picture));
     if (!fetchFor(Service::AavsoChart, answer->imageUri, picture)) return;
     // The AAVSO report names the chart the estimate was made with: the one just retrieved.
     ui_->LabeledEditChartID->setText(q(answer->chartId));
@@ -202,8 +201,7 @@ void MainWindow::showSupernovaField() {
     const std::optional<ChartAnswer> answer = fetchChartAnswer(chartRequestUrl(s.URLVSP, field));
     if (!answer) return;
     const std::string picture = supernovaChartPath(s.RepAAVSO, sn.Name);
-    ScopedTransferLimits pictureSize(download_,
-                                     withMaxBytes(download_.limits(), kPictureSizeLimit));
+    ScopedTransferLimits pictureSize(download_, forKind(download_.limits(), TransferKind::Picture));
     if (!fetchFor(Service::AavsoChart, answer->imageUri, picture)) return;
 
     // The wait runs in the event loop, so every window keeps repainting
@@ -281,10 +279,12 @@ void MainWindow::fetchStandards() {
         return;
     }
     const std::string bytes = standardsFileText(a);
-    if (append)
-        appendFile(files.standards, bytes);
-    else if (const auto problem = replaceFile(files.standards, bytes))
-        throw FileError(*problem);
+    const WriteResult w =
+        append ? tryAppendFile(files.standards, bytes) : saveFile(files.standards, bytes);
+    if (!w.ok()) {
+        prompts_.inform(q(writeFailureText(files.standards, w, french)));
+        return;
+    }
 
     if (a.status == StandardsAnswer::Status::None) {
         prompts_.inform(q(state_.messages.noStandard));

@@ -46,6 +46,11 @@ std::optional<Target> askTarget(Prompts& p, const MessageTable& m) {
 
 }  // namespace
 
+void MainWindow::writeListExport(const std::string& path, bool append, const ExportFile& f) {
+    const WriteResult w = writeExport(path, f, append);
+    if (!w.ok()) prompts_.inform(q(writeFailureText(path, w, isFrench(state_.settings.Langage))));
+}
+
 void MainWindow::setupExports() {
     auto on = [this](QPushButton* b, void (MainWindow::*handler)()) {
         connect(b, &QPushButton::clicked, this,
@@ -64,10 +69,9 @@ void MainWindow::exportList() {
     if (!prism) return;
     const std::optional<Target> t = askTarget(prompts_, state_.messages);
     if (!t) return;
-    writeExport(t->path,
-                *prism ? currentListPrism(state_.catalogue)
-                       : currentListText(state_.catalogue, state_.messages.exportListTitle),
-                t->append);
+    writeListExport(t->path, t->append,
+                    *prism ? currentListPrism(state_.catalogue)
+                           : currentListText(state_.catalogue, state_.messages.exportListTitle));
 }
 
 void MainWindow::exportMaxima() {
@@ -76,29 +80,28 @@ void MainWindow::exportMaxima() {
     const std::optional<Target> t = askTarget(prompts_, state_.messages);
     if (!t) return;
     const std::vector<std::string>& rows = maximaModel->rows();
-    writeExport(t->path,
-                *prism ? rrLyraePrism(rows, state_.catalogue)
-                       : rrLyraeText(rows, ui_->Label15->text().toStdString(),
-                                     ui_->Label16->text().toStdString()),
-                t->append);
+    writeListExport(t->path, t->append,
+                    *prism ? rrLyraePrism(rows, state_.catalogue)
+                           : rrLyraeText(rows, ui_->Label15->text().toStdString(),
+                                         ui_->Label16->text().toStdString()));
 }
 
 void MainWindow::exportSupernovaePrism() {
     if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
-        writeExport(t->path, supernovaePrism(state_.supernovae), t->append);
+        writeListExport(t->path, t->append, supernovaePrism(state_.supernovae));
 }
 
 void MainWindow::exportSupernovaeText() {
     if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
-        writeExport(t->path, supernovaeText(state_.supernovae), t->append);
+        writeListExport(t->path, t->append, supernovaeText(state_.supernovae));
 }
 
 void MainWindow::exportNovaePrism() {
     if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
-        writeExport(t->path, novaePrism(state_.novae), t->append);
+        writeListExport(t->path, t->append, novaePrism(state_.novae));
 }
 
 void MainWindow::exportNovaeText() {
     if (const std::optional<Target> t = askTarget(prompts_, state_.messages))
-        writeExport(t->path, novaeText(state_.novae), t->append);
+        writeListExport(t->path, t->append, novaeText(state_.novae));
 }

@@ -26,10 +26,7 @@ void MainWindow::showStarLightCurve() {
 }
 
 void MainWindow::showSelectedLightCurve() {
-    const int row = selectedRow(ui_->ListView1);
-    if (row < 0 || !windows_.lightCurveWindow) return;
-    const RowDesignation d = rowDesignation(listModel->row(row));
-    const int n = state_.catalogue.lookup(d.abbrev, d.name);
-    if (n == 0) return;
+    const int n = selectedListStar();
+    if (n == 0 || !windows_.lightCurveWindow) return;
     windows_.lightCurveWindow()->showStar(n);
 }

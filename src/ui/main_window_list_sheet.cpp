@@ -58,13 +58,22 @@ void MainWindow::setupGcvs() {
 void MainWindow::showListSheet() {
     ListRows r = buildListRows(state_.catalogue);
     listModel->setRows(std::move(r.rows));
+    listNumbers = std::move(r.numbers);
     ui_->ButtonMesuresAFOEVListe->setEnabled(r.count > 0);
 }
 
-void MainWindow::removeSelectedFromList() {
+int MainWindow::selectedListStar() const {
     const int row = selectedRow(ui_->ListView1);
-    if (row < 0) return;
-    if (removeRow(state_.catalogue, listModel->row(row))) showListSheet();
+    if (row < 0 || row >= static_cast<int>(listNumbers.size())) return 0;
+    const int n = listNumbers[static_cast<std::size_t>(row)];
+    return n >= 1 && n <= state_.catalogue.CatalogueCount() ? n : 0;
+}
+
+void MainWindow::removeSelectedFromList() {
+    const int n = selectedListStar();
+    if (n == 0 || !state_.catalogue[n].InList) return;
+    state_.catalogue[n].InList = false;
+    showListSheet();
 }
 
 void MainWindow::clearList() {
@@ -84,10 +93,7 @@ void MainWindow::importListFile() {
 }
 
 void MainWindow::showSelectedStar() {
-    const int row = selectedRow(ui_->ListView1);
-    if (row < 0) return;
-    const RowDesignation d = rowDesignation(listModel->row(row));
-    const int n = state_.catalogue.lookup(d.abbrev, d.name);
+    const int n = selectedListStar();
     if (n == 0) return;
     state_.catalogue.CurrentStar = n;
     showStar(n);

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -195,6 +196,11 @@ void MainWindow::setupReport() {
             if (checked) guard([this] { dateTypeChanged(); });
         });
 
+    // The delimiters a new AAVSO file may take, named as its "#DELIM=" line declares them.
+    for (const AavsoDelimiter& d : kAavsoDelimiters)
+        ui_->ComboDelimAAVSO->addItem(q(std::string(d.declared)));
+    ui_->ComboDelimAAVSO->setCurrentIndex(0);
+
     ui_->ListBoxAFOEVObs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The time and the magnitude are typed as they are said, and shown as they are read once
     // typed ("9:5:3" as 09:05:03, "8.5" as " 8.50").
@@ -357,13 +363,30 @@ AavsoFields readAavsoFields(Ui::MainWindow& ui) {
     f.chart = bytes(ui.LabeledEditChartID->text());
     f.commentCodes = bytes(ui.LabeledEditCommentCodes->text());
     f.notes = bytes(ui.LabeledEditNote->text());
+    f.transformed = ui.CheckBoxTransformed->isChecked();
+    f.magnitudeType = bytes(ui.ComboMTYPE->currentText());
     return f;
+}
+
+char newFileDelimiter(Ui::MainWindow& ui) {
+    const int i = ui.ComboDelimAAVSO->currentIndex();
+    return i >= 0 && i < static_cast<int>(kAavsoDelimiters.size())
+               ? kAavsoDelimiters[static_cast<std::size_t>(i)].character
+               : kAavsoDelimiter;
 }
 
 }  // namespace
 
 void MainWindow::showAavsoLine() {
-    const AavsoResult r = buildAavsoLine(readEntry(*ui_), readAavsoFields(*ui_));
+    // The line as the report file will take it: with its delimiter, or the one chosen for a new
+    // file.
+    const std::string& path = state_.settings.RapportAAVSOFichier;
+    char delimiter = newFileDelimiter(*ui_);
+    if (std::optional<std::string> existing = readFile(path)) {
+        const AavsoFileState st = readAavsoFile(*existing);
+        if (!st.empty && st.delimiter) delimiter = st.delimiter;
+    }
+    const AavsoResult r = buildAavsoLine(readEntry(*ui_), readAavsoFields(*ui_), delimiter);
     if (r.error != AavsoError::None) {
         prompts_.inform(q(aavsoErrorText(r, isFrench(state_.settings.Langage),
                                          state_.settings.RapportAAVSOFichier)));
@@ -373,16 +396,24 @@ void MainWindow::showAavsoLine() {
 }
 
 void MainWindow::appendAavsoLine() {
-    const AavsoResult r = addAavsoObservation(state_.settings.RapportAAVSOFichier, readEntry(*ui_),
-                                              readAavsoFields(*ui_), kSoftware);
+    const std::string& path = state_.settings.RapportAAVSOFichier;
+    const bool french = isFrench(state_.settings.Langage);
+    AavsoAddOptions options;
+    options.newFileDelimiter = newFileDelimiter(*ui_);
+    AavsoResult r =
+        addAavsoObservation(path, readEntry(*ui_), readAavsoFields(*ui_), kSoftware, options);
+    // The same line as the file's last one: added again only when the user says so.
+    if (r.error == AavsoError::RepeatsLastLine) {
+        if (!prompts_.confirm(q(aavsoErrorText(r, french, path)))) return;
+        options.allowRepeat = true;
+        r = addAavsoObservation(path, readEntry(*ui_), readAavsoFields(*ui_), kSoftware, options);
+    }
     if (r.error != AavsoError::None) {
-        prompts_.inform(q(aavsoErrorText(r, isFrench(state_.settings.Langage),
-                                         state_.settings.RapportAAVSOFichier)));
+        prompts_.inform(q(aavsoErrorText(r, french, path)));
         return;
     }
     ui_->MemoAAVSO->setPlainText(q(r.line));
-    statusBar()->showMessage(q(reportLineAddedText("AAVSO", state_.settings.RapportAAVSOFichier,
-                                                   isFrench(state_.settings.Langage))));
+    statusBar()->showMessage(q(reportLineAddedText("AAVSO", path, french)));
 }
 
 void MainWindow::clearAavsoLine() {
@@ -402,6 +433,8 @@ void MainWindow::showAavsoFieldsOfMode() {
          {ui_->LabeledEditErrorMag, ui_->LabeledEditCompStarMag, ui_->LabeledEditCheckStarMag,
           ui_->LabeledEditAirmass, ui_->LabeledEditGroupID})
         e->setEnabled(ccd);
+    ui_->CheckBoxTransformed->setEnabled(ccd);
+    ui_->ComboMTYPE->setEnabled(ccd);
     ui_->LabeledEditCommentCodes->setEnabled(!ccd);
 }
 
@@ -427,9 +460,9 @@ void publish(MainWindow& form, Ui::MainWindow& ui, const std::optional<std::stri
 }  // namespace
 
 void MainWindow::reportSelectedStar() {
-    const int row = selectedRow(ui_->ListView1);
-    if (row < 0 || !listModel || row >= listModel->rowCount()) return;
-    publish(*this, *ui_, publishedStar(listModel->row(row), state_.catalogue));
+    const int n = selectedListStar();
+    if (n == 0) return;
+    publish(*this, *ui_, publishedCurrentStar(state_.catalogue, n));
 }
 
 // The supernova and novae rows are entries of their tables in the same order, so the name is

@@ -197,8 +197,7 @@ void MainWindow::showReferenceImage() {
         return;
     }
     const std::string file = referenceImageFile(host, *address);
-    ScopedTransferLimits pictureSize(download_,
-                                     withMaxBytes(download_.limits(), kPictureSizeLimit));
+    ScopedTransferLimits pictureSize(download_, forKind(download_.limits(), TransferKind::Picture));
     if (!fetchFor(Service::ReferenceImages, addressFolder(indexUrl) + encodeAddress(*address),
                   file))
         return;

@@ -8,8 +8,10 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
+#include "app/language.h"
 #include "catalogue/textutil.h"
 #include "sheet/display.h"
 #include "ui/main_window.h"
@@ -126,15 +128,22 @@ void enableStarActions(Ui::MainWindow* ui, bool enabled) {
 }  // namespace
 
 void MainWindow::searchCatalogue() {
-    const int n = searchStar(state_.catalogue, ui_->LabeledEdit7->text().toStdString());
+    const StarSearch found = findStar(state_.catalogue, ui_->LabeledEdit7->text().toStdString());
+    const int n = found.star;
+    const bool french = isFrench(state_.settings.Langage);
     if (n == 0) {
-        prompts_.inform(q(state_.messages.starNotFound));
+        prompts_.inform(q(found.crossReference
+                              ? crossReferenceText(*found.crossReference, false, french)
+                              : state_.messages.starNotFound));
         enableStarActions(ui_.get(), false);
         return;
     }
     state_.catalogue.CurrentStar = n;
     showStar(n);
     enableStarActions(ui_.get(), true);
+    // The star a former designation now has: shown, and the new designation said.
+    if (found.crossReference)
+        statusBar()->showMessage(q(crossReferenceText(*found.crossReference, true, french)));
 }
 
 void MainWindow::checkSearchText() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tonight_window.h"
 
+#include <QFile>
+
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
@@ -15,6 +17,7 @@
 #include "app/language.h"
 #include "app/site.h"
 #include "catalogue/clock.h"
+#include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/altitude_curve_view.h"
 #include "ui/row_list_model.h"
@@ -192,7 +195,7 @@ void TonightWindow::exportTonight() {
     const QString file = prompts_.saveFile(french ? QStringLiteral("Exporter la nuit")
                                                   : QStringLiteral("Export tonight"));
     if (file.isEmpty()) return;
-    const std::string path = file.toStdString();
-    if (!writeFileAtomic(path, sky::tonightExport(texts_)))
-        throw std::runtime_error("Cannot write the file \"" + path + "\".");
+    const std::string path(QFile::encodeName(file).constData());
+    const WriteResult w = saveFile(path, sky::tonightExport(texts_));
+    if (!w.ok()) prompts_.inform(QString::fromUtf8(writeFailureText(path, w, french)));
 }

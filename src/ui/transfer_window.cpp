@@ -51,6 +51,9 @@ void TransferWindow::started(std::string_view source, std::string_view target) {
     ui_->LabelTarget->setToolTip(target_);
     showElided();
     ui_->LabelBytes->setText(QString());
+    // The limit of this kind of transfer, so that a slow one's end comes as no surprise.
+    ui_->LabelTimeLimit->setText(
+        QString::fromUtf8(timeLimitText(download_.limits().totalSeconds, fr)));
     ui_->ProgressBar1->setRange(0, 0);
     cancelled_ = false;
     running_ = true;

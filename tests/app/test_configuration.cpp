@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -117,6 +118,53 @@ TEST_F(ConfigDownloads, CatalogueIsReplacedOnlyByAWholeCatalogue) {
         EXPECT_EQ(f.check.verdict, c.verdict);
         EXPECT_EQ(dir.read("iii.csv"), c.content);
         EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"iii.csv"});
+    }
+}
+
+// A server that lies or closes early; the cut falls at a line end, so the lines read whole.
+TEST(ConfigCatalogueServer, ABodyEndedEarlyIsRefusedAlsoAtTheFirstStart) {
+    const std::string whole = catalogue2013();
+    const std::string cut = whole.substr(0, whole.find('\n', whole.size() / 2) + 1);
+    const std::string length = "Content-Length: " + std::to_string(whole.size()) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string get;   // the answer to GET
+        std::string head;  // the answer to HEAD
+        bool replaced;
+    };
+    const std::string ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    auto chunk = [](const std::string& b) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", b.size());
+        return size + b + "\r\n";
+    };
+    const std::vector<Case> cases = {
+        {"no length, closed early, the length stated to a second request", ok + "\r\n" + cut,
+         ok + length + "\r\n", false},
+        {"a length announced, closed early", ok + length + "\r\n" + cut, ok + length + "\r\n",
+         false},
+        {"chunks without the last one", ok + "Transfer-Encoding: chunked\r\n\r\n" + chunk(cut),
+         ok + "\r\n", false},
+        {"no length, whole, the second request stating it", ok + "\r\n" + whole,
+         ok + length + "\r\n", true},
+        {"whole chunks", ok + "Transfer-Encoding: chunked\r\n\r\n" + chunk(whole) + "0\r\n\r\n",
+         ok + "\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir dir;
+        RawHttpServer server([&c](const std::string& method, const std::string&) {
+            return method == "HEAD" ? c.head : c.get;
+        });
+        CurlDownloader dl{"taliven"};
+        dl.setConnectTimeoutSeconds(2);
+        dl.setStallTimeoutSeconds(2);
+        const CatalogueFetch f = fetchCatalogue(dl, server.url("/iii.dat"), "iii.csv", 0);
+        EXPECT_EQ(f.replaced, c.replaced);
+        if (!c.replaced) EXPECT_EQ(f.transfer.why, TransferOutcome::Why::CutShort);
+        EXPECT_EQ(dir.read("iii.csv"), c.replaced ? whole : "");
+        EXPECT_EQ(filesIn(dir.path()),
+                  c.replaced ? std::set<std::string>{"iii.csv"} : std::set<std::string>{});
     }
 }
 

@@ -364,6 +364,13 @@ TEST_F(HttpDownload, EndlessLargeAndTricklingBodiesFailAndKeepTheOldFile) {
     EXPECT_GT(TransferLimits{}.maxBytes, 0);
     EXPECT_GT(TransferLimits{}.lowSpeedBytes, 2);
     EXPECT_LE(TransferLimits{}.stallSeconds, 30);
+    // Nor without an overall time: a body trickling just above the floor ends there.
+    for (TransferKind k : {TransferKind::Answer, TransferKind::Picture, TransferKind::Catalogue}) {
+        const TransferLimits kind = forKind(TransferLimits{}, k);
+        EXPECT_GT(kind.totalSeconds, 0);
+        EXPECT_LE(kind.totalSeconds, 3600);
+        EXPECT_GT(kind.maxBytes, 0);
+    }
 }
 
 TEST_F(HttpDownload, AStalledTransferStillTellsTheObserverOftenAndCanBeCancelled) {

@@ -284,6 +284,106 @@ TEST(Measures, CsvExport) {
               "2460001.25000,2023-02-25 18:00,14.000,1,0,0.012,V,\"A \"\"Bee\"\"\",AAVSO\r\n");
 }
 
+// The database's real answer: 27 columns in its own order, the observer's code in "by", the
+// comment codes, the validation flag and the fainter-than column.
+TEST(Measures, AidAnswersInTheRealLayout) {
+    const std::vector<std::string> columns = {
+        "JD",        "mag",         "uncert",   "band",        "by",      "comCode",   "compStar1",
+        "compStar2", "charts",      "comment",  "transformed", "airmass", "val",       "cmag",
+        "kmag",      "starName",    "obsAffil", "mtype",       "adsRef",  "digitizer", "credit",
+        "obsID",     "fainterThan", "obsType",  "software",    "obsName", "obsCountry"};
+    ASSERT_EQ(columns.size(), 27u);
+    // A line of the answer with the fields named set, the others empty.
+    const auto line = [&](std::map<std::string, std::string> f) {
+        std::string l;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i) l += "@@@";
+            l += f[columns[i]];
+        }
+        return l + "\n";
+    };
+    std::string header;
+    for (std::size_t i = 0; i < columns.size(); ++i) header += (i ? "@@@" : "") + columns[i];
+    header += "\n";
+    struct Row {
+        const char* what;
+        std::map<std::string, std::string> fields;
+        Expected measure;
+        bool discrepant;
+    } rows[] = {
+        {"the name when given",
+         {{"JD", "2460000.1"},
+          {"mag", "8.6"},
+          {"band", "Vis."},
+          {"by", "SMJ"},
+          {"obsName", "Smith, John"},
+          {"val", "Z"},
+          {"fainterThan", "0"}},
+         {2460000.1, 8.6, false, false, "Vis.", "Smith, John"},
+         false},
+        {"the code in \"by\" when the name is empty",
+         {{"JD", "2460000.2"}, {"mag", "8.7"}, {"band", "Vis."}, {"by", "XYZ"}, {"obsName", ""}},
+         {2460000.2, 8.7, false, false, "Vis.", "XYZ"},
+         false},
+        {"fainterThan 1",
+         {{"JD", "2460000.3"},
+          {"mag", "14.0"},
+          {"band", "Vis."},
+          {"by", "XYZ"},
+          {"fainterThan", "1"}},
+         {2460000.3, 14.0, true, false, "Vis.", "XYZ"},
+         false},
+        {"\"<\" before the magnitude with fainterThan 0",
+         {{"JD", "2460000.4"},
+          {"mag", "<14.1"},
+          {"band", "Vis."},
+          {"by", "XYZ"},
+          {"fainterThan", "0"}},
+         {2460000.4, 14.1, true, false, "Vis.", "XYZ"},
+         false},
+        {"comment code Z: uncertain",
+         {{"JD", "2460000.5"}, {"mag", "9.0"}, {"band", "Vis."}, {"by", "XYZ"}, {"comCode", "Z"}},
+         {2460000.5, 9.0, false, true, "Vis.", "XYZ"},
+         false},
+        {"comment codes together, Z among them",
+         {{"JD", "2460000.6"}, {"mag", "9.1"}, {"band", "Vis."}, {"by", "XYZ"}, {"comCode", "BZY"}},
+         {2460000.6, 9.1, false, true, "Vis.", "XYZ"},
+         false},
+        {"other comment codes: certain",
+         {{"JD", "2460000.7"}, {"mag", "9.2"}, {"band", "Vis."}, {"by", "XYZ"}, {"comCode", "BY"}},
+         {2460000.7, 9.2, false, false, "Vis.", "XYZ"},
+         false},
+        {"validation T: discrepant",
+         {{"JD", "2460000.8"},
+          {"mag", "6.0"},
+          {"band", "V"},
+          {"by", "QQQ"},
+          {"val", "T"},
+          {"comment", "moon, haze"}},
+         {2460000.8, 6.0, false, false, "V", "QQQ"},
+         true},
+        {"other validation flags are not",
+         {{"JD", "2460000.9"}, {"mag", "8.9"}, {"band", "V"}, {"by", "QQQ"}, {"val", "V"}},
+         {2460000.9, 8.9, false, false, "V", "QQQ"},
+         false},
+    };
+    for (const Row& r : rows) {
+        const AidAnswer a = readAidMeasures(header + line(r.fields));
+        ASSERT_FALSE(a.notATable) << r.what;
+        expectMeasures(a.set, {r.measure}, r.what);
+        ASSERT_EQ(a.set.measures.size(), 1u) << r.what;
+        EXPECT_EQ(a.set.measures[0].discrepant, r.discrepant) << r.what;
+    }
+    // The discrepant ones are left out of what is shown and analysed unless asked for.
+    std::string all = header;
+    for (const Row& r : rows) all += line(r.fields);
+    const AidAnswer a = readAidMeasures(all);
+    const MeasureSet kept = withoutDiscrepant(a.set);
+    EXPECT_EQ(a.set.measures.size(), std::size(rows));
+    EXPECT_EQ(kept.measures.size(), std::size(rows) - 1);
+    EXPECT_EQ(kept.observers, a.set.observers);
+}
+
 TEST(Measures, SourceReportTexts) {
     SourceReport r;
     r.source = MeasureSource::AAVSO;
@@ -291,6 +391,14 @@ TEST(Measures, SourceReportTexts) {
     r.unreadable = 3;
     EXPECT_EQ(sourceReportText(r, false), "AAVSO : 120 mesures, 3 lignes illisibles");
     EXPECT_EQ(sourceReportText(r, true), "AAVSO: 120 measures, 3 unreadable lines");
+    r.discrepant = 2;
+    EXPECT_EQ(sourceReportText(r, false),
+              "AAVSO : 120 mesures (2 discordantes), 3 lignes illisibles");
+    EXPECT_EQ(sourceReportText(r, true), "AAVSO: 120 measures (2 discrepant), 3 unreadable lines");
+    r.discrepant = 1;
+    EXPECT_EQ(sourceReportText(r, false),
+              "AAVSO : 120 mesures (1 discordante), 3 lignes illisibles");
+    r.discrepant = 0;
     r.status = SourceStatus::UnknownStar;
     r.unreadable = 0;
     EXPECT_EQ(sourceReportText(r, true), "AAVSO: star unknown to the database");

@@ -2,15 +2,21 @@
 // Reading, replacing and appending files under hostile conditions: a full disk (a file-size limit
 // on a child process stands for it), killed writers, a second writer, links, read-only files and
 // names that are no regular file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "catalogue/files.h"
@@ -54,6 +60,21 @@ std::vector<std::string> othersIn(const fs::path& dir, std::initializer_list<std
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string n = e.path().filename().string();
         if (std::find(known.begin(), known.end(), n) == known.end()) out.push_back(n);
+    }
+    return out;
+}
+
+std::vector<std::string> splitLinesForTest(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(at));
+            break;
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
     }
     return out;
 }
@@ -201,24 +222,152 @@ TEST(FileAppend, AddsWholeLinesOrLeavesTheFileAsItWas) {
     EXPECT_EQ(dir.read("report.txt"), "line one\r\nsecond\r\n");
 }
 
-TEST(FileAppend, AKilledWriterLeavesOnlyWholeLines) {
+// Trials of the kill tests: a few in the suite, more by hand (TALIVEN_TRIALS=2000).
+int trials(int inSuite) {
+    const char* v = std::getenv("TALIVEN_TRIALS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : inSuite;
+}
+
+// Whether `text` is `start` followed by whole copies of `line`; their number in `copies`.
+bool wholeLinesAfter(const std::string& text, const std::string& start, const std::string& line,
+                     std::size_t& copies) {
+    if (text.compare(0, start.size(), start) != 0) return false;
+    const std::size_t rest = text.size() - start.size();
+    if (rest % line.size() != 0) return false;
+    copies = rest / line.size();
+    for (std::size_t i = 0; i < copies; ++i)
+        if (text.compare(start.size() + i * line.size(), line.size(), line) != 0) return false;
+    return true;
+}
+
+TEST(FileAppend, AKilledWriterLeavesTheFileAsItWasOrWithWholeLines) {
+    struct Case {
+        const char* name;
+        std::size_t before;  // bytes of the file before (0: no file)
+        std::size_t line;    // bytes of each line added
+    };
+    // Lines that straddle the file's pages: one write of them is cut at a page boundary when
+    // the writer is killed, which a rename of the whole new file never shows.
+    const Case cases[] = {
+        {"a file of several pages, lines across page boundaries", 3 * 1024 * 1024 + 1000, 6000},
+        {"a file made by the first line", 0, 5000},
+    };
+    std::mt19937 random(12345);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempWorkDir dir;
+        std::string start;
+        for (std::size_t i = 0; start.size() < c.before; ++i)
+            start += fmt::format("old line {:>8}\r\n", i);
+        if (c.before) dir.write("export.txt", start);
+        const std::string line = std::string(c.line - 2, 'm') + "\r\n";
+        const int n = trials(12);
+        int cut = 0, grown = 0;
+        std::size_t copies = 0;
+        for (int run = 0; run < n; ++run) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (;;) appendFile("export.txt", line);
+            }
+            std::uniform_int_distribution<int> wait(0, 30000);
+            std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            std::size_t now = 0;
+            const bool whole = dir.exists("export.txt")
+                                   ? wholeLinesAfter(dir.read("export.txt"), start, line, now)
+                                   : c.before == 0;
+            if (!whole || now < copies) ++cut;
+            if (now > copies) ++grown;
+            copies = now;
+        }
+        EXPECT_EQ(cut, 0) << "files cut or shrunk in " << n << " kills";
+        EXPECT_GT(grown, 0) << "the writer never got a line in";
+        // What the killed writers left half-made goes at the next start-up.
+        removeLeftoverTemporaries(".");
+        EXPECT_TRUE(othersIn(dir.path(), {"export.txt"}).empty());
+    }
+}
+
+TEST(FileAppend, KeepsModeLinksAndRefusesReadOnlyFilesAsSavesDo) {
+    struct Case {
+        const char* name;
+        std::function<void(test::TempWorkDir&)> setUp;
+        bool added;
+        std::function<void(test::TempWorkDir&)> check;
+    };
+    const Case cases[] = {
+        {"a private file stays private",
+         [](test::TempWorkDir& d) {
+             d.write("r.txt", "one\r\n");
+             ::chmod("r.txt", 0600);
+         },
+         true, [](test::TempWorkDir&) { EXPECT_EQ(modeOf("r.txt"), 0600u); }},
+        {"a read-only file is refused, also for the super-user",
+         [](test::TempWorkDir& d) {
+             d.write("r.txt", "one\r\n");
+             ::chmod("r.txt", 0444);
+         },
+         false, [](test::TempWorkDir&) { EXPECT_EQ(modeOf("r.txt"), 0444u); }},
+        {"a link is written through to its target",
+         [](test::TempWorkDir& d) {
+             fs::create_directory("real");
+             d.write("real/r.txt", "one\r\n");
+             fs::create_symlink("real/r.txt", "r.txt");
+         },
+         true,
+         [](test::TempWorkDir& d) {
+             EXPECT_TRUE(fs::is_symlink("r.txt"));
+             EXPECT_EQ(d.read("real/r.txt"), "one\r\ntwo\r\n");
+         }},
+        {"a directory of that name is refused",
+         [](test::TempWorkDir&) { fs::create_directory("r.txt"); }, false,
+         [](test::TempWorkDir&) { EXPECT_TRUE(fs::is_directory("r.txt")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempWorkDir dir;
+        c.setUp(dir);
+        const auto before = othersIn(dir.path(), {});
+        const bool wasFile = fs::is_regular_file("r.txt");
+        const WriteResult w = tryAppendFile("r.txt", "two\r\n");
+        EXPECT_EQ(w.ok(), c.added);
+        if (wasFile) EXPECT_EQ(dir.read("r.txt"), c.added ? "one\r\ntwo\r\n" : "one\r\n");
+        // A save and an append give the same answer.
+        if (!c.added) EXPECT_FALSE(writeFileAtomic("r.txt", "other\r\n"));
+        c.check(dir);
+        EXPECT_EQ(othersIn(dir.path(), {}), before) << "no temporary left behind";
+    }
+}
+
+TEST(FileAppend, TwoWritersAtOnceBothLand) {
     test::TempWorkDir dir;
-    // 256 bytes, so that no line straddles a page of the file: the system then writes each one
-    // whole or not at all when the writer is killed.
-    const std::string line = std::string(254, 'm') + "\r\n";
-    for (int run = 0; run < 40; ++run) {
+    dir.write("report.txt", std::string(256 * 1024, 'o') + "\r\n");
+    constexpr int kLines = 60;
+    auto writer = [](char mark, bool decideOnContent) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            for (;;) appendFile("export.txt", line);
+            const std::string line = std::string(3000, mark) + "\r\n";
+            for (int i = 0; i < kLines; ++i) {
+                if (decideOnContent)
+                    appendFileWith("report.txt", [&](std::string_view) { return line; });
+                else
+                    appendFile("report.txt", line);
+            }
+            ::_exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200 + 137 * run));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    const std::string text = dir.read("export.txt");
-    std::string whole;
-    while (whole.size() < text.size()) whole += line;
-    EXPECT_TRUE(text == whole) << "a line was cut: " << text.size() << " bytes";
+        return pid;
+    };
+    const pid_t pa = writer('a', false), pb = writer('b', true);
+    ::waitpid(pa, nullptr, 0);
+    ::waitpid(pb, nullptr, 0);
+    int a = 0, b = 0, other = 0;
+    for (const std::string& line : splitLinesForTest(dir.read("report.txt")))
+        (line == std::string(3000, 'a') ? a : line == std::string(3000, 'b') ? b : other)++;
+    EXPECT_EQ(a, kLines);
+    EXPECT_EQ(b, kLines);
+    EXPECT_EQ(other, 1) << "the first line only";
 }
 
 TEST(FileRead, OnlyRegularFilesAreRead) {
@@ -265,18 +414,47 @@ TEST(LeftoverTemporaries, OnlyThoseOfRunsThatEndedAreRemoved) {
     dir.write("iii.csv.taliven-" + alive + "-ab12cd", "download going on");
     dir.write("notes.taliven-" + dead + "-toolong", "not ours");
     dir.write("iii.csv", "catalogue");
-    fs::create_directory("sub");
-    dir.write("sub/x.taliven-" + dead + "-ab12cd", "below the directory");
+    // A writer in another PID namespace: its number means nothing here, its lock does.
+    const std::string foreign = "RapportAAVSO.txt.taliven-" + dead + "-c0ntnr";
+    dir.write(foreign, "append going on in a container");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(foreign.c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char x;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    fs::create_directories("courbes/RR_Lyr/aavso");
+    dir.write("courbes/RR_Lyr/aavso/2020.txt.taliven-" + dead + "-ab12cd", "killed piece");
+    dir.write("courbes/RR_Lyr/aavso/2021.txt", "piece");
+    fs::create_symlink(dir.path() / "courbes" / "RR_Lyr", "courbes/link");
+
     EXPECT_EQ(removeLeftoverTemporaries("."), 2);
+    EXPECT_EQ(removeLeftoverTemporaries("courbes", 1), 0) << "too deep";
+    EXPECT_EQ(removeLeftoverTemporaries("courbes", 2), 1);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(dir.exists(foreign));
+    EXPECT_EQ(removeLeftoverTemporaries("."), 1) << "the lock went with its process";
+
     EXPECT_FALSE(dir.exists("iii.csv.taliven-" + dead + "-ab12cd"));
     EXPECT_FALSE(dir.exists("taliven.ini.taliven-" + dead + "-zz0000"));
+    EXPECT_FALSE(dir.exists(foreign));
     EXPECT_TRUE(dir.exists("iii.csv.taliven-" + alive + "-ab12cd"));
     EXPECT_TRUE(dir.exists("notes.taliven-" + dead + "-toolong"));
     EXPECT_TRUE(dir.exists("iii.csv"));
-    EXPECT_TRUE(dir.exists("sub/x.taliven-" + dead + "-ab12cd"));
+    EXPECT_TRUE(dir.exists("courbes/RR_Lyr/aavso/2021.txt"));
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
-// A failed save says which file and why, in the user's language.
+// A failed save or append says which file and why, in the user's language, and so does a read
+// that finds nothing.
 TEST(FileProblems, NameTheFileAndTheSystemsReason) {
     test::TempWorkDir dir;
     dir.write("read-only.ini", "kept");
@@ -291,19 +469,17 @@ TEST(FileProblems, NameTheFileAndTheSystemsReason) {
     };
     const Case cases[] = {
         {"read-only file", "read-only.ini",
-         "Impossible d'écrire le fichier \"read-only.ini\" : permission refusée.",
-         "Cannot write the file \"read-only.ini\": permission denied."},
+         "Impossible d'écrire le fichier read-only.ini : fichier en lecture seule.",
+         "Unable to write the file read-only.ini: the file is read-only."},
         {"a directory of that name", "a-directory",
-         "Impossible d'écrire le fichier \"a-directory\" : ce n'est pas un fichier ordinaire.",
-         "Cannot write the file \"a-directory\": not a regular file."},
+         "Impossible d'écrire le fichier a-directory : ce n'est pas un fichier ordinaire.",
+         "Unable to write the file a-directory: not a regular file."},
         {"missing directory", "missing/t.ini",
-         "Impossible d'écrire le fichier \"missing/t.ini\" : le fichier ou son répertoire "
-         "n'existe pas.",
-         "Cannot write the file \"missing/t.ini\": no such file or directory."},
+         "Impossible d'écrire le fichier missing/t.ini : dossier introuvable.",
+         "Unable to write the file missing/t.ini: no such directory."},
         {"a file where a directory should be", "plain/t.ini",
-         "Impossible d'écrire le fichier \"plain/t.ini\" : une partie du chemin n'est pas un "
-         "répertoire.",
-         "Cannot write the file \"plain/t.ini\": a part of the path is not a directory."},
+         "Impossible d'écrire le fichier plain/t.ini : dossier introuvable.",
+         "Unable to write the file plain/t.ini: no such directory."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,9 +487,7 @@ TEST(FileProblems, NameTheFileAndTheSystemsReason) {
         ASSERT_TRUE(problem.has_value());
         EXPECT_EQ(fileProblemText(*problem, true), c.french);
         EXPECT_EQ(fileProblemText(*problem, false), c.english);
-        // An append fails for the same reason, told the same way (the super-user may append to
-        // a read-only file).
-        if (std::string_view(c.name) == "read-only file") continue;
+        // An append fails for the same reason, and says it in either language.
         try {
             appendFile(c.file, "line\r\n");
             ADD_FAILURE() << "appended";
@@ -324,11 +498,22 @@ TEST(FileProblems, NameTheFileAndTheSystemsReason) {
     }
     EXPECT_EQ(dir.read("read-only.ini"), "kept");
     EXPECT_FALSE(replaceFile("fresh.ini", "new").has_value());
-    // A reason the table does not know is given in the system's words.
-    EXPECT_EQ(fileProblemText({FileProblem::Action::Write, "f", EFBIG, false}, true),
-              "Impossible d'écrire le fichier \"f\" : File too large.");
-    EXPECT_EQ(fileProblemText({FileProblem::Action::Read, "f", ENOENT, false}, false),
-              "Cannot read the file \"f\": no such file or directory.");
+    // Reads.
+    struct Read {
+        const char* file;
+        const char* french;
+    };
+    for (const Read& r : {Read{"missing.txt",
+                               "Impossible de lire le fichier missing.txt : fichier "
+                               "introuvable."},
+                          Read{"a-directory",
+                               "Impossible de lire le fichier a-directory : ce "
+                               "n'est pas un fichier ordinaire."}}) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(fileProblemText(whyUnreadable(r.file), true), r.french);
+    }
+    EXPECT_EQ(fileProblemText(whyUnreadable("missing.txt"), false),
+              "Unable to read the file missing.txt: no such file.");
 }
 
 TEST(FileProblems, ADirectoryThatTakesNoNewFile) {
@@ -341,6 +526,7 @@ TEST(FileProblems, ADirectoryThatTakesNoNewFile) {
     ASSERT_TRUE(missing.has_value());
     EXPECT_EQ(missing->file, "missing");
     EXPECT_EQ(missing->error, ENOENT);
+    EXPECT_EQ(fileProblemReason(*missing, true), "dossier introuvable");
     const auto notDir = directoryWriteProblem("plain");
     ASSERT_TRUE(notDir.has_value());
     EXPECT_EQ(notDir->error, ENOTDIR);

@@ -40,6 +40,9 @@ void expectSame(const Loaded& one, const Loaded& parts) {
     EXPECT_EQ(parts.rep.unreadable, one.rep.unreadable);
     EXPECT_EQ(parts.rep.cutLines, one.rep.cutLines);
     EXPECT_EQ(parts.rep.lastLineEnded, one.rep.lastLineEnded);
+    ASSERT_EQ(parts.cat.crossReferences().size(), one.cat.crossReferences().size());
+    for (std::size_t i = 0; i < one.cat.crossReferences().size(); ++i)
+        EXPECT_EQ(parts.cat.crossReferences()[i].name, one.cat.crossReferences()[i].name);
     EXPECT_EQ(parts.bar, one.bar);
     EXPECT_EQ(parts.cat.CurrentStar, one.cat.CurrentStar);
     ASSERT_EQ(parts.cat.CatalogueCount(), one.cat.CatalogueCount());
@@ -102,6 +105,11 @@ std::string catalogue51(int stars) {
         if (i % 89 == 3) line[40] = ' ';              // unreadable: a separator missing
         if (i % 131 == 9) line.resize(200);           // cut after the fields read
         if (i % 151 == 11) line.replace(0, 2, "00");  // no such constellation
+        if (i % 61 == 13) line[6] = 'B';              // a component
+        if (i % 71 == 17) {                           // a cross-reference: no position, "="
+            line.replace(20, 9, 9, ' ').replace(31, 8, 8, ' ');
+            line.replace(202, 1, "=").replace(204, 5, "R And");
+        }
         text += line + "\n";
     }
     return text;
@@ -131,6 +139,7 @@ TEST(ReadingInParts, GivesWhatOneLineAfterTheOtherGives) {
         Loaded one;
         load("gcvs.dat", 1, one);
         ASSERT_EQ(one.rep.status, LoadStatus::Loaded);
+        if (c.text == cases[5].text) EXPECT_GT(one.cat.crossReferences().size(), 40u);
         for (unsigned parts : {2u, 3u, 8u, 64u}) {
             SCOPED_TRACE(fmt::format("{} parts", parts));
             Loaded inParts;

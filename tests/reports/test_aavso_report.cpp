@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reports/aavso_report.h"
+#include "reports/vsnet_line.h"
 #include "support/tempdir.h"
 
 using namespace taliven;
@@ -437,7 +438,9 @@ TEST(AavsoFile, AppendsToAFileOfTheSameParameters) {
               "#type=visual\n# my notes\n#obscode=xyz\n#SOFTWARE=other\n#DELIM=,\n#date=jd\n"
               "#OBSTYPE=VISUAL\nRR Lyr,2455198.39635,18.88,na,na,na,na,na");
     ObservationEntry e = entry(0);
-    ASSERT_EQ(addAavsoObservation("r.txt", e, fields(), "T").error, AavsoError::None);
+    AavsoAddOptions again;
+    again.allowRepeat = true;  // the line repeats the last one: added when the user says so
+    ASSERT_EQ(addAavsoObservation("r.txt", e, fields(), "T", again).error, AavsoError::None);
     EXPECT_EQ(dir.read("r.txt"),
               "#type=visual\n# my notes\n#obscode=xyz\n#SOFTWARE=other\n#DELIM=,\n#date=jd\n"
               "#OBSTYPE=VISUAL\nRR Lyr,2455198.39635,18.88,na,na,na,na,na\r\n"
@@ -465,8 +468,8 @@ TEST(AavsoFile, RefusalsLeaveTheFileAsItWas) {
          "Extended"},
         {"another observer's file", "#TYPE=Visual\r\n#OBSCODE=ABC\r\n", 0,
          AavsoError::OtherParameter, "#OBSCODE", "ABC"},
-        {"another delimiter", "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=;\n", 0,
-         AavsoError::OtherParameter, "#DELIM", ";"},
+        {"a delimiter the format does not allow", "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=#\n", 0,
+         AavsoError::OtherParameter, "#DELIM", "#"},
         {"Excel dates", "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=comma\n#DATE=EXCEL\n", 0,
          AavsoError::OtherParameter, "#DATE", "EXCEL"},
         {"photographic file", "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=,\n#DATE=JD\n#OBSTYPE=PTG\n", 0,
@@ -528,4 +531,166 @@ TEST(AavsoFile, FailedWriteIsUndoneAndNamesTheFile) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(thrown);
     EXPECT_EQ(dir.read("r.txt"), before);
+}
+
+// Report files as observers' programs and editors write them, each with what an observation
+// appended to it must give: the bytes added, or the refusal.
+TEST(AavsoFile, RealReportFiles) {
+    const std::string visualLine = "RR Lyr,2455198.39635,18.88,na,na,na,na,na";
+    struct Case {
+        const char* name;
+        std::string file;
+        int mode;
+        const char* notes;
+        AavsoError error;
+        std::string added;  // appended bytes when accepted; the field and found value otherwise
+        std::string found;
+    };
+    const Case cases[] = {
+        {"the AAVSO's Visual example, without #OBSTYPE",
+         "#TYPE=Visual\r\n#OBSCODE=XYZ\r\n#SOFTWARE=WordPad\r\n#DELIM=,\r\n#DATE=JD\r\n"
+         "#NAME,DATE,MAG,COMMENTCODE,COMP1,COMP2,CHART,NOTES\r\n"
+         "SS CYG,2450702.1234,<11.1,na,110,113,070613,na\r\n",
+         0, "", AavsoError::None, visualLine + "\r\n", ""},
+        {"an observing log's export: byte-order mark, semicolons, lower case, no #OBSTYPE",
+         "\xEF\xBB\xBF#type=visual\n#obscode=xyz\n#software=ObsLog 3.2\n#delim=;\n#date=jd\n"
+         "#NAME;DATE;MAG;COMMENTCODE;COMP1;COMP2;CHART;NOTES\n"
+         "R LEO;2460001.3;7.2;na;68;72;X28224JBK;haze, moon\n",
+         0, "haze, moon", AavsoError::None, "RR Lyr;2455198.39635;18.88;na;na;na;na;haze, moon\r\n",
+         ""},
+        {"a tab-separated file, the last line without its end",
+         "#TYPE=Visual\n#OBSCODE=XYZ\n#SOFTWARE=x\n#DELIM=tab\n#DATE=JD\nR LEO\t2460001.3\t7.2", 0,
+         "", AavsoError::None, "\r\nRR Lyr\t2455198.39635\t18.88\tna\tna\tna\tna\tna\r\n", ""},
+        {"an Extended file without #OBSTYPE is CCD",
+         "#TYPE=Extended\r\n#OBSCODE=XYZ\r\n#SOFTWARE=x\r\n#DELIM=comma\r\n#DATE=JD\r\n", 1, "",
+         AavsoError::None, "RR Lyr,2455198.39635,18.88,na,V,NO,STD,na,na,na,na,na,na,na,na\r\n",
+         ""},
+        {"another observer's code further down",
+         "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=,\n#DATE=JD\nR LEO,2460001.3,7.2,na,na,na,na,na\n"
+         "#OBSCODE=ABC\nR LEO,2460002.3,7.3,na,na,na,na,na\n",
+         0, "", AavsoError::OtherParameter, "#OBSCODE", "ABC"},
+        {"the observer's own code again at the end",
+         "#TYPE=Visual\n#OBSCODE=ABC\n#DELIM=,\n#DATE=JD\nR LEO,2460001.3,7.2,na,na,na,na,na\n"
+         "#OBSCODE=XYZ\n",
+         0, "", AavsoError::None, visualLine + "\r\n", ""},
+        {"Excel dates from the middle on",
+         "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=,\n#DATE=JD\nR LEO,2460001.3,7.2,na,na,na,na,na\n"
+         "#DATE=EXCEL\nR LEO,45123.5,7.3,na,na,na,na,na\n",
+         0, "", AavsoError::OtherParameter, "#DATE", "EXCEL"},
+        {"the delimiter changed further down",
+         "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=,\n#DATE=JD\nR LEO,2460001.3,7.2,na,na,na,na,na\n"
+         "#DELIM=|\nR LEO|2460002.3|7.3|na|na|na|na|na\n",
+         0, "", AavsoError::None, "RR Lyr|2455198.39635|18.88|na|na|na|na|na\r\n", ""},
+        {"the column names without their \"#\"",
+         "#TYPE=Visual\r\n#OBSCODE=XYZ\r\n#DELIM=,\r\n#DATE=JD\r\n"
+         "NAME,DATE,MAG,COMMENTCODE,COMP1,COMP2,CHART,NOTES\r\n",
+         0, "", AavsoError::ColumnNamesWithoutHash, "", ""},
+        {"a note holding the file's delimiter", "#TYPE=Visual\n#OBSCODE=XYZ\n#DELIM=;\n#DATE=JD\n",
+         0, "a;b", AavsoError::HoldsDelimiter, "NOTES", ""},
+    };
+    for (const Case& c : cases) {
+        taliven::test::TempWorkDir dir;
+        dir.write("r.txt", c.file);
+        AavsoFields f = fields();
+        f.notes = c.notes;
+        const AavsoResult r = addAavsoObservation("r.txt", entry(c.mode), f, "T");
+        EXPECT_EQ(r.error, c.error) << c.name << ": " << aavsoErrorText(r, false, "r.txt");
+        if (c.error == AavsoError::None) {
+            EXPECT_EQ(dir.read("r.txt"), c.file + c.added) << c.name;
+        } else {
+            EXPECT_EQ(r.field, c.added) << c.name;
+            EXPECT_EQ(r.found, c.found) << c.name;
+            EXPECT_EQ(dir.read("r.txt"), c.file) << c.name;
+        }
+    }
+}
+
+// A new file takes the delimiter chosen among those the format allows; the same line twice in a
+// row is asked about; the Extended fields TRANSFORMED and MTYPE take what the sheet says.
+TEST(AavsoFile, NewFileDelimiterRepeatsAndExtendedSettings) {
+    taliven::test::TempWorkDir dir;
+    ObservationEntry e = entry(0);
+    AavsoFields f = fields();
+    f.notes = "haze, moon";
+    AavsoAddOptions semicolon;
+    semicolon.newFileDelimiter = ';';
+    ASSERT_EQ(addAavsoObservation("v.txt", e, f, "T", semicolon).error, AavsoError::None);
+    const std::string once = dir.read("v.txt");
+    EXPECT_EQ(once,
+              "#TYPE=Visual\r\n#OBSCODE=XYZ\r\n#SOFTWARE=T\r\n#DELIM=;\r\n#DATE=JD\r\n"
+              "#OBSTYPE=Visual\r\nRR Lyr;2455198.39635;18.88;na;na;na;na;haze, moon\r\n");
+    const AavsoResult repeat = addAavsoObservation("v.txt", e, f, "T");
+    EXPECT_EQ(repeat.error, AavsoError::RepeatsLastLine);
+    EXPECT_EQ(dir.read("v.txt"), once);
+    EXPECT_EQ(aavsoErrorText(repeat, false, "v.txt"),
+              "The last line of the file v.txt is this observation already:\n"
+              "RR Lyr;2455198.39635;18.88;na;na;na;na;haze, moon\nAdd it a second time?");
+    AavsoAddOptions again;
+    again.allowRepeat = true;
+    ASSERT_EQ(addAavsoObservation("v.txt", e, f, "T", again).error, AavsoError::None);
+    EXPECT_EQ(dir.read("v.txt"), once + "RR Lyr;2455198.39635;18.88;na;na;na;na;haze, moon\r\n");
+
+    for (const AavsoDelimiter& d : kAavsoDelimiters) {
+        const std::string params = aavsoParameters(AavsoFormat::Visual, "XYZ", "T", d.character);
+        EXPECT_NE(params.find("#DELIM=" + std::string(d.declared) + "\r\n"), std::string::npos);
+        EXPECT_EQ(aavsoDelimiterOf(d.declared), d.character) << d.declared;
+    }
+    EXPECT_EQ(aavsoDelimiterOf(" "), 0);
+    EXPECT_EQ(aavsoDelimiterOf("#"), 0);
+    EXPECT_EQ(aavsoDelimiterOf("COMMA"), ',');
+
+    ObservationEntry c = entry(1);
+    AavsoFields g = fields();
+    struct Row {
+        bool transformed;
+        const char* mtype;
+        AavsoError error;
+        const char* fields67;
+    } rows[] = {
+        {false, "STD", AavsoError::None, ",NO,STD,"},
+        {true, "STD", AavsoError::None, ",YES,STD,"},
+        {true, "dif", AavsoError::None, ",YES,DIF,"},
+        {false, "ABS", AavsoError::None, ",NO,ABS,"},
+        {false, "RAW", AavsoError::BadMagnitudeType, ""},
+    };
+    for (const Row& r : rows) {
+        g.transformed = r.transformed;
+        g.magnitudeType = r.mtype;
+        const AavsoResult got = buildAavsoLine(c, g);
+        EXPECT_EQ(got.error, r.error) << r.mtype;
+        if (r.error == AavsoError::None)
+            EXPECT_NE(got.line.find(r.fields67), std::string::npos) << got.line;
+    }
+}
+
+// An impossible civil date is refused in every report line, never written as another day.
+TEST(ReportLines, ImpossibleCivilDatesAreRefused) {
+    struct Case {
+        int year, month, day;
+        bool exists;
+    } cases[] = {
+        {2025, 2, 30, false}, {2025, 4, 31, false}, {2025, 2, 29, false}, {2024, 2, 29, true},
+        {1900, 2, 29, false}, {2000, 2, 29, true},  {2025, 12, 31, true}, {2025, 6, 31, false},
+    };
+    for (const Case& c : cases) {
+        ObservationEntry e = entry(0);
+        e.year = c.year, e.month = c.month, e.day = c.day;
+        e.afoevObserver = "XYZ";
+        e.vsnetObserver = "XYZ";
+        const std::string date =
+            std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day);
+        EXPECT_EQ(isCivilDate(c.year, c.month, c.day), c.exists) << date;
+        EXPECT_EQ(buildAavsoLine(e, fields()).error,
+                  c.exists ? AavsoError::None : AavsoError::BadDate)
+            << date;
+        EXPECT_EQ(buildAfoevLine(e).error, c.exists ? LineError::None : LineError::NoCivilDate)
+            << date;
+        EXPECT_EQ(buildVsnetLine(e).error, c.exists ? LineError::None : LineError::NoCivilDate)
+            << date;
+        // A Julian date needs no civil one.
+        e.dateType = 1;
+        EXPECT_EQ(buildAfoevLine(e).error, LineError::None) << date;
+    }
+    EXPECT_EQ(lineErrorText(LineError::NoCivilDate, true, false), "Date civile impossible");
+    EXPECT_EQ(lineErrorText(LineError::NoCivilDate, false, true), "Impossible civil date");
 }

@@ -27,6 +27,15 @@ struct Star {
         v.MagMax = max, v.MagMin = min, v.MagMin2 = min2;
         return *this;
     }
+    // Magnitude fields the catalogue gave as written, zero included (variable::kMaxGiven ...).
+    Star& given(std::uint8_t fields) {
+        v.MagGiven = fields;
+        return *this;
+    }
+    Star& component(char letter) {
+        v.Component = letter;
+        return *this;
+    }
     Star& elements(double epoch, double period, double year = 0) {
         v.Epoch = epoch, v.Period = period, v.Year = year;
         return *this;

@@ -59,10 +59,17 @@ TEST(ListRow, PiecesAtTheirWidths) {
          "alf    Ori     SRB+GCA" + sp(5) + "7.07" + sp(4) + "0.13" + sp(1) + "12345.6000000" +
              sp(2) + "52345.1235" + sp(3) + "5 55 10.3" + sp(4) + "7 24 25" + sp(3) +
              "M2Iab:+B8V(e)pq/"},
-        {"magnitudes not above 0 are unknown",
+        {"a negative maximum is a value, a blank minimum none",
          Star("eta", "Car", "SDOR").mags(-0.8, 0).at(10, 45, 3.6, true, 59, 41, 4),
-         "eta    Car     SDOR" + sp(8) + "---" + sp(5) + "---" + sp(28) + "10 45  3.6" + sp(2) +
+         "eta    Car     SDOR" + sp(7) + "-0.80" + sp(4) + "---" + sp(28) + "10 45  3.6" + sp(2) +
              "-59 41  4" + sp(19)},
+        {"a maximum given as 0.0 is a value",
+         Star("alf", "Ori", "SRC")
+             .mags(0, 1.3)
+             .given(variable::kMaxGiven | variable::kMinGiven)
+             .at(5, 55, 10.3, false, 7, 24, 25),
+         "alf    Ori     SRC" + sp(9) + "0.00" + sp(4) + "1.30" + sp(27) + " 5 55 10.3" + sp(4) +
+             "7 24 25" + sp(19)},
     };
     for (const Case& c : cases) {
         Catalogue cat;
@@ -143,8 +150,10 @@ TEST(ListRowsReferenceCatalogue, EveryRowNamesItsStarAgain) {
     int unmatched = 0, wrongPosition = 0;
     for (std::size_t i = 0; i < r.numbers.size(); ++i) {
         const RowDesignation d = rowDesignation(r.rows[i]);
+        // The row has no room for a component's letter: it names the star's first component.
         const int n = cat.lookup(d.abbrev, d.name);
-        if (n == 0 || cat.designation(n) != cat.designation(r.numbers[i])) ++unmatched;
+        const variable& listed = cat[r.numbers[i]];
+        if (n == 0 || cat[n].Name != listed.Name || cat[n].Constel != listed.Constel) ++unmatched;
         // The row's position is the shared list-row position text.
         const variable& v = cat[r.numbers[i]];
         const std::string position =

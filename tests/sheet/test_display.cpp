@@ -34,11 +34,15 @@ TEST(StarTexts, EveryEditOfTheSheet) {
           "12345.600000", " 9.250"}},
         {"south at -0 degrees",
          Star("V0002", "Sco", "M").at(17, 0, 0, true, 0, 30, 0),
-         {"V0002 Sco", "M", "", " -0°30' 0\"", "17h 0m 0s", "indéfini", "indéfini", "2400000.0000",
+         {"V0002 Sco", "M", "", " -0°30' 0\"", "17h 0m 0s", "indéfini", "indéfini", "indéfinie",
           "indéfinie", "indéfini"}},
         {"north at 0 degrees, a negative magnitude is shown",
          Star("eta", "Car", "SDOR").mags(-0.8, 7.9).at(10, 45, 3.6, false, 0, 30, 0),
-         {"eta Car", "SDOR", "", "  0°30' 0\"", "10h45m 4s", "-0.800", " 7.900", "2400000.0000",
+         {"eta Car", "SDOR", "", "  0°30' 0\"", "10h45m 4s", "-0.800", " 7.900", "indéfinie",
+          "indéfinie", "indéfini"}},
+        {"a maximum given as 0.0, a component",
+         Star("EQ", "Peg", "UV").mags(0, 10.38).given(variable::kMaxGiven).component('A'),
+         {"EQ Peg A", "UV", "", "  0° 0' 0\"", " 0h 0m 0s", " 0.000", "10.380", "indéfinie",
           "indéfinie", "indéfini"}},
     };
     for (const Case& c : cases) {

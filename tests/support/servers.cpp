@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 
@@ -58,6 +59,64 @@ bool canConnect(int port) {
     return ok;
 }
 }  // namespace
+
+RawHttpServer::RawHttpServer(Answer answer, int trickleMs, std::size_t trickleBytes)
+    : answer_(std::move(answer)), trickleMs_(trickleMs), trickleBytes_(trickleBytes) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    ::listen(listen_, 16);
+    thread_ = std::thread([this] { serve(); });
+}
+
+RawHttpServer::~RawHttpServer() {
+    stop_ = true;
+    ::shutdown(listen_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(listen_);
+}
+
+std::string RawHttpServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void RawHttpServer::serve() {
+    while (!stop_) {
+        const int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) {
+            if (stop_) return;
+            continue;
+        }
+        std::string request;
+        char buf[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            request.append(buf, static_cast<std::size_t>(n));
+        }
+        const std::size_t sp1 = request.find(' ');
+        const std::size_t sp2 = request.find(' ', sp1 + 1);
+        const std::string method = request.substr(0, sp1);
+        const std::string path =
+            sp2 == std::string::npos ? "" : request.substr(sp1 + 1, sp2 - sp1 - 1);
+        const std::string bytes = answer_(method, path);
+        const std::size_t step = trickleMs_ > 0 ? trickleBytes_ : bytes.size();
+        for (std::size_t at = 0; at < bytes.size() && !stop_; at += step) {
+            if (::send(c, bytes.data() + at, std::min(step, bytes.size() - at), MSG_NOSIGNAL) < 0)
+                break;
+            if (trickleMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs_));
+        }
+        ::shutdown(c, SHUT_WR);
+        ::close(c);
+    }
+}
 
 LocalFtpServer::LocalFtpServer(const std::string& directory) {
     // The port is free when chosen but may be taken before the server binds it (tests run side

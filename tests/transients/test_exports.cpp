@@ -155,8 +155,8 @@ TEST(Exports, HeadersWhenCreatingAndAppending) {
 TEST(Exports, UnwritableFileIsAnError) {
     test::TempWorkDir dir;
     const ExportFile f = novaeText(sampleNovae());
-    EXPECT_THROW(writeExport("missing/dir/out.txt", f, false), std::runtime_error);
-    EXPECT_THROW(writeExport("missing/dir/out.txt", f, true), std::runtime_error);
+    EXPECT_FALSE(writeExport("missing/dir/out.txt", f, false).ok());
+    EXPECT_FALSE(writeExport("missing/dir/out.txt", f, true).ok());
 }
 
 TEST(Exports, ShortServiceTextsNeverReadPastTheirEnd) {

@@ -350,6 +350,7 @@ TEST(ReferenceImage, LocalFileStaysInTheWorkingDirectory) {
         {"host of two dots", "..", "", "__.jpg"},
         {"host ending with a dot", "Anon.", "p.gif", "Anon_.gif"},
         {"empty host", "", "p.gif", "_.gif"},
+        {"line ends in the host", "NGC\r\n1", "p.gif", "NGC__1.gif"},
     };
     for (const Case& c : cases) {
         const std::string f = referenceImageFile(c.host, c.address);
@@ -368,6 +369,8 @@ TEST(ReferenceImage, SafeNames) {
                           {"...", "__."},
                           {"a/b\\c", "a_b_c"},
                           {std::string("a\0b", 3), "a_b"},
+                          {"SN 2026abc\r\nX", "SN 2026abc__X"},
+                          {"tab\tand\x7f", "tab_and_"},
                           {"NGC 1.2", "NGC 1.2"}};
     for (const Case& c : cases) EXPECT_EQ(safeFileName(c.in), c.out) << '"' << c.in << '"';
 }

@@ -2,6 +2,11 @@
 // The Transient Name Server as it answers today: the three CSV layouts read by their header
 // names, the User-Agent marker, and the search read a page at a time from a loopback server.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <mutex>
 #include <string>
@@ -139,11 +144,12 @@ class TnsSearchTest : public ::testing::Test {
                 return;
             }
             const int size = std::stoi(req.get_param_value("num_page"));
-            const int page = ignorePage ? 0 : std::stoi(req.get_param_value("page"));
+            const int asked = std::stoi(req.get_param_value("page"));
+            const int page = ignorePage ? 0 : cycle > 0 ? asked % cycle : asked;
             std::string body = "\"ID\",\"Name\",\"RA\",\"DEC\",\"Obj. Type\"\n";
             for (int i = page * size; i < std::min(total, (page + 1) * size); ++i)
                 body += "\"" + std::to_string(i) + "\",\"SN " + std::to_string(i) +
-                        "\",\"01:00:00\",\"+01:00:00\",\"SN Ia\"\n";
+                        "\",\"01:00:00\",\"+01:00:00\",\"SN Ia" + padding + "\"\n";
             res.set_content(body, "text/csv");
         });
         http.start();
@@ -167,7 +173,18 @@ class TnsSearchTest : public ::testing::Test {
     int status = 200;
     bool html = false;
     bool ignorePage = false;
+    int cycle = 0;        // pages served round: page n is page n % cycle
+    std::string padding;  // added to each row's type, for long rows
 };
+
+// Nothing but the fetch's own files stays: its pages go through temporaries of its own.
+std::vector<std::string> filesIn(const TempWorkDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 TEST_F(TnsSearchTest, AsksForTheNextPageWhileAPageComesBackFull) {
     struct Case {
@@ -195,21 +212,74 @@ TEST_F(TnsSearchTest, AsksForTheNextPageWhileAPageComesBackFull) {
         EXPECT_EQ(r.rows, c.rows);
         EXPECT_EQ(storedNames().size(), static_cast<std::size_t>(c.rows));
         for (const std::string& a : agents) EXPECT_EQ(a, marker);
-        EXPECT_FALSE(dir.exists(std::string(kTnsFile) + ".page"));
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{kTnsFile});
     }
     total = 4;
     fetchTnsSearch(curl, http.url("/search?&format=csv"), marker, kTnsFile, 100, 3);
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"SN 0", "SN 1", "SN 2", "SN 3"}));
 }
 
-TEST_F(TnsSearchTest, AServerThatIgnoresThePageIsAskedNoFurther) {
-    total = 9;
-    ignorePage = true;
-    const TnsFetch r =
-        fetchTnsSearch(curl, http.url("/search?&format=csv"), marker, kTnsFile, 100, 3);
-    EXPECT_TRUE(r.outcome.made());
-    EXPECT_EQ(pagesAsked.size(), 2u);
-    EXPECT_EQ(storedNames(), (std::vector<std::string>{"SN 0", "SN 1", "SN 2"}));
+TEST_F(TnsSearchTest, PagingStopsOnAPageAlreadySeenAndAtTheListsSize) {
+    struct Case {
+        const char* name;
+        bool ignore;
+        int cycle;
+        std::size_t padding;
+        std::size_t maxBytes;
+        bool made;
+        std::size_t pages, rows;
+    };
+    const std::vector<Case> cases = {
+        {"the page number ignored", true, 0, 0, kAnswerSizeLimit, true, 2, 3},
+        {"pages served round", false, 3, 0, kAnswerSizeLimit, true, 4, 9},
+        {"an endless search beyond the list's size", false, 0, 400, 12000, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(kTnsFile, "\"ID\",\"Name\"\n\"1\",\"SN old\"\n");
+        total = 1000000;
+        ignorePage = c.ignore;
+        cycle = c.cycle;
+        padding = std::string(c.padding, 'x');
+        pagesAsked.clear();
+        const TnsFetch r = fetchTnsSearch(curl, http.url("/search?&format=csv"), marker, kTnsFile,
+                                          100000, 3, c.maxBytes);
+        EXPECT_EQ(r.outcome.made(), c.made);
+        if (c.made) {
+            EXPECT_EQ(pagesAsked.size(), c.pages);
+            EXPECT_EQ(storedNames().size(), c.rows);
+        } else {
+            EXPECT_EQ(r.outcome.why, TransferOutcome::Why::TooLarge);
+            EXPECT_EQ(dir.read(kTnsFile), "\"ID\",\"Name\"\n\"1\",\"SN old\"\n");
+        }
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{kTnsFile});
+    }
+}
+
+TEST_F(TnsSearchTest, TwoInstancesFetchingAtOnceEachStoreTheWholeList) {
+    total = 8;
+    constexpr int kFetches = 15;
+    auto instance = [this] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int bad = 0;
+            for (int i = 0; i < kFetches; ++i) {
+                const TnsFetch r =
+                    fetchTnsSearch(curl, http.url("/search?&format=csv"), marker, kTnsFile, 100, 3);
+                if (!r.outcome.made() || r.rows != 8 || r.pages != 3) ++bad;
+            }
+            ::_exit(bad);
+        }
+        return pid;
+    };
+    const pid_t a = instance(), b = instance();
+    int sa = 0, sb = 0;
+    ::waitpid(a, &sa, 0);
+    ::waitpid(b, &sb, 0);
+    EXPECT_TRUE(WIFEXITED(sa) && WIFEXITED(sb));
+    EXPECT_EQ(WEXITSTATUS(sa) + WEXITSTATUS(sb), 0) << "fetches failed or cut of " << 2 * kFetches;
+    EXPECT_EQ(storedNames().size(), 8u);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{kTnsFile});
 }
 
 TEST_F(TnsSearchTest, RefusalsAndServicePagesKeepTheStoredList) {
@@ -241,7 +311,7 @@ TEST_F(TnsSearchTest, RefusalsAndServicePagesKeepTheStoredList) {
             EXPECT_EQ(r.outcome.retryAfter, c.retryAfter);
         }
         EXPECT_EQ(dir.read(kTnsFile), "\"ID\",\"Name\"\n\"1\",\"SN old\"\n");
-        EXPECT_FALSE(dir.exists(std::string(kTnsFile) + ".page"));
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{kTnsFile});
     }
 }
 

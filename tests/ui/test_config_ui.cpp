@@ -430,7 +430,11 @@ TEST_F(ConfigUi, AboutBoxShowsTheVersionLineAndLicence) {
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(about.isModal());
     EXPECT_EQ(about.ui()->Label1->text().toStdString(), kVersionLine);
-    EXPECT_NE(about.ui()->Memo1->toPlainText().indexOf("garantie"), -1);
+    // The GPL's notice: version 3 or any later one, and no warranty.
+    const QString notice = about.ui()->Memo1->toPlainText();
+    EXPECT_NE(notice.indexOf("GNU General Public License"), -1);
+    EXPECT_NE(notice.indexOf("toute version ultérieure"), -1);
+    EXPECT_NE(notice.indexOf("SANS AUCUNE GARANTIE"), -1);
 }
 
 TEST_F(ConfigUi, WindowsFirstOpenedAfterChoosingEnglishStayInTheStartLanguage) {
@@ -505,13 +509,18 @@ TEST_F(TransferUi, ShowsItsWholeTextInBothLanguages) {
         const char* address;
         const char* file;
         const char* bytes;
+        TransferKind kind;
+        const char* limit;  // the kind's overall time limit
     };
     const Case cases[] = {
-        {"FR", "Adresse : ", "Fichier : ", "48213 / 120000 octets reçus"},
-        {"EN", "Address : ", "File : ", "48213 / 120000 bytes received"},
+        {"FR", "Adresse : ", "Fichier : ", "48213 / 120000 octets reçus", TransferKind::Catalogue,
+         "Durée maximale : 30 min"},
+        {"EN", "Address : ", "File : ", "48213 / 120000 bytes received", TransferKind::Picture,
+         "Time limit: 10 min"},
     };
     for (const Case& c : cases) {
         settings.Langage = c.langage;
+        ScopedTransferLimits kind(dl, forKind(dl.limits(), c.kind));
         window.started(address, "variable.json");
         window.progress(48213, 120000);
         ASSERT_TRUE(window.isVisible()) << c.langage;
@@ -521,13 +530,15 @@ TEST_F(TransferUi, ShowsItsWholeTextInBothLanguages) {
         EXPECT_EQ(ui.LabelTargetCaption->text().toStdString(), c.file);
         EXPECT_EQ(ui.LabelTarget->text().toStdString(), "variable.json");
         EXPECT_EQ(ui.LabelBytes->text().toStdString(), c.bytes);
+        EXPECT_EQ(ui.LabelTimeLimit->text().toStdString(), c.limit);
         EXPECT_EQ(ui.LabelAddress->toolTip().toStdString(), address);
         const QString shown = ui.LabelAddress->text();
         EXPECT_TRUE(shown.startsWith("https://app.aavso.org/") && shown.endsWith("type=chart") &&
                     shown.contains(QChar(0x2026)))
             << shown.toStdString();
-        for (QLabel* label : {ui.LabelService, ui.LabelAddressCaption, ui.LabelAddress,
-                              ui.LabelTargetCaption, ui.LabelTarget, ui.LabelBytes}) {
+        for (QLabel* label :
+             {ui.LabelService, ui.LabelAddressCaption, ui.LabelAddress, ui.LabelTargetCaption,
+              ui.LabelTarget, ui.LabelBytes, ui.LabelTimeLimit}) {
             const QString name = label->objectName();
             const QFontMetrics metrics = label->fontMetrics();
             EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())

@@ -224,13 +224,13 @@ TEST(WorkingDirectory, SaveFailuresGiveTheFileAndTheReason) {
     };
     const Case cases[] = {
         {"FR", false,
-         "Impossible de sauver la configuration.\nImpossible d'écrire le fichier \"{}\" : "
-         "permission refusée."},
+         "Impossible de sauver la configuration.\nImpossible d'écrire le fichier {} : fichier en "
+         "lecture seule."},
         {"EN", false,
-         "Unable to save the configuration.\nCannot write the file \"{}\": permission denied."},
+         "Unable to save the configuration.\nUnable to write the file {}: the file is read-only."},
         {"FR", true,
-         "Impossible de sauver la configuration.\nImpossible d'écrire le fichier \"{}\" : ce "
-         "n'est pas un fichier ordinaire."},
+         "Impossible de sauver la configuration.\nImpossible d'écrire le fichier {} : ce n'est "
+         "pas un fichier ordinaire."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.langage) + (c.directory ? " directory" : " read-only"));
@@ -266,11 +266,10 @@ TEST(WorkingDirectory, ADirectoryThatTakesNoFileIsSaidAtStart) {
     env.start();
     const std::string expected =
         "Le répertoire de travail " + gone.string() +
-        " (deleted) n'accepte pas de nouveau fichier (le fichier ou son répertoire n'existe pas) : "
-        "la "
-        "configuration, les rapports, les éléments mis à jour et les fichiers récupérés ne "
-        "pourront pas y être enregistrés. Lancez Taliven dans un répertoire où vous pouvez "
-        "écrire (taliven --dir RÉPERTOIRE).";
+        " (deleted) n'accepte pas de nouveau fichier (dossier introuvable) : la configuration, "
+        "les rapports, les éléments mis à jour et les fichiers récupérés ne pourront pas y être "
+        "enregistrés. Lancez Taliven dans un répertoire où vous pouvez écrire (taliven --dir "
+        "RÉPERTOIRE).";
     bool said = false;
     for (const QString& m : env.prompts().messages) said |= m.toStdString() == expected;
     EXPECT_TRUE(said);
@@ -317,8 +316,8 @@ TEST(SavedElements, NothingMadeForNothingAndAWarningOnlyForUpdatedElements) {
         ASSERT_EQ(env.prompts().messages.size(), static_cast<std::size_t>(c.warnings));
         if (c.warnings)
             EXPECT_EQ(env.prompts().messages[0].toStdString(),
-                      "Impossible d'écrire le fichier \"" + abs(env, "GEOS_RRLyr.data") +
-                          "\" : permission refusée. Les éléments mis à jour ne sont pas "
+                      "Impossible d'écrire le fichier " + abs(env, "GEOS_RRLyr.data") +
+                          " : fichier en lecture seule. Les éléments mis à jour ne sont pas "
                           "sauvegardés.");
     }
 }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -596,4 +597,93 @@ TEST(ReportSheet, AavsoObserverCodeAndMessagesInEnglish) {
               "#TYPE=Extended\r\n#OBSCODE=ABC\r\n#SOFTWARE=Taliven 1.6.1\r\n#DELIM=comma\r\n"
               "#DATE=JD\r\n#OBSTYPE=CCD\r\n"
               "RR Lyr,2455198.39635,18.88,na,V,NO,STD,na,na,na,na,na,na,na,na\r\n");
+}
+
+// Report files other programs wrote, through the AAVSO block: an observing log's export (a
+// byte-order mark, semicolons, no #OBSTYPE) keeps its delimiter and takes a note with a comma; the
+// status line says what was added; the same line twice is asked about; a file whose column names
+// lack their "#" is refused with why; a new file takes the delimiter chosen; the Extended fields
+// TRANSFORMED and MTYPE come from the sheet; an impossible civil date is refused in every line.
+TEST(ReportSheet, AavsoReportFilesOfOtherPrograms) {
+    UiEnv env;
+    env.start();
+    ReportSheet s(env);
+    AavsoBlock a{env};
+    typeInto(s.name, "R Leo");
+    typeInto(a.observer, "XYZ");
+    s.radio("RadioGroup1_Item0");
+    typeInto(s.magnitude, "7.20");
+    typeInto(a.notes, "haze, moon");
+    const std::string log =
+        "\xEF\xBB\xBF#type=visual\r\n#obscode=xyz\r\n#software=ObsLog 3.2\r\n#delim=;\r\n"
+        "#date=jd\r\n#NAME;DATE;MAG;COMMENTCODE;COMP1;COMP2;CHART;NOTES\r\n"
+        "R LEO;2455197.3;7.1;na;68;72;X28224JBK;na\r\n";
+    env.dir().write("log.txt", log);
+    env.state().settings.RapportAAVSOFichier = "log.txt";
+    const std::string line = "R Leo;2455198.39635;7.20;na;na;na;na;haze, moon";
+    a.build->click();
+    EXPECT_EQ(a.shown(), line);
+    a.add->click();
+    EXPECT_EQ(env.dir().read("log.txt"), log + line + "\r\n");
+    EXPECT_EQ(env.main().statusText().toStdString(),
+              "Mesure ajoutée au rapport AAVSO : " + (env.dir().path() / "log.txt").string() + ".");
+    env.prompts().answers = {Answer::No, Answer::Yes};
+    a.add->click();  // No: the file stays
+    EXPECT_EQ(env.dir().read("log.txt"), log + line + "\r\n");
+    a.add->click();  // Yes: added again
+    EXPECT_EQ(env.dir().read("log.txt"), log + line + "\r\n" + line + "\r\n");
+    ASSERT_EQ(env.prompts().questions.size(), 2u);
+    EXPECT_EQ(env.prompts().questions[0].toStdString(),
+              "La dernière ligne du fichier log.txt est déjà cette mesure :\n" + line +
+                  "\nL'ajouter une seconde fois ?");
+    EXPECT_TRUE(env.prompts().messages.empty());
+
+    const std::string bare =
+        "#TYPE=Visual\r\n#OBSCODE=XYZ\r\n#DELIM=,\r\n#DATE=JD\r\n"
+        "NAME,DATE,MAG,COMMENTCODE,COMP1,COMP2,CHART,NOTES\r\n";
+    env.dir().write("bare.txt", bare);
+    env.state().settings.RapportAAVSOFichier = "bare.txt";
+    typeInto(a.notes, "");
+    a.add->click();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0].toStdString(),
+              "La ligne 5 du fichier bare.txt nomme les colonnes sans « # » devant : l'AAVSO "
+              "refuse un tel fichier. Ajoutez « # » au début de cette ligne ; la mesure n'y est "
+              "pas ajoutée.");
+    EXPECT_EQ(env.dir().read("bare.txt"), bare);
+
+    // A new file with the bar as its delimiter; a CCD observation, transformed, differential.
+    env.state().settings.RapportAAVSOFichier = "new.txt";
+    auto* delimiters = env.find<QComboBox>("ComboDelimAAVSO");
+    ASSERT_EQ(delimiters->count(), 5);
+    EXPECT_EQ(delimiters->currentText().toStdString(), "comma");
+    delimiters->setCurrentIndex(delimiters->findText("|"));
+    s.radio("RadioGroup1_Item1");
+    auto* transformed = env.find<QCheckBox>("CheckBoxTransformed");
+    auto* mtype = env.find<QComboBox>("ComboMTYPE");
+    EXPECT_TRUE(transformed->isEnabled());
+    transformed->click();
+    mtype->setCurrentIndex(mtype->findText("DIF"));
+    a.add->click();
+    EXPECT_EQ(env.dir().read("new.txt"),
+              "#TYPE=Extended\r\n#OBSCODE=XYZ\r\n#SOFTWARE=Taliven 1.6.1\r\n#DELIM=|\r\n"
+              "#DATE=JD\r\n#OBSTYPE=CCD\r\n"
+              "R Leo|2455198.39635|7.20|na|V|YES|DIF|na|na|na|na|na|na|na|na\r\n");
+    s.radio("RadioGroup1_Item0");
+    EXPECT_FALSE(transformed->isEnabled());
+    EXPECT_FALSE(mtype->isEnabled());
+
+    // 30 February 2010 is no date: refused in the three lines.
+    env.prompts().messages.clear();
+    env.find<QSpinBox>("SpinEdit4")->setValue(2);
+    env.find<QSpinBox>("SpinEdit5")->setValue(30);
+    typeInto(s.observer, "XYZ");
+    typeInto(s.vsnetObserver, "XYZ");
+    s.buildAfoev->click();
+    s.buildVsnet->click();
+    a.add->click();
+    const std::vector<QString> refused(3, QString::fromUtf8("Date civile impossible"));
+    EXPECT_EQ(env.prompts().messages, refused);
+    EXPECT_EQ(s.afoevLine->text().toStdString(), "");
+    EXPECT_EQ(s.vsnetLine->text().toStdString(), "");
 }

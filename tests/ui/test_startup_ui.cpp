@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,7 +31,6 @@
 #include "harness.h"
 #include "support/servers.h"
 #include "ui/catalogue_progress_window.h"
-#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/transfer_window.h"
 #include "ui_transfer_window.h"
@@ -432,8 +430,8 @@ TEST(StartUp, SaveFailureIsReportedAndTheOldFileStays) {
     env.main().saveSettings();
     ASSERT_FALSE(env.prompts().messages.empty());
     EXPECT_EQ(env.prompts().messages.back().toStdString(),
-              "Impossible de sauver la configuration.\nImpossible d'écrire le fichier \"" +
-                  (env.dir().path() / "taliven.ini").string() + "\" : permission refusée.");
+              "Impossible de sauver la configuration.\nImpossible d'écrire le fichier " +
+                  (env.dir().path() / "taliven.ini").string() + " : fichier en lecture seule.");
     EXPECT_EQ(env.dir().read("taliven.ini"), before);
 }
 
@@ -483,35 +481,4 @@ TEST(CatalogueProgress, RepaintsAtMostThirtyTimesASecondAndShowsTheFullBar) {
     QTest::qWait(40);
     later.setProgress(20);
     EXPECT_EQ(laterBar->value(), 20);
-}
-
-// --dir names the working directory; a missing one is created with its parents, relative to the
-// directory the program was started in.
-TEST(CommandLine, DirectoryOptionEntersTheDirectoryCreatedWhenMissing) {
-    test::TempWorkDir dir;
-    dir.write("plain-file", "x");
-    const QString start = QDir::currentPath();
-    struct Case {
-        const char* name;
-        QStringList arguments;
-        const char* directory;  // as read
-        bool enters;
-    };
-    const Case cases[] = {
-        {"no option", {"taliven"}, "", false},
-        {"new nested directory", {"taliven", "--dir", "obs/2026"}, "obs/2026", true},
-        {"existing directory, = form", {"taliven", "--dir=obs"}, "obs", true},
-        {"a file is no directory", {"taliven", "--dir", "plain-file"}, "plain-file", false},
-    };
-    for (const Case& c : cases) {
-        QDir::setCurrent(start);
-        const CommandLine line = readCommandLine(c.arguments);
-        EXPECT_EQ(line.directory.toStdString(), c.directory) << c.name;
-        if (line.directory.isEmpty()) continue;
-        const QString problem = enterWorkingDirectory(line.directory);
-        EXPECT_EQ(problem.isEmpty(), c.enters) << c.name;
-        EXPECT_EQ(QDir::currentPath(),
-                  c.enters ? QDir(start).absoluteFilePath(line.directory) : start)
-            << c.name;
-    }
 }

@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalogue/compact_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "catalogue/parallel.h"
+
+namespace taliven {
+
+std::uint32_t TextTable::id(std::string_view text) {
+    if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
+    const auto n = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(text);
+    ids_.emplace(texts_.back(), n);
+    return n;
+}
+
+void TextTable::index() {
+    ids_.clear();
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        ids_.emplace(texts_[i], static_cast<std::uint32_t>(i));
+}
+
+void TextTable::clear() {
+    texts_.clear();
+    ids_.clear();
+    id("");
+}
+
+std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
+                            unsigned threads) {
+    if (threads <= 1 || n < 65536) {
+        std::sort(keys, keys + n);
+        return keys;
+    }
+    // Splitters from an evenly spread sample.
+    std::vector<std::uint64_t> sample;
+    const std::size_t step = std::max<std::size_t>(1, n / 4096);
+    for (std::size_t i = step / 2; i < n; i += step) sample.push_back(keys[i]);
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::uint64_t> splitters;
+    for (unsigned b = 1; b < threads; ++b) splitters.push_back(sample[sample.size() * b / threads]);
+    const auto bucketOf = [&](std::uint64_t k) {
+        return static_cast<unsigned>(std::upper_bound(splitters.begin(), splitters.end(), k) -
+                                     splitters.begin());
+    };
+    // counts[t * threads + b]: keys of part t in bucket b.
+    std::vector<std::size_t> counts(static_cast<std::size_t>(threads) * threads, 0);
+    std::vector<std::size_t> bucketStart(threads + 1, 0);
+    runParts(threads, [&](unsigned t) {
+        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+            ++counts[t * threads + bucketOf(keys[i])];
+    });
+    std::vector<std::size_t> offsets(counts.size());
+    std::size_t at = 0;
+    for (unsigned b = 0; b < threads; ++b) {
+        bucketStart[b] = at;
+        for (unsigned t = 0; t < threads; ++t) {
+            offsets[t * threads + b] = at;
+            at += counts[t * threads + b];
+        }
+    }
+    bucketStart[threads] = n;
+    runParts(threads, [&](unsigned t) {
+        std::size_t* off = &offsets[t * threads];
+        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+            scratch[off[bucketOf(keys[i])]++] = keys[i];
+    });
+    runParts(threads, [&](unsigned b) {
+        std::sort(scratch + bucketStart[b], scratch + bucketStart[b + 1]);
+    });
+    return scratch;
+}
+
+namespace {
+
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Calls emit(c) for each byte of the name's search key.
+template <class Emit>
+void eachKeyByte(std::string_view name, Emit&& emit) {
+    std::size_t i = 0, n = name.size();
+    while (i < n && static_cast<unsigned char>(name[i]) <= ' ') ++i;
+    while (n > i && static_cast<unsigned char>(name[n - 1]) <= ' ') --n;
+    if (i == n) return;
+    // The GCVS writes V0398 where others write V398: the zeros after a leading V go.
+    if (name[i] == 'V' || name[i] == 'v') {
+        emit('V');
+        ++i;
+        while (i + 1 < n && name[i] == '0' && isDigit(name[i + 1])) ++i;
+    }
+    bool blank = false;
+    for (; i < n; ++i) {
+        char c = name[i];
+        if (static_cast<unsigned char>(c) <= ' ') {
+            blank = true;
+            continue;
+        }
+        if (blank) emit(' ');
+        blank = false;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        emit(c);
+    }
+}
+
+}  // namespace
+
+std::string CompactStore::nameKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size());
+    eachKeyByte(name, [&](char c) { key.push_back(c); });
+    return key;
+}
+
+namespace {
+
+// A hash of a key's bytes, eight at a time.
+std::uint32_t hashKey(const char* p, std::size_t n) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
+    }
+    std::uint64_t w = 0;
+    if (n > 0) std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x94d049bb133111ebull;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
+}
+
+}  // namespace
+
+std::uint32_t CompactStore::nameHash(std::string_view name) {
+    char buffer[64];
+    if (name.size() <= sizeof buffer) {
+        std::size_t n = 0;
+        eachKeyByte(name, [&](char c) { buffer[n++] = c; });
+        return hashKey(buffer, n);
+    }
+    const std::string key = nameKey(name);
+    return hashKey(key.data(), key.size());
+}
+
+std::vector<std::uint32_t> CompactStore::findName(std::string_view name) const {
+    std::vector<std::uint32_t> found;
+    const std::uint64_t h = nameHash(name);
+    const std::string key = nameKey(name);
+    if (key.empty()) return found;
+    for (auto it = std::lower_bound(nameIndex_.begin(), nameIndex_.end(), h << 32);
+         it != nameIndex_.end() && (*it >> 32) == h; ++it) {
+        const auto star = static_cast<std::uint32_t>(*it);
+        if (nameKey(this->name(star)) == key) found.push_back(star);
+    }
+    return found;
+}
+
+namespace {
+
+constexpr double kRadians = std::numbers::pi / 180.0;
+constexpr std::int64_t kFullCircle = 36000000;  // 360 degrees in kPositionUnit
+constexpr std::int64_t kZoneHeight = 10000;     // 0.1 degree
+constexpr int kRaBits = 26;                     // kFullCircle < 2^26
+constexpr int kStarBits = 64 - 11 - kRaBits;    // 27: up to 134 million stars
+
+int zoneOf(std::int64_t dec, int zones) {
+    return static_cast<int>(std::clamp<std::int64_t>((dec + 9000000) / kZoneHeight, 0, zones - 1));
+}
+
+double separation(double ra1, double dec1, double ra2, double dec2) {
+    const double sd = std::sin((dec2 - dec1) * kRadians / 2);
+    const double sa = std::sin((ra2 - ra1) * kRadians / 2);
+    const double h = sd * sd + std::cos(dec1 * kRadians) * std::cos(dec2 * kRadians) * sa * sa;
+    return 2 * std::asin(std::sqrt(std::min(1.0, h))) / kRadians;
+}
+
+}  // namespace
+
+void CompactStore::buildIndexes(unsigned threads) {
+    threads = threadsFor(threads);
+    const std::size_t n = size();
+    StoreColumn<std::uint64_t> keys(n), scratch(n);
+    runParts(threads, [&](unsigned t) {
+        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+            keys[i] = static_cast<std::uint64_t>(nameHash(name(i))) << 32 | i;
+    });
+    if (parallelSort(keys.data(), scratch.data(), n, threads) != keys.data()) keys.swap(scratch);
+    nameIndex_.swap(keys);
+
+    zoneStart_.assign(kZones + 1, 0);
+    zoneOrder_.resize(n);
+    if (n >> kStarBits) {
+        // More stars than the packed keys hold: sorted by comparing.
+        for (std::size_t i = 0; i < n; ++i) zoneOrder_[i] = static_cast<std::uint32_t>(i);
+        std::sort(zoneOrder_.begin(), zoneOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int za = zoneOf(dec[a], kZones), zb = zoneOf(dec[b], kZones);
+            return za != zb ? za < zb : ra[a] != ra[b] ? ra[a] < ra[b] : a < b;
+        });
+        for (std::size_t i = 0; i < n; ++i)
+            ++zoneStart_[static_cast<std::size_t>(zoneOf(dec[zoneOrder_[i]], kZones)) + 1];
+    } else {
+        keys.resize(n);
+        runParts(threads, [&](unsigned t) {
+            for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i) {
+                const auto zone = static_cast<std::uint64_t>(zoneOf(dec[i], kZones));
+                const auto r =
+                    static_cast<std::uint64_t>(std::clamp<std::int64_t>(ra[i], 0, kFullCircle - 1));
+                keys[i] = (zone << kRaBits | r) << kStarBits | i;
+            }
+        });
+        const std::uint64_t* sorted = parallelSort(keys.data(), scratch.data(), n, threads);
+        constexpr std::uint64_t starMask = (std::uint64_t{1} << kStarBits) - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            zoneOrder_[i] = static_cast<std::uint32_t>(sorted[i] & starMask);
+            ++zoneStart_[(sorted[i] >> (kRaBits + kStarBits)) + 1];
+        }
+    }
+    for (int z = 0; z < kZones; ++z) zoneStart_[z + 1] += zoneStart_[z];
+}
+
+std::vector<CompactStore::Near> CompactStore::within(SkyPosition center, double radius) const {
+    std::vector<Near> found;
+    if (!(radius >= 0) || zoneStart_.empty() || !std::isfinite(center.ra) ||
+        !(center.dec >= -90 && center.dec <= 90))
+        return found;
+    radius = std::min(radius, 180.0);
+    const double lowDec = center.dec - radius, highDec = center.dec + radius;
+    // The widest reach in right ascension of the circle, or the whole circle round a pole.
+    double reach = 180.0;
+    if (highDec < 90 && lowDec > -90) {
+        const double s = std::sin(radius * kRadians) / std::cos(center.dec * kRadians);
+        if (s < 1) reach = std::asin(s) / kRadians;
+    }
+    const auto units = [](double deg) {
+        return static_cast<std::int64_t>(std::floor(deg / kPositionUnit));
+    };
+    // Right ascension ranges [a, b] in kPositionUnit, within 0..kFullCircle-1.
+    std::int64_t ranges[2][2];
+    int rangeCount = 0;
+    if (reach >= 180.0) {
+        ranges[rangeCount][0] = 0, ranges[rangeCount++][1] = kFullCircle - 1;
+    } else {
+        std::int64_t a = units(center.ra - reach) - 1, b = units(center.ra + reach) + 1;
+        a = ((a % kFullCircle) + kFullCircle) % kFullCircle;
+        b = ((b % kFullCircle) + kFullCircle) % kFullCircle;
+        if (a <= b) {
+            ranges[rangeCount][0] = a, ranges[rangeCount++][1] = b;
+        } else {
+            ranges[rangeCount][0] = a, ranges[rangeCount++][1] = kFullCircle - 1;
+            ranges[rangeCount][0] = 0, ranges[rangeCount++][1] = b;
+        }
+    }
+    const int z0 = zoneOf(units(lowDec) - 1, kZones), z1 = zoneOf(units(highDec) + 1, kZones);
+    for (int z = z0; z <= z1; ++z) {
+        const auto first = zoneOrder_.begin() + zoneStart_[static_cast<std::size_t>(z)];
+        const auto last = zoneOrder_.begin() + zoneStart_[static_cast<std::size_t>(z) + 1];
+        for (int r = 0; r < rangeCount; ++r) {
+            auto it = std::lower_bound(first, last, ranges[r][0],
+                                       [&](std::uint32_t s, std::int64_t v) { return ra[s] < v; });
+            for (; it != last && ra[*it] <= ranges[r][1]; ++it) {
+                const SkyPosition p = position(*it);
+                const double d = separation(center.ra, center.dec, p.ra, p.dec);
+                if (d <= radius) found.push_back({*it, d});
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Near& a, const Near& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.star < b.star;
+    });
+    return found;
+}
+
+std::size_t CompactStore::bytes() const {
+    const auto of = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return of(oid) + of(ra) + of(dec) + of(max) + of(min) + of(marks) + of(maxBand) + of(minBand) +
+           of(typeId) + of(epoch) + of(period) + of(periodNote) + of(constellation) +
+           of(nameStart) + names.capacity() + of(nameIndex_) + of(zoneOrder_) + of(zoneStart_);
+}
+
+void CompactStore::clear() {
+    *this = CompactStore();
+}
+
+}  // namespace taliven

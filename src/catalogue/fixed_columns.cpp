@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalogue/fixed_columns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "catalogue/astro.h"
+#include "catalogue/textutil.h"
+
+namespace taliven {
+
+namespace {
+
+using F = Field;
+using K = ColumnKind;
+
+// The 2013 edition as its reader takes it (the marks beside the values are not read there).
+constexpr Column kGcvs2013[] = {
+    {F::Constellation, 1, 2, K::Number},
+    {F::Component, 7, 7, K::Mark},
+    {F::Name, 9, 13, K::Text},
+    {F::NameComponent, 18, 18, K::Mark},
+    {F::RaHours, 21, 22, K::Number},
+    {F::RaMinutes, 23, 24, K::Number},
+    {F::RaSeconds, 25, 28, K::Number},
+    {F::DecSign, 29, 29, K::Mark},
+    {F::DecDegreesPart, 30, 31, K::Number},
+    {F::DecMinutes, 32, 33, K::Number},
+    {F::DecSeconds, 34, 35, K::Number},
+    {F::Type, 38, 47, K::Text},
+    {F::MaxLimit, 49, 49, K::Mark},
+    {F::Max, 50, 55, K::Number},
+    {F::MinAmplitude, 59, 59, K::Mark},
+    {F::MinLimit, 59, 59, K::Mark},
+    {F::Min, 60, 65, K::Number},
+    {F::Min2Amplitude, 72, 72, K::Mark},
+    {F::Min2Limit, 72, 72, K::Mark},
+    {F::Min2, 74, 79, K::Number},
+    {F::Epoch, 88, 98, K::Number},
+    {F::Year, 101, 104, K::Number},
+    {F::Period, 108, 123, K::Number},
+    {F::RiseOrEclipse, 128, 130, K::Number},
+    {F::SpectralType, 134, 150, K::Text},
+};
+
+// GCVS 5.1: the fields between the "|" separators; a minimum's limit and amplitude marks share
+// two columns.
+constexpr Column kGcvs51[] = {
+    {F::Constellation, 1, 2, K::Number},
+    {F::Component, 7, 7, K::Mark},
+    {F::Name, 9, 14, K::Text},
+    {F::NameComponent, 18, 18, K::Mark},
+    {F::RaHours, 21, 22, K::Number},
+    {F::RaMinutes, 23, 24, K::Number},
+    {F::RaSeconds, 25, 29, K::Number},
+    {F::DecSign, 31, 31, K::Mark},
+    {F::DecDegreesPart, 32, 33, K::Number},
+    {F::DecMinutes, 34, 35, K::Number},
+    {F::DecSeconds, 36, 39, K::Number},
+    {F::Type, 42, 51, K::Text},
+    {F::MaxLimit, 53, 53, K::Mark},
+    {F::Max, 54, 59, K::Number},
+    {F::MaxUncertain, 60, 60, K::Mark},
+    {F::MinAmplitude, 63, 64, K::Mark},
+    {F::MinLimit, 63, 64, K::Mark},
+    {F::Min, 65, 70, K::Number},
+    {F::MinUncertain, 71, 71, K::Mark},
+    {F::Min2Amplitude, 76, 77, K::Mark},
+    {F::Min2Limit, 76, 77, K::Mark},
+    {F::Min2, 78, 83, K::Number},
+    {F::MaxBand, 89, 90, K::Text},
+    {F::Epoch, 92, 102, K::Number},
+    {F::EpochUncertain, 103, 103, K::Mark},
+    {F::Year, 105, 108, K::Number},
+    {F::PeriodLimit, 111, 111, K::Mark},
+    {F::Period, 112, 127, K::Number},
+    {F::RiseOrEclipse, 132, 134, K::Number},
+    {F::SpectralType, 138, 154, K::Text},
+};
+
+// vsx.dat as the CDS describes it (catalogue B/vsx).
+constexpr Column kVsx[] = {
+    {F::Identifier, 1, 7, K::Number},       {F::Name, 9, 38, K::Text},
+    {F::Variability, 40, 40, K::Number},    {F::RaDegrees, 42, 50, K::Number},
+    {F::DecDegrees, 52, 60, K::Number},     {F::Type, 62, 91, K::Text},
+    {F::MaxLimit, 94, 94, K::Mark},         {F::Max, 95, 100, K::Number},
+    {F::MaxUncertain, 101, 101, K::Mark},   {F::MaxBand, 102, 107, K::Text},
+    {F::MinAmplitude, 109, 109, K::Mark},   {F::MinLimit, 110, 110, K::Mark},
+    {F::Min, 111, 116, K::Number},          {F::MinUncertain, 117, 117, K::Mark},
+    {F::MinBand, 118, 123, K::Text},        {F::Epoch, 125, 136, K::Number, kFullJulianDay},
+    {F::EpochUncertain, 137, 137, K::Mark}, {F::PeriodLimit, 139, 139, K::Mark},
+    {F::Period, 140, 155, K::Number},       {F::PeriodNote, 156, 158, K::Text},
+};
+
+}  // namespace
+
+ColumnTable gcvs2013Columns() {
+    return kGcvs2013;
+}
+ColumnTable gcvs51Columns() {
+    return kGcvs51;
+}
+ColumnTable vsxColumns() {
+    return kVsx;
+}
+
+namespace {
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A field's columns without the blanks around them; wide text fields are mostly blank on the
+// right, which goes eight columns at a time.
+inline std::string_view trimmed(std::string_view s) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    while (e - b >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, e - 8, 8);
+        if (w != 0x2020202020202020ull) break;
+        e -= 8;
+    }
+    while (e > b && isBlank(static_cast<unsigned char>(e[-1]))) --e;
+    while (b < e && isBlank(static_cast<unsigned char>(*b))) ++b;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+// The common form of a trimmed number, [sign] up to 15 digits with at most one ".", read here:
+// the integer mantissa and the power of ten are exact, so one division gives the correctly
+// rounded value, as the general reader does. Anything else goes to the general reader.
+inline bool number(std::string_view t, double& out) {
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* const start = p;
+    const char* dot = nullptr;
+    std::uint64_t mant = 0;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d <= 9)
+            mant = mant * 10 + d;
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
+            break;
+    }
+    const long digits = (p - start) - (dot ? 1 : 0);
+    if (p != e || digits == 0 || digits > 15) {
+        const auto v = tryReadNumber(t);
+        if (v) out = *v;
+        return v.has_value();
+    }
+    double v = static_cast<double>(mant);
+    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
+    out = neg ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+struct Label {
+    const char* label;
+    Field field;
+};
+constexpr Label kVsxLabels[] = {
+    {"OID", F::Identifier},
+    {"Name", F::Name},
+    {"V", F::Variability},
+    {"RAdeg", F::RaDegrees},
+    {"DEdeg", F::DecDegrees},
+    {"Type", F::Type},
+    {"l_max", F::MaxLimit},
+    {"max", F::Max},
+    {"u_max", F::MaxUncertain},
+    {"n_max", F::MaxBand},
+    {"f_min", F::MinAmplitude},
+    {"l_min", F::MinLimit},
+    {"min", F::Min},
+    {"u_min", F::MinUncertain},
+    {"n_min", F::MinBand},
+    {"Epoch", F::Epoch},
+    {"u_Epoch", F::EpochUncertain},
+    {"l_Period", F::PeriodLimit},
+    {"Period", F::Period},
+    {"u_Period", F::PeriodNote},
+};
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(static_cast<unsigned char>(line[i]))) ++i;
+        const std::size_t b = i;
+        while (i < line.size() && !isBlank(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > b) out.push_back(line.substr(b, i - b));
+    }
+    return out;
+}
+
+bool isRule(std::string_view line) {
+    const std::string_view t = trimView(line);
+    return t.size() >= 10 && t.find_first_not_of('-') == std::string_view::npos;
+}
+
+}  // namespace
+
+ReadMeColumns columnsFromReadMe(std::string_view readme, std::string_view file) {
+    ReadMeColumns out;
+    const std::vector<std::string> lines = splitLines(readme);
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        const std::string_view l = lines[i];
+        if (!l.starts_with("Byte-by-byte Description of file")) continue;
+        const auto colon = l.find(':');
+        if (colon == std::string_view::npos) continue;
+        bool named = false;
+        for (std::string_view w : words(l.substr(colon + 1)))
+            named = named || w == file || (w.ends_with(',') && w.substr(0, w.size() - 1) == file);
+        if (named) break;
+    }
+    if (i == lines.size()) {
+        out.error = "no description of " + std::string(file);
+        return out;
+    }
+    // A rule, the column titles, a rule, then one row a field up to the closing rule; a row
+    // goes on in lines of its explanation that begin with blanks and no column number.
+    int rules = 0;
+    for (++i; i < lines.size() && rules < 3; ++i) {
+        const std::string_view l = lines[i];
+        if (isRule(l)) {
+            ++rules;
+            continue;
+        }
+        if (rules != 2) continue;
+        // "  1-  7  I7 ..." or "     40  I1 ...": the columns, maybe with blanks after "-".
+        std::string row(l);
+        for (std::size_t dash; (dash = row.find("- ")) != std::string::npos && dash < 12;)
+            row.erase(dash + 1, 1);
+        const std::vector<std::string_view> w = words(row);
+        if (w.size() < 4) continue;
+        const auto dash = w[0].find('-');
+        const auto first = tryReadInt(w[0].substr(0, dash));
+        const auto last =
+            dash == std::string_view::npos ? first : tryReadInt(w[0].substr(dash + 1));
+        if (!first || !last || *first < 1 || *last < *first || *last > 65535) continue;
+        const std::string_view format = w[1], label = w[3];
+        for (const Label& known : kVsxLabels) {
+            if (label != known.label) continue;
+            Column c{known.field, static_cast<std::uint16_t>(*first),
+                     static_cast<std::uint16_t>(*last), ColumnKind::Text};
+            // Flags: l_ limits, u_ uncertainties, f_ the amplitude mark (the period's u_ is a
+            // note of up to three characters, kept as a text).
+            const bool flag = label.size() > 2 && label[1] == '_' &&
+                              (label[0] == 'l' || label[0] == 'u' || label[0] == 'f');
+            if (flag && label != "u_Period")
+                c.kind = ColumnKind::Mark;
+            else if (format.starts_with("I") || format.starts_with("F") || format.starts_with("E"))
+                c.kind = ColumnKind::Number;
+            // The VSX's epochs are full Julian days unless the explanation says otherwise.
+            if (c.field == F::Epoch && l.find("2400000") == std::string_view::npos)
+                c.flags = kFullJulianDay;
+            out.columns.push_back(c);
+        }
+    }
+    bool name = false, ra = false, dec = false;
+    for (const Column& c : out.columns) {
+        name = name || c.field == F::Name;
+        ra = ra || c.field == F::RaDegrees;
+        dec = dec || c.field == F::DecDegrees;
+    }
+    if (!name || !ra || !dec) {
+        out.columns.clear();
+        out.error = "the description of " + std::string(file) + " lacks a name or a position";
+    }
+    return out;
+}
+
+void readLine(ColumnTable table, std::string_view line, LineFields& out) {
+    out.state.fill(LineFields::State::Absent);
+    const std::size_t size = line.size();
+    for (const Column& c : table) {
+        const auto f = static_cast<std::size_t>(c.field);
+        const std::size_t first = c.first - 1u;
+        const std::string_view raw =
+            first < size ? line.substr(first, c.last - first) : std::string_view();
+        out.flags[f] = c.flags;
+        out.value[f] = 0;
+        if (c.kind == ColumnKind::Mark) {
+            out.text[f] = raw;
+            out.state[f] =
+                trimmed(raw).empty() ? LineFields::State::Blank : LineFields::State::Given;
+            continue;
+        }
+        const std::string_view t = trimmed(raw);
+        out.text[f] = t;
+        if (t.empty())
+            out.state[f] = LineFields::State::Blank;
+        else if (c.kind == ColumnKind::Text)
+            out.state[f] = LineFields::State::Given;
+        else
+            out.state[f] =
+                number(t, out.value[f]) ? LineFields::State::Given : LineFields::State::Unreadable;
+    }
+}
+
+variable gcvsRecord(const LineFields& f) {
+    variable v;
+    v.Constel = static_cast<std::int32_t>(std::clamp(f.number(F::Constellation), -1.0, 1000.0));
+    v.Name = f[F::Name];
+    v.Component = ' ';
+    for (Field c : {F::Component, F::NameComponent})
+        if (f[c].size() == 1 && f[c][0] >= 'A' && f[c][0] <= 'Z') {
+            v.Component = f[c][0];
+            break;
+        }
+    v.RAh = f.number(F::RaHours);
+    v.RAm = f.number(F::RaMinutes);
+    v.RAs = f.number(F::RaSeconds);
+    v.DecD = f.number(F::DecDegreesPart);
+    v.DecM = f.number(F::DecMinutes);
+    v.DecS = f.number(F::DecSeconds);
+    if (f.marked(F::DecSign, '-')) {
+        v.DecD = -v.DecD;  // 0 becomes a negative zero, keeping the sign
+        v.DecM = -v.DecM;
+        v.DecS = -v.DecS;
+    }
+    v.VarType = f[F::Type];
+    v.MagMax = f.number(F::Max);
+    v.MagMin = f.number(F::Min);
+    if (f.marked(F::MinAmplitude, '(')) v.MagMin += v.MagMax;
+    v.MagMin2 = f.number(F::Min2);
+    if (f.marked(F::Min2Amplitude, '(')) v.MagMin2 += v.MagMax;
+    v.MagGiven = static_cast<std::uint8_t>((f.given(F::Max) ? variable::kMaxGiven : 0) |
+                                           (f.given(F::Min) ? variable::kMinGiven : 0) |
+                                           (f.given(F::Min2) ? variable::kMin2Given : 0));
+    const auto limit = [&](Field mark, std::uint8_t fainter, std::uint8_t brighter) {
+        return f.marked(mark, '<') ? fainter : f.marked(mark, '>') ? brighter : std::uint8_t{0};
+    };
+    v.MagLimits = static_cast<std::uint8_t>(
+        limit(F::MaxLimit, variable::kMaxFainter, variable::kMaxBrighter) |
+        limit(F::MinLimit, variable::kMinFainter, variable::kMinBrighter) |
+        limit(F::Min2Limit, variable::kMin2Fainter, variable::kMin2Brighter));
+    v.Epoch = f.number(F::Epoch);
+    if (f.given(F::Epoch) && (f.flags[static_cast<std::size_t>(F::Epoch)] & kFullJulianDay))
+        v.Epoch -= 2400000.0;
+    v.Year = f.number(F::Year);
+    v.Period = f.number(F::Period);
+    v.RiseOrEclipse = f.number(F::RiseOrEclipse);
+    v.SpType = f[F::SpectralType];
+    v.RA = raToHours(v.RAh, v.RAm, v.RAs);
+    v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
+    return v;
+}
+
+}  // namespace taliven

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The GCVS layouts written as column tables read every line as the GCVS readers do.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "catalogue/fixed_columns.h"
+#include "catalogue/gcvs_reader.h"
+#include "catalogue/textutil.h"
+#include "support/tempdir.h"
+
+using namespace taliven;
+
+namespace {
+
+// Every field of the record, the numbers by their bits (a negative zero is not a zero).
+std::string fieldsOf(const variable& v) {
+    std::string s = std::to_string(v.Constel) + "|" + v.Name.str() + "|" + v.Component + "|" +
+                    v.VarType.str() + "|" + v.SpType.str() + "|" + std::to_string(v.MagGiven) +
+                    "|" + std::to_string(v.MagLimits);
+    for (double d : {v.RAh, v.RAm, v.RAs, v.DecD, v.DecM, v.DecS, v.RA, v.Dec, v.MagMax, v.MagMin,
+                     v.MagMin2, v.Epoch, v.Period, v.Year, v.RiseOrEclipse}) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        s += "|" + std::to_string(bits);
+    }
+    return s;
+}
+
+variable throughTable(ColumnTable table, std::string_view line) {
+    LineFields f;
+    readLine(table, line, f);
+    return gcvsRecord(f);
+}
+
+// The lines of a file after `header` lines that `accept` takes; the count of those compared.
+template <class Accept, class Parse>
+int compareLines(const std::string& text, int header, ColumnTable table, Accept accept,
+                 Parse parse) {
+    int compared = 0, line = 0;
+    for (const std::string& l : splitLines(text)) {
+        if (++line <= header || !accept(l)) continue;
+        EXPECT_EQ(fieldsOf(throughTable(table, l)), fieldsOf(parse(l))) << "line " << line;
+        ++compared;
+    }
+    return compared;
+}
+
+std::string fixture(const std::string& name) {
+    return readFile(test::sourcePath("tests/catalogue/data/" + name)).value();
+}
+
+bool anyLine(const std::string& l) {
+    return !trimView(l).empty();
+}
+
+}  // namespace
+
+TEST(ColumnTables, GcvsLayoutsReadAsTheirReaders) {
+    EXPECT_GT(
+        compareLines(fixture("gcvs2013-edges.dat"), 2, gcvs2013Columns(), anyLine, parseStarLine),
+        0);
+    for (const char* name : {"gcvs51-five-stars.txt", "gcvs51-edges.txt"})
+        EXPECT_GT(compareLines(
+                      fixture(name), 0, gcvs51Columns(),
+                      [](const std::string& l) { return isGcvs51StarLine(l); }, parseStarLine51),
+                  0)
+            << name;
+    const std::string sample = test::sharedData("gcvs5-sample.txt");
+    if (std::filesystem::exists(sample))
+        EXPECT_EQ(compareLines(
+                      readFile(sample).value(), 0, gcvs51Columns(),
+                      [](const std::string& l) { return isGcvs51StarLine(l); }, parseStarLine51),
+                  5);
+}
+
+TEST(ColumnTables, TheWholeCatalogueReadsAsItsReader) {
+    const std::string path = test::sharedData("gcvs2013.dat");
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "reference catalogue not present";
+    EXPECT_EQ(compareLines(readFile(path).value(), 2, gcvs2013Columns(), anyLine, parseStarLine),
+              47969);
+}

@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The VSX file read into the compact store: fields, flags, compression, and the searches.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/textutil.h"
+#include "catalogue/vsx_reader.h"
+#include "gcvs_line.h"
+#include "support/tempdir.h"
+
+using namespace taliven;
+
+namespace {
+
+std::string fixture() {
+    return readFile(test::sourcePath("tests/catalogue/data/vsx-lines.dat")).value();
+}
+
+// The whole text as one gzip member, or cut short by `cut` bytes.
+std::string gzipped(std::string_view text, std::size_t cut = 0) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out - cut);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string magnitude(std::int32_t m) {
+    if (m == kNoMagnitude) return "-";
+    const char* sign = m < 0 ? "-" : "";
+    const std::int32_t a = m < 0 ? -m : m;
+    return std::string(sign) + std::to_string(a / 1000) + "." + zeroPadded(a % 1000, 3);
+}
+
+std::string limit(StarMarks::Limit l) {
+    return l == StarMarks::Less        ? "<"
+           : l == StarMarks::Greater   ? ">"
+           : l == StarMarks::MeanCycle ? "("
+                                       : "";
+}
+
+std::string position(std::int32_t units) {
+    const char* sign = units < 0 ? "-" : "+";
+    const std::int32_t a = units < 0 ? -units : units;
+    return std::string(sign) + std::to_string(a / 100000) + "." + zeroPadded(a % 100000, 5);
+}
+
+// One star as a line of text, every field with its marks.
+std::string describe(const CompactStore& s, std::size_t i) {
+    std::string d = std::to_string(s.oid[i]) + " \"" + std::string(s.name(i)) + "\" v" +
+                    std::to_string(s.variability(i)) + " " + position(s.ra[i]) + " " +
+                    position(s.dec[i]) + " [" + std::string(s.type(i)) + "]";
+    d += " max " + limit(s.maxLimit(i)) + magnitude(s.max[i]) +
+         (s.has(i, StarMarks::kMaxUncertain) ? ":" : "") + " " +
+         std::string(s.bands.text(s.maxBand[i]));
+    d += " min " + std::string(s.has(i, StarMarks::kMinAmplitude) ? "(" : "") +
+         limit(s.minLimit(i)) + magnitude(s.min[i]) +
+         (s.has(i, StarMarks::kMinUncertain) ? ":" : "") + " " +
+         std::string(s.bands.text(s.minBand[i]));
+    d += " epoch " + (s.epoch[i] > 0 ? fixed(s.epoch[i], 0, 4) : "-") +
+         (s.has(i, StarMarks::kEpochUncertain) ? ":" : "");
+    d += " period " + limit(s.periodLimit(i)) +
+         (s.period[i] > 0 ? fixed(s.period[i], 0, 10) : "-") + " " +
+         std::string(s.notes.text(s.periodNote[i]));
+    return d;
+}
+
+int numberOf(std::string_view abbrev) {
+    for (std::size_t i = 0; i < kConstellationAbbrevs.size(); ++i)
+        if (abbrev == kConstellationAbbrevs[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// A line of the real layout with a name and a position, the rest blank.
+std::string starLine(std::string_view name, std::string_view ra, std::string_view dec) {
+    return test::GcvsLine().at(1, "      1").at(9, name).at(40, "0").at(42, ra).at(52, dec).str();
+}
+
+}  // namespace
+
+TEST(VsxReader, ReadsEveryFieldAndMark) {
+    CompactStore s;
+    const VsxReport rep = parseVsx(fixture(), s);
+    ASSERT_EQ(rep.status, VsxReport::Status::Loaded);
+    EXPECT_FALSE(rep.compressed);
+    EXPECT_EQ(rep.leftOut, 1u);  // the line without a position
+    EXPECT_EQ(rep.unreadableFields, 0u);
+    const char* expected[] = {
+        "35 \"RR Lyr\" v0 +291.36621 +42.78436 [RRAB] max 7.060 V min 8.120 V epoch 2442923.4193 "
+        "period 0.5668378000 ",
+        "1212 \"V398 Aql\" v0 +297.50000 +8.90000 [NR] max -  min -  epoch - period - ",
+        "204117 \"ASASSN-V J060934.52-213742.6\" v0 +92.39383 -21.62850 [EA] max 13.910 V min "
+        "14.650 V epoch 2457012.6510: period 2.6185430000 ",
+        "5870012 \"ZTF J201457.75+353029.4\" v1 +303.74063 +35.50817 [ROT:] max 16.840 g min "
+        "(0.120 g epoch - period 11.2000000000 *",
+        "88021 \"Gaia DR3 4111834567890123456\" v0 +256.12345 -27.54321 [EW|EA] max <17.200 G min "
+        ">18.500 G epoch - period 0.3456789012 ",
+        "98765 \"NSV 1234\" v2 +45.00000 -0.00100 [CST] max 11.500: B min 11.700: B epoch - "
+        "period - ",
+        "100 \"MACHO 1.1234.56 = OGLE-LMC-123\" v3 +270.00000 -30.00000 [RRAB+EB/GS] max -  min -  "
+        "epoch - period (1000.0000000000 ",
+        "42 \"R Aql\" v0 +286.70000 +8.23000 [M] max 5.500 V min 12.000 V epoch 2443458.0000 "
+        "period 284.2000000000 :",
+        "43 \"VV Cep\" v0 +329.16258 +63.62557 [EA+SRC] max 4.800 V min 5.360 V epoch "
+        "2443360.0000 period 7430.5000000000 ",
+    };
+    ASSERT_EQ(s.size(), std::size(expected));
+    for (std::size_t i = 0; i < s.size(); ++i) EXPECT_EQ(describe(s, i), expected[i]);
+    // Constellations of known stars' places (and Altair's, for the second line).
+    EXPECT_EQ(s.constellation[0], numberOf("Lyr"));
+    EXPECT_EQ(s.constellation[1], numberOf("Aql"));
+    EXPECT_EQ(s.constellation[7], numberOf("Aql"));
+    EXPECT_EQ(s.constellation[8], numberOf("Cep"));
+}
+
+TEST(VsxReader, OddLinesAndLineEnds) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t stars, leftOut, unreadable;
+        bool ended;
+    } cases[] = {
+        {"LF ends", starLine("A", "10.0", "+20.0") + "\n" + starLine("B", "11.0", "+20.0") + "\n",
+         2, 0, 0, true},
+        {"CR ends", starLine("A", "10.0", "+20.0") + "\r" + starLine("B", "11.0", "+20.0") + "\r",
+         2, 0, 0, true},
+        {"no end on the last line", starLine("A", "10.0", "+20.0"), 1, 0, 0, false},
+        {"blank lines between", "\r\n   \r\n" + starLine("A", "10.0", "+20.0") + "\r\n\r\n", 1, 0,
+         0, true},
+        {"a declination beyond the pole", starLine("A", "10.0", "+90.5") + "\n", 0, 1, 0, true},
+        {"a right ascension that does not read", starLine("A", "1O.0", "+20.0") + "\n", 0, 1, 0,
+         true},
+        {"a magnitude with a mark inside",
+         test::GcvsLine().at(1, starLine("A", "10.0", "+20.0")).at(95, "12.3:x").str() + "\n", 1, 0,
+         1, true},
+        {"an empty file", "", 0, 0, 0, true},
+        {"a line cut inside its name", "      7 ASAS", 0, 1, 0, false},
+        {"a line of 10 MB between two stars",
+         starLine("A", "10.0", "+20.0") + "\n" +
+             test::GcvsLine()
+                 .at(1, starLine("B", "11.0", "+20.0"))
+                 .at(200, std::string(10'000'000, 'x'))
+                 .str() +
+             "\n" + starLine("C", "12.0", "+20.0") + "\n",
+         3, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        CompactStore s;
+        const VsxReport rep = parseVsx(c.text, s);
+        EXPECT_EQ(rep.status, VsxReport::Status::Loaded) << c.name;
+        EXPECT_EQ(rep.stars, c.stars) << c.name;
+        EXPECT_EQ(rep.leftOut, c.leftOut) << c.name;
+        EXPECT_EQ(rep.unreadableFields, c.unreadable) << c.name;
+        EXPECT_EQ(rep.lastLineEnded, c.ended) << c.name;
+    }
+}
+
+// Many blocks, several threads, plain or compressed, from a file or from memory: the same
+// store.
+TEST(VsxReader, CompressedAndThreadedReadingsGiveTheSameStore) {
+    const std::vector<std::string> lines = splitLines(fixture());
+    std::string text;
+    for (int copy = 0; text.size() < 9'000'000; ++copy)
+        for (const std::string& l : lines)
+            text += l.substr(0, 1) + zeroPadded(copy % 1000000, 6) + l.substr(7) + "\r\n";
+    test::TempWorkDir dir;
+    dir.write("vsx.dat", text);
+    dir.write("vsx.dat.gz", gzipped(text));
+    CompactStore one, gz, many;
+    ASSERT_EQ(parseVsx(text, one, 1).status, VsxReport::Status::Loaded);
+    const VsxReport gzRep = loadVsx("vsx.dat.gz", gz, 3);
+    ASSERT_EQ(gzRep.status, VsxReport::Status::Loaded);
+    EXPECT_TRUE(gzRep.compressed);
+    std::vector<int> told;
+    ASSERT_EQ(loadVsx("vsx.dat", many, 4, vsxColumns(), [&](int p) { told.push_back(p); }).status,
+              VsxReport::Status::Loaded);
+    // The progress rises through the file to its end.
+    ASSERT_GT(told.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 100);
+    for (const CompactStore* other : {&gz, &many}) {
+        ASSERT_EQ(other->size(), one.size());
+        EXPECT_EQ(other->names, one.names);
+        EXPECT_EQ(other->nameStart, one.nameStart);
+        EXPECT_EQ(other->oid, one.oid);
+        EXPECT_EQ(other->ra, one.ra);
+        EXPECT_EQ(other->dec, one.dec);
+        EXPECT_EQ(other->max, one.max);
+        EXPECT_EQ(other->min, one.min);
+        EXPECT_EQ(other->marks, one.marks);
+        EXPECT_EQ(other->epoch, one.epoch);
+        EXPECT_EQ(other->period, one.period);
+        EXPECT_EQ(other->constellation, one.constellation);
+        for (std::size_t i = 0; i < one.size(); i += 997)
+            EXPECT_EQ(describe(*other, i), describe(one, i));
+    }
+}
+
+TEST(VsxReader, DamagedOrMissingFiles) {
+    const std::string text = fixture();
+    CompactStore s;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", gzipped(text, 20)},
+        {"damaged inside",
+         [&] {
+             std::string g = gzipped(text);
+             for (std::size_t i = 20; i < 40; ++i) g[i] = static_cast<char>(g[i] ^ 0x55);
+             return g;
+         }()},
+    };
+    for (const Case& c : cases) {
+        const VsxReport rep = parseVsx(c.bytes, s);
+        EXPECT_EQ(rep.status, VsxReport::Status::Damaged) << c.name;
+        EXPECT_NE(rep.error, "") << c.name;
+    }
+    // Two members one after the other read as one text, as gzip reads them.
+    ASSERT_EQ(parseVsx(gzipped(text) + gzipped(text), s).status, VsxReport::Status::Loaded);
+    EXPECT_EQ(s.size(), 18u);
+    test::TempWorkDir dir;
+    EXPECT_EQ(loadVsx("vsx.dat", s).status, VsxReport::Status::Missing);
+    EXPECT_TRUE(s.empty());
+}
+
+TEST(CompactStore, FindsNames) {
+    CompactStore s;
+    std::string text = fixture() + starLine("RR Lyr", "291.36621", "+42.78436") + "\r\n";
+    ASSERT_EQ(parseVsx(text, s).status, VsxReport::Status::Loaded);
+    struct Case {
+        const char* query;
+        std::vector<std::uint32_t> stars;
+    } cases[] = {
+        {"RR Lyr", {0, 9}},  // the same name twice (a possible duplicate)
+        {"rr lyr", {0, 9}},
+        {"  RR   Lyr ", {0, 9}},
+        {"V398 Aql", {1}},
+        {"V0398 Aql", {1}},
+        {"v0398 aql", {1}},
+        {"ASASSN-V J060934.52-213742.6", {2}},
+        {"asassn-v j060934.52-213742.6", {2}},
+        {"MACHO 1.1234.56 = OGLE-LMC-123", {6}},
+        {"NSV 1234", {5}},
+        {"NSV 123", {}},
+        {"RR Ly", {}},
+        {"", {}},
+        {"V0000", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.findName(c.query), c.stars) << c.query;
+}
+
+// Stars placed at known distances from a centre: along its meridian (the distance is the
+// difference of declination), across right ascension 0, and round the pole.
+TEST(CompactStore, FindsWhatIsWithinARadius) {
+    const double ten = 10.0 / 60.0;
+    std::string text;
+    const auto add = [&](const char* name, const std::string& ra, const std::string& dec) {
+        text += starLine(name, ra, dec) + "\r\n";
+    };
+    add("centre", "120.00000", "+20.00000");
+    add("9.9' north", "120.00000", "+20.16500");
+    add("10.1' south", "120.00000", "+19.83167");
+    add("far", "121.00000", "+20.00000");
+    add("east of 0h", "0.05000", "+5.00000");
+    add("west of 0h", "359.95000", "+5.00000");
+    add("pole side a", "0.00000", "+89.95000");
+    add("pole side b", "180.00000", "+89.95000");
+    CompactStore s;
+    ASSERT_EQ(parseVsx(text, s).status, VsxReport::Status::Loaded);
+    struct Case {
+        const char* name;
+        SkyPosition centre;
+        double radius;
+        std::vector<std::uint32_t> stars;  // nearest first
+    } cases[] = {
+        {"10' round the centre", {120, 20}, ten, {0, 1}},
+        {"11' takes the south one", {120, 20}, 11.0 / 60, {0, 1, 2}},
+        {"across 0h", {0.01, 5}, 0.07, {4, 5}},
+        {"across 0h, from the west", {359.99, 5}, 0.045, {5}},
+        {"round the pole", {90, 90}, ten, {6, 7}},
+        {"nothing", {200, -40}, ten, {}},
+        {"a negative radius", {120, 20}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> got;
+        for (const CompactStore::Near& n : s.within(c.centre, c.radius)) got.push_back(n.star);
+        EXPECT_EQ(got, c.stars) << c.name;
+    }
+    const auto near = s.within({120, 20}, ten);
+    ASSERT_EQ(near.size(), 2u);
+    EXPECT_NEAR(near[1].distance * 60, 9.9, 1e-6);
+}
+
+// A release whose columns moved: read through the table of its ReadMe.
+TEST(VsxReader, ReadsTheColumnsThatItsReadMeDescribes) {
+    const auto moved = columnsFromReadMe(
+        readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value(), "vsx.dat");
+    ASSERT_EQ(moved.error, "");
+    EXPECT_EQ(moved.columns.size(), vsxColumns().size());
+    const std::string line = test::GcvsLine()
+                                 .at(1, "      35")
+                                 .at(10, "RR Lyr")
+                                 .at(41, "0")
+                                 .at(43, "291.36621")
+                                 .at(53, "+42.78436")
+                                 .at(63, "RRAB")
+                                 .at(95, "< 7.060:V")
+                                 .at(110, "(> 1.060:V")
+                                 .at(126, "2442923.4193:")
+                                 .at(140, "(       0.5668378:")
+                                 .str();
+    CompactStore s;
+    ASSERT_EQ(parseVsx(line, s, 1, moved.columns).stars, 1u);
+    EXPECT_EQ(describe(s, 0),
+              "35 \"RR Lyr\" v0 +291.36621 +42.78436 [RRAB] max <7.060: V min (>1.060: V epoch "
+              "2442923.4193: period (0.5668378000 :");
+
+    // Beside the file (compressed or not), the ReadMe decides; without one, the built-in table.
+    test::TempWorkDir dir;
+    EXPECT_FALSE(vsxColumnsBeside("vsx.dat.gz").fromReadMe);
+    dir.write("ReadMe", readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value());
+    dir.write("vsx.dat.gz", gzipped(line));
+    const VsxColumns beside = vsxColumnsBeside("vsx.dat.gz");
+    EXPECT_TRUE(beside.fromReadMe);
+    ASSERT_EQ(loadVsx("vsx.dat.gz", s, 1, beside.table()).stars, 1u);
+    EXPECT_EQ(s.name(0), "RR Lyr");
+    dir.write("ReadMe", "Byte-by-byte Description of file: vsx.dat\n");
+    EXPECT_FALSE(vsxColumnsBeside("vsx.dat.gz").fromReadMe);
+    EXPECT_NE(vsxColumnsBeside("vsx.dat.gz").readMeError, "");
+
+    struct Case {
+        const char* name;
+        std::string readme;
+    } refused[] = {
+        {"no description", "ReadMe of another catalogue\n"},
+        {"another file's", "Byte-by-byte Description of file: vsxbib.dat\n---------\n"},
+        {"no position",
+         "Byte-by-byte Description of file: vsx.dat\n"
+         "------------------------------\n   Bytes Format Units   Label\n"
+         "------------------------------\n   9- 38  A30   ---     Name  Name\n"
+         "------------------------------\n"},
+    };
+    for (const Case& c : refused) {
+        const auto r = columnsFromReadMe(c.readme, "vsx.dat");
+        EXPECT_NE(r.error, "") << c.name;
+        EXPECT_TRUE(r.columns.empty()) << c.name;
+    }
+}
