@@ -17,20 +17,6 @@ namespace {
 
 constexpr double kJulianOffset = 2400000.0;  // catalogue epochs are JD - 2400000
 
-// Calls f(line) for every line of text; accepts CR LF, LF and CR.
-template <class F>
-void forEachLine(std::string_view text, F&& f) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        std::size_t e = i;
-        while (e < n && text[e] != '\n' && text[e] != '\r') ++e;
-        f(text.substr(i, e - i));
-        if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n') ++e;
-        i = e + 1;
-    }
-}
-
 struct MagnitudeText {
     double value = 0;
     bool fainterThan = false;
@@ -61,10 +47,6 @@ std::uint32_t intern(std::unordered_map<std::string, std::uint32_t>& ids,
     auto [it, added] = ids.try_emplace(std::move(key), static_cast<std::uint32_t>(names.size()));
     if (added) names.emplace_back(name);
     return it->second;
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && startsWithNoCase(a, lowerAscii(b));
 }
 
 // Splits a line at every delimiter; the views point into the line.

@@ -15,6 +15,7 @@
 #include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
+#include "ui/qt_text.h"
 #include "ui_light_curve_window.h"
 
 using namespace taliven;
@@ -23,10 +24,6 @@ namespace {
 
 double julianDayOf(const QDate& d) {
     return JulianDay(d.day(), d.month(), d.year());
-}
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "ui/catalogue_progress_window.h"
 #include "ui/file_text.h"
 #include "ui/item_view_repaints.h"
+#include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 #include "ui/transfer_window.h"
 #include "ui_main_window.h"
@@ -43,10 +44,6 @@
 using namespace taliven;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 // The sheets in page order (the index is what TabSheet.Init stores).
 constexpr int kSheetCount = 8;

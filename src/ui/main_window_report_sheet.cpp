@@ -29,8 +29,7 @@
 #include "reports/next_object.h"
 #include "reports/vsnet_line.h"
 #include "ui/main_window.h"
-
-#include <QStatusBar>
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
 
@@ -40,9 +39,6 @@ namespace {
 
 constexpr int kReportSheet = 6;
 
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 std::string bytes(const QString& s) {
     return s.toUtf8().toStdString();
 }

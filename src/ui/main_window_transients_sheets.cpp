@@ -26,6 +26,7 @@
 #include "ui/chart_picture_window.h"
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
 
@@ -33,9 +34,6 @@ using namespace taliven;
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 std::string text(const QLineEdit* e) {
     return trim(e->text().toStdString());
 }

@@ -20,6 +20,7 @@
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/altitude_curve_view.h"
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_tonight_window.h"
 
@@ -28,10 +29,6 @@ using namespace taliven;
 namespace {
 
 constexpr double kUnixEpochJD = 2440587.5;
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 // Up to four decimals, without trailing zeros.
 QString degrees(double v) {
