@@ -9,6 +9,7 @@
 // languages. Controls whose text does not fit in them are listed on the standard output.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -326,6 +327,14 @@ void prepareWorkDir(const fs::path& sample, const fs::path& work, const std::str
     writeText(work / "novae.html", kNovaePage);
 }
 
+// Whether w is in the scrolled part of a scroll area of the window (it may lie outside the
+// window: it is reached by scrolling).
+bool insideScrollArea(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+    return false;
+}
+
 // Lists the labels and buttons whose text is wider than they are, and the children that stick
 // out of their window: what a user would see cut off.
 void reportCutOff(QWidget* window, const QString& name) {
@@ -340,7 +349,8 @@ void reportCutOff(QWidget* window, const QString& name) {
         if (textWidget && !wordWrap && w->sizeHint().width() > w->width() + 1)
             std::printf("  %s: %s needs %d px, has %d\n", name.toUtf8().constData(),
                         w->objectName().toUtf8().constData(), w->sizeHint().width(), w->width());
-        if (!inside.contains(r) && !qobject_cast<QAbstractItemView*>(w->parentWidget()))
+        if (!inside.contains(r) && !qobject_cast<QAbstractItemView*>(w->parentWidget()) &&
+            !insideScrollArea(w, window))
             std::printf("  %s: %s sticks out of the window\n", name.toUtf8().constData(),
                         w->objectName().toUtf8().constData());
     }

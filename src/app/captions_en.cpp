@@ -35,7 +35,7 @@ const std::vector<CaptionText>& englishCaptions() {
         {"ButtonFiltrer", K::Caption, 0, "Filter..."},
         {"CheckBoxRefiltrer", K::Caption, 0, "Add to present list"},
         {"CheckBoxFiltreLExistant", K::Caption, 0, "Filter present list"},
-        {"CheckBoxObservable", K::Caption, 0, "observable tonight"},
+        {"CheckBoxObservable", K::Caption, 0, "Observable tonight"},
         {"CheckMag2ndMin", K::Caption, 0, "presence of a second minima"},
 
         // GCVS

@@ -7,6 +7,7 @@
 #include "app/language.h"
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/gcvs_reader.h"
 #include "catalogue/variable.h"
 
 namespace taliven {
@@ -19,6 +20,8 @@ struct AppState {
     Catalogue catalogue;
     bool Agreed = false;
     bool catalogueLoaded = false;  // the catalogue loaded without failure in this run
+    GcvsEdition catalogueEdition = GcvsEdition::Unknown;  // of the catalogue loaded
+    bool sampleCatalogue = false;  // the catalogue loaded is the sample that comes with Taliven
     std::vector<T_sn> supernovae;  // entries 1..count are supernovae[0..count-1]
     std::vector<T_sn> novae;
     std::vector<std::string> observers;  // items of the observer list

@@ -34,8 +34,7 @@ std::optional<std::string> checkForUpdate(Downloader& d, const std::string& url,
     if (outcome) *outcome = o;
     if (!o.made()) return std::nullopt;
     const std::optional<std::string> text = readFileStart(kVersionFile, kVersionReadLimit);
-    if (!text)
-        throw std::runtime_error(std::string("Unable to read the file ") + kVersionFile + ".");
+    if (!text) throw FileError(whyUnreadable(kVersionFile));
     return updateMessage(*text, m);
 }
 

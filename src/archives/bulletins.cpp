@@ -11,10 +11,6 @@ namespace taliven {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 T_AFOEV_AAVSO_Mm monthColumns(std::string_view line, std::size_t first, std::size_t step) {
     T_AFOEV_AAVSO_Mm m;
     for (std::size_t k = 0; k < m.month.size(); ++k)

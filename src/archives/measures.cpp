@@ -19,20 +19,6 @@ namespace {
 
 constexpr double kJulianOffset = 2400000.0;  // AFOEV dates may be JD - 2400000
 
-// Calls f(line) for every line of text; accepts CR LF, LF and CR.
-template <class F>
-void forEachLine(std::string_view text, F&& f) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        std::size_t e = i;
-        while (e < n && text[e] != '\n' && text[e] != '\r') ++e;
-        f(text.substr(i, e - i));
-        if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n') ++e;
-        i = e + 1;
-    }
-}
-
 struct MagnitudeText {
     double value = 0;
     bool fainterThan = false;
@@ -63,10 +49,6 @@ std::uint32_t intern(std::unordered_map<std::string, std::uint32_t>& ids,
     auto [it, added] = ids.try_emplace(std::move(key), static_cast<std::uint32_t>(names.size()));
     if (added) names.emplace_back(name);
     return it->second;
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && startsWithNoCase(a, lowerAscii(b));
 }
 
 // Splits a line at every delimiter; the views point into the line.
@@ -401,14 +383,26 @@ std::string curveCacheDir(std::string_view name, std::string_view abbrev, Measur
 
 namespace {
 
-bool ensureDirectory(const std::string& dir, std::string& why) {
+bool ensureDirectory(const std::string& dir, SourceReport& rep) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        why = "cannot create " + dir + ": " + ec.message();
+        rep.file = FileProblem{FileProblem::Action::Write, dir,
+                               FileReplacement::Failure::CannotCreate, ec.value()};
         return false;
     }
     return true;
+}
+
+// The folders of a star's cache that hold nothing (a fetch that failed), up to and including
+// the cache folder itself, go: nothing is left that holds nothing.
+void removeEmptyFolders(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+        if (!fs::is_directory(p, ec) || !fs::is_empty(p, ec) || !fs::remove(p, ec)) return;
+        if (p == fs::path(kCurveCacheDir)) return;
+    }
 }
 
 bool fileExists(const std::string& path) {
@@ -453,7 +447,7 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
         rep.fromCache = true;
     } else {
         rep.address = shown;
-        if (!ensureDirectory(dir, rep.why)) {
+        if (!ensureDirectory(dir, rep)) {
             rep.status = SourceStatus::Failed;
             return rep;
         }
@@ -464,7 +458,10 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
             rep.cutShort = got.cutShort;
             rep.notStored = got.notStored;
             // The archive fetched before still shows.
-            if (!fileExists(file)) return rep;
+            if (!fileExists(file)) {
+                removeEmptyFolders(dir);
+                return rep;
+            }
             rep.fromCache = true;
         }
     }
@@ -472,7 +469,7 @@ SourceReport loadAfoev(const CurveRequest& r, const std::vector<std::string>& ob
     if (!text) {
         rep.status = SourceStatus::Failed;
         rep.address = shown;
-        rep.why = "cannot read " + file;
+        rep.file = whyUnreadable(file);
         return rep;
     }
     MeasureSet set = readAfoevMeasures(*text, observers);
@@ -501,10 +498,12 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
         const std::string url = aidRequestUrl(r.aidBase, star, piece);
         if (!stopped && (r.refresh || !fileExists(file))) {
             FetchResult got;
-            if (!ensureDirectory(dir, got.why))
-                got.ok = false;
-            else
-                got = fetchPiece(fetch, url, file);
+            if (!ensureDirectory(dir, rep)) {
+                rep.status = SourceStatus::Failed;
+                rep.address = url;
+                return rep;
+            }
+            got = fetchPiece(fetch, url, file);
             if (!got.ok) {
                 rep.status = got.cancelled ? SourceStatus::Cancelled : SourceStatus::Failed;
                 rep.address = url;
@@ -522,7 +521,7 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
             if (!stopped) {
                 rep.status = SourceStatus::Failed;
                 rep.address = url;
-                rep.why = "cannot read " + file;
+                rep.file = whyUnreadable(file);
                 stopped = true;
             }
             continue;
@@ -550,6 +549,7 @@ SourceReport loadAavso(const CurveRequest& r, const CurveFetch& fetch, MeasureSe
         kept.append(answer.set);
     }
     rep.fromCache = !anyFetched;
+    if (stopped) removeEmptyFolders(dir);
     kept.keepRange(r.fromJd, r.toJd);
     rep.measures = static_cast<int>(kept.measures.size());
     rep.discrepant = static_cast<int>(std::count_if(kept.measures.begin(), kept.measures.end(),
@@ -603,6 +603,8 @@ std::string sourceReportText(const SourceReport& r, bool english) {
             out += r.address;
             if (r.cutShort)
                 out += english ? " (cut short)" : " (transfert interrompu)";
+            else if (r.file)
+                out += " (" + fileProblemText(*r.file, !english) + ")";
             else if (!r.notStored.empty())
                 out += (english ? " (unable to write the file "
                                 : " (impossible d'écrire le fichier ") +

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "app/settings.h"
 #include "catalogue/calendar.h"
 #include "catalogue/ephemeris.h"
+#include "catalogue/files.h"
 
 namespace taliven {
 
@@ -175,6 +177,7 @@ struct SourceReport {
     // connection), or the piece could not be written to this file.
     bool cutShort = false;
     std::string notStored;
+    std::optional<FileProblem> file;  // a cache file or folder that could not be made or read
 };
 
 struct LightCurveData {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "catalogue/parallel.h"
+#include "catalogue/textutil.h"
 
 namespace taliven {
 
@@ -76,10 +77,6 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
 }
 
 namespace {
-
-constexpr bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Calls emit(c) for each byte of the name's search key.
 template <class Emit>

@@ -290,7 +290,7 @@ bool FileReplacement::copyTarget() {
 namespace {
 
 [[noreturn]] void throwWriteFailure(const std::string& path, const WriteResult& w) {
-    throw FileWriteError(path, w);
+    throw FileError(writeProblem(path, w));
 }
 
 WriteResult resultOf(const FileReplacement& r) {
@@ -307,6 +307,12 @@ WriteResult saveFile(const std::string& path, std::string_view bytes) {
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     return saveFile(path, bytes).ok();
+}
+
+std::optional<FileProblem> replaceFile(const std::string& path, std::string_view bytes) {
+    const WriteResult w = saveFile(path, bytes);
+    if (w.ok()) return std::nullopt;
+    return writeProblem(path, w);
 }
 
 WriteResult tryAppendFile(const std::string& path, std::string_view bytes) {
@@ -332,7 +338,7 @@ bool appendFileWith(const std::string& path, const AppendBuilder& build) {
     std::string existing;
     if (std::error_code ec; fs::exists(r.resolvedTarget(), ec)) {
         std::optional<std::string> text = readFile(r.resolvedTarget());
-        if (!text) throw std::runtime_error("Cannot read \"" + path + "\".");
+        if (!text) throw FileError(whyUnreadable(r.resolvedTarget()));
         existing = std::move(*text);
     }
     // Decided on the file as it is now: no other writer changes it before the rename.
@@ -343,7 +349,7 @@ bool appendFileWith(const std::string& path, const AppendBuilder& build) {
     return true;
 }
 
-std::string writeFailureText(const std::string& path, const WriteResult& w, bool french) {
+std::string writeFailureReason(const WriteResult& w, bool french) {
     using F = FileReplacement::Failure;
     std::string why;
     switch (w.failure) {
@@ -380,8 +386,66 @@ std::string writeFailureText(const std::string& path, const WriteResult& w, bool
             }
             break;
     }
+    return why;
+}
+
+std::string writeFailureText(const std::string& path, const WriteResult& w, bool french) {
+    if (w.ok()) return {};
+    const std::string why = writeFailureReason(w, french);
     return french ? "Impossible d'écrire le fichier " + path + " : " + why + "."
                   : "Unable to write the file " + path + ": " + why + ".";
+}
+
+FileProblem writeProblem(const std::string& path, const WriteResult& w) {
+    return {FileProblem::Action::Write, path, w.failure, w.error};
+}
+
+FileProblem whyUnreadable(const std::string& path) {
+    FileProblem p{FileProblem::Action::Read, path, FileReplacement::Failure::WriteFailed, 0};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        p.error = errno;
+    else if (!S_ISREG(st.st_mode))
+        p.failure = FileReplacement::Failure::NotRegular;
+    else if (::access(path.c_str(), R_OK) != 0)
+        p.error = errno;
+    else
+        p.error = EIO;
+    return p;
+}
+
+std::string fileProblemReason(const FileProblem& p, bool french) {
+    if (p.action == FileProblem::Action::Write)
+        return writeFailureReason({p.failure, p.error}, french);
+    if (p.failure == FileReplacement::Failure::NotRegular)
+        return french ? "ce n'est pas un fichier ordinaire" : "not a regular file";
+    switch (p.error) {
+        case ENOENT:
+            return french ? "fichier introuvable" : "no such file";
+        case ENOTDIR:
+            return french ? "dossier introuvable" : "no such directory";
+        case EACCES:
+        case EPERM:
+            return french ? "accès refusé" : "permission denied";
+        default:
+            return french ? "erreur de lecture" : "read error";
+    }
+}
+
+std::string fileProblemText(const FileProblem& p, bool french) {
+    if (p.action == FileProblem::Action::Write)
+        return writeFailureText(p.file, {p.failure, p.error}, french);
+    const std::string why = fileProblemReason(p, french);
+    return french ? "Impossible de lire le fichier " + p.file + " : " + why + "."
+                  : "Unable to read the file " + p.file + ": " + why + ".";
+}
+
+std::optional<FileProblem> directoryWriteProblem(const std::string& directory) {
+    const fs::path dir = directory.empty() ? fs::path(".") : fs::path(directory);
+    // A file is made in the directory, and removed with `test`.
+    FileReplacement test((dir / ".taliven-write-test").string());
+    if (test.ok()) return std::nullopt;
+    return FileProblem{FileProblem::Action::Write, dir.string(), test.failure(), test.error()};
 }
 
 std::optional<long> temporaryOwner(std::string_view fileName) {

@@ -74,20 +74,38 @@ struct WriteResult {
 };
 // "Impossible d'écrire le fichier <path> : disque plein." and its English form.
 std::string writeFailureText(const std::string& path, const WriteResult& w, bool french);
+// The reason alone ("disque plein"); empty when nothing failed.
+std::string writeFailureReason(const WriteResult& w, bool french);
 
-// What the appends throw: what() is the English text; the windows say it in their language.
-class FileWriteError : public std::runtime_error {
-  public:
-    FileWriteError(std::string path, WriteResult result)
-        : std::runtime_error(writeFailureText(path, result, false)),
-          path_(std::move(path)),
-          result_(result) {}
-    std::string text(bool french) const { return writeFailureText(path_, result_, french); }
-
-  private:
-    std::string path_;
-    WriteResult result_;
+// Why a file could not be read or written: the file as named, what failed and the system's
+// error number (0 when there is none to give).
+struct FileProblem {
+    enum class Action { Read, Write };
+    Action action = Action::Write;
+    std::string file;
+    FileReplacement::Failure failure = FileReplacement::Failure::WriteFailed;
+    int error = 0;
+    bool operator==(const FileProblem&) const = default;
 };
+FileProblem writeProblem(const std::string& path, const WriteResult& w);
+// Why readFile gave nothing for `path`: missing, not a regular file, or not readable.
+FileProblem whyUnreadable(const std::string& path);
+// The message of a problem in the language chosen, as writeFailureText words it;
+// "Impossible de lire le fichier <path> : fichier introuvable." for a read.
+std::string fileProblemText(const FileProblem& p, bool french);
+std::string fileProblemReason(const FileProblem& p, bool french);
+
+// An input/output failure left to the general error report: what() is the English text, and
+// the windows show it in the language chosen.
+class FileError : public std::runtime_error {
+  public:
+    explicit FileError(FileProblem p)
+        : std::runtime_error(fileProblemText(p, false)), problem(std::move(p)) {}
+    FileProblem problem;
+};
+
+// Why `directory` cannot take new files (a temporary is made and removed); nullopt when it can.
+std::optional<FileProblem> directoryWriteProblem(const std::string& directory);
 
 // A new empty file of a temporary's name beside `target` ("" when none can be made), for a
 // caller that fills and removes it itself; a killed run's is removed at the next start-up.
@@ -95,6 +113,8 @@ std::string makeTemporaryBeside(const std::string& target);
 
 // Writes the whole file through a FileReplacement; the old file is left whole on a failure.
 WriteResult saveFile(const std::string& path, std::string_view bytes);
+// The same, saying what stood in the way; nullopt when the file was written.
+std::optional<FileProblem> replaceFile(const std::string& path, std::string_view bytes);
 
 // Writes the whole file through a FileReplacement. False (the old file left whole) when it
 // cannot be written, including a file the user may not write.
@@ -104,8 +124,8 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes);
 // left exactly as it was, whatever moment the process is killed at. The old bytes and the new
 // ones go to a FileReplacement renamed over the file, under the directory's lock, so that two
 // writers both land; the same rules as a save apply (a read-only file is refused, also for the
-// super-user; mode, owner and links are kept). Throws FileWriteError naming the file when it
-// fails.
+// super-user; mode, owner and links are kept). Throws FileError naming the file and the reason
+// when it fails.
 void appendFile(const std::string& path, std::string_view bytes);
 // The same, saying what failed instead of throwing.
 WriteResult tryAppendFile(const std::string& path, std::string_view bytes);

@@ -59,6 +59,17 @@ std::string lowerAscii(std::string_view s) {
     return r;
 }
 
+bool sameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && lowerAscii(s.substr(0, prefix.size())) == prefix;
 }
@@ -375,18 +386,7 @@ std::string zeroPadded(std::int64_t v, std::size_t width) {
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t i = 0, n = text.size(), b = 0;
-    while (i < n) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(b, i - b));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-            b = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (b < n) lines.emplace_back(text.substr(b));
+    forEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

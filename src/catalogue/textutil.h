@@ -31,11 +31,17 @@ std::string trim(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // Upper-cases the ASCII letters a-z only; other bytes (accented UTF-8 included) stay.
 std::string upperAscii(std::string_view s);
 std::string lowerAscii(std::string_view s);
 // Whether s begins with prefix, ASCII letters compared without case; prefix is lower-case.
 bool startsWithNoCase(std::string_view s, std::string_view prefix);
+// Whether a and b are the same text, ASCII letters compared without case.
+bool sameNoCase(std::string_view a, std::string_view b);
 // A server address without the "/" that end it, so that a path starting with "/" can follow.
 inline std::string_view withoutTrailingSlash(std::string_view s) {
     while (!s.empty() && s.back() == '/') s.remove_suffix(1);
@@ -76,8 +82,21 @@ std::string intText(std::int64_t v, std::size_t width = 0);
 // Whole number with zeros in front up to width ("07", "0987"); a wider number is not cut.
 std::string zeroPadded(std::int64_t v, std::size_t width);
 
-// Splits a text into lines; accepts CR LF, LF and CR line ends. A last line without an end is
-// kept; an empty text gives no lines.
+// Calls f(line) for every line of text, a view into it; accepts CR LF, LF and CR line ends. A
+// last line without an end is kept; an empty text gives no lines.
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        std::size_t e = i;
+        while (e < n && text[e] != '\n' && text[e] != '\r') ++e;
+        f(text.substr(i, e - i));
+        if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n') ++e;
+        i = e + 1;
+    }
+}
+// The same lines, as texts.
 std::vector<std::string> splitLines(std::string_view text);
 
 // Request addresses: the bytes an address carries as they are anywhere (letters, digits, "-",

@@ -13,10 +13,6 @@ namespace taliven {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // A field of the line: its name in the format, its text ("na" already in place) and its width
 // limit (0 for none).
 struct Field {
@@ -103,10 +99,6 @@ const char* formatName(AavsoFormat f) {
 }
 const char* observationType(AavsoFormat f) {
     return f == AavsoFormat::Visual ? "Visual" : "CCD";
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return upperAscii(a) == upperAscii(b);
 }
 
 }  // namespace

@@ -11,9 +11,6 @@ namespace {
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string novaName(const T_sn& n) {
     return "Nova " + trim(n.Host) + " " + trim(n.Name);

@@ -96,9 +96,7 @@ GeosUpdateReport runGeosUpdate(const std::vector<GeosTarget>& targets, const std
             continue;
         }
         auto answer = readFile(kGeosAnswerFile);
-        if (!answer)
-            throw std::runtime_error(std::string("Cannot read the file \"") + kGeosAnswerFile +
-                                     "\".");
+        if (!answer) throw FileError(whyUnreadable(kGeosAnswerFile));
         auto elements = parseGeosPage(*answer);
         if (!elements) {
             ++report.withoutElements;

@@ -119,6 +119,22 @@ void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
     }
 }
 
+std::string rrAltitudesHeading(bool french, std::size_t shown) {
+    // Every row with elements has the same width before the altitudes.
+    variable v{};
+    v.Period = 0.5;
+    v.Epoch = 45000;
+    PredictedMaximum m;
+    m.hasElements = true;
+    m.tmax = Hjd(2460000.5);
+    m.hoursLeft = 1;
+    std::string row;
+    appendRRRow(row, v, "Lyr", m, french);
+    std::string out(row.size() > shown ? row.size() - shown : 1, ' ');
+    out += french ? "   Hauteurs au maximum (°)" : "   Altitudes at maximum (°)";
+    return out;
+}
+
 RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
     RRList list;
     const double window = request.windowHours;

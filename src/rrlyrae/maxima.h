@@ -65,6 +65,11 @@ bool takesPartInRRList(const variable& v);
 void appendRRRow(std::string& out, const variable& v, std::string_view abbrev,
                  const PredictedMaximum& m, bool french);
 
+// The heading of the altitudes appended to the rows with a site: blanks up to the piece's
+// column, counted from the row's start, then "   Hauteurs au maximum (°)" ("Altitudes at
+// maximum"); `shown` characters of the heading line stand before it already.
+std::string rrAltitudesHeading(bool french, std::size_t shown);
+
 // Walks the catalogue in order and builds every row, the count row last.
 RRList buildRRList(const Catalogue& cat, const RRListRequest& request);
 

@@ -213,4 +213,34 @@ std::string typeDescription(std::string_view key, bool french) {
     return {};
 }
 
+std::string filterResultText(const Catalogue& cat, const FilterCriteria& c, FilterMode mode,
+                             int listedBefore, int count, bool french) {
+    std::string text =
+        std::to_string(count) +
+        (french ? (count == 1 ? " variable dans la liste." : " variables dans la liste.")
+                : (count == 1 ? " variable in the list." : " variables in the list."));
+    if (count > 0) return text;
+    bool anyConstellation = false;
+    for (int i = 1; i <= 88; ++i) anyConstellation |= cat.constellation(i).Selected;
+    const char* why = nullptr;
+    if (mode == FilterMode::Narrow && listedBefore == 0)
+        why = french ? " La liste actuelle était vide : il n'y avait rien à filtrer."
+                     : " The present list was empty: there was nothing to filter.";
+    else if (c.types.empty())
+        why = french
+                  ? " Aucun type de variable n'est coché : cochez-en dans « Types de variables » "
+                    "(ou « Tous »)."
+                  : " No variable type is ticked: tick some under \"on Variable type\" (or "
+                    "\"All\").";
+    else if (!anyConstellation)
+        why = french ? " Aucune constellation n'est cochée : cochez-en (ou « Toutes »)."
+                     : " No constellation is ticked: tick some (or \"All\").";
+    else if (cat.CatalogueCount() == 0)
+        why = french ? " Aucun catalogue n'est chargé." : " No catalogue is loaded.";
+    else
+        why = french ? " Aucune étoile ne passe tous les critères cochés."
+                     : " No star passes all the criteria ticked.";
+    return text + why;
+}
+
 }  // namespace taliven

@@ -73,6 +73,12 @@ bool passesFilter(const Catalogue& cat, const variable& v, const FilterCriteria&
 int runFilter(Catalogue& cat, const FilterCriteria& c, FilterMode mode);
 int listedCount(const Catalogue& cat);
 
+// The status line after a filter: the count and, when the list came out empty, the reason a
+// user can act on (no type ticked, no constellation ticked, an empty list to narrow, or no star
+// passing the criteria ticked). `listedBefore`: the count before the run.
+std::string filterResultText(const Catalogue& cat, const FilterCriteria& c, FilterMode mode,
+                             int listedBefore, int count, bool french);
+
 // The 65 keys of the type list, in the list's (sorted) order.
 extern const std::array<const char*, 65> kTypeKeys;
 

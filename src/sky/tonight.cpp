@@ -463,4 +463,13 @@ bool observableAt(const ObservingSite& site, const variable& v, Hjd t, const Ear
     return star > site.limit && sun < site.dark;
 }
 
+std::string tonightEmptyCurveText(const Tonight& t, bool french) {
+    if (!t.stars.empty()) return {};
+    // The curve's box has room for the whole way to a list.
+    return french ? "La liste actuelle est vide : choisissez des étoiles avec « Filtrer » "
+                    "(onglet Filtres) ou sur l'onglet GCVS, puis « Actualiser »."
+                  : "The present list is empty: choose stars with \"Filter...\" (Filters "
+                    "sheet) or on the GCVS sheet, then \"Refresh\".";
+}
+
 }  // namespace taliven::sky

@@ -110,6 +110,10 @@ struct TonightTexts {
 // zone's offset at its instant.
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
                           const ZoneOffset& zone);
+// What the altitude curve's box says when the list holds no star (the rows say it themselves);
+// empty when there are stars.
+std::string tonightEmptyCurveText(const Tonight& t, bool french);
+
 // The text export: the title and night lines, the events, the long-period stars and the stars
 // under their headers, CR LF ends.
 std::string tonightExport(const TonightTexts& texts);

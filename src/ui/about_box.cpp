@@ -5,6 +5,7 @@
 
 #include "app/about.h"
 #include "app/language.h"
+#include "app/status_texts.h"
 #include "ui_about_box.h"
 
 using namespace taliven;
@@ -24,5 +25,9 @@ void AboutBox::fillTexts() {
     setWindowTitle(QString::fromUtf8(fr ? kAboutTitleFR : kAboutTitleEN));
     ui_->Label1->setText(QString::fromUtf8(kVersionLine));
     ui_->Memo1->setPlainText(QString::fromUtf8(fr ? kLicenceFR : kLicenceEN));
-    ui_->Label2->setText(QString::fromUtf8(fr ? kCreditFR : kCreditEN));
+    // The credit, and the catalogue in use by its edition.
+    ui_->Label2->setText(QString::fromUtf8(std::string(fr ? kCreditFR : kCreditEN) + "\n" +
+                                           catalogueCreditText(state_.catalogueEdition,
+                                                               state_.catalogue.CatalogueCount(),
+                                                               state_.sampleCatalogue, fr)));
 }

@@ -159,8 +159,9 @@ void AltitudeCurveView::setCurve(const AltitudeCurve& curve, const CurveCaptions
     update();
 }
 
-void AltitudeCurveView::clear() {
+void AltitudeCurveView::clear(const QString& note) {
     hasCurve_ = false;
+    note_ = note;
     cache_ = QImage();
     update();
 }
@@ -175,6 +176,12 @@ const QImage& AltitudeCurveView::picture() {
             cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
             cache_.setDevicePixelRatio(dpr);
             cache_.fill(palette().color(QPalette::Window));
+            if (!note_.isEmpty()) {
+                QPainter p(&cache_);
+                p.setPen(palette().color(QPalette::WindowText));
+                p.drawText(QRect(QPoint(0, 0), size()).adjusted(16, 16, -16, -16),
+                           Qt::AlignCenter | Qt::TextWordWrap, note_);
+            }
         }
     }
     return cache_;

@@ -30,7 +30,9 @@ class AltitudeCurveView : public QWidget {
   public:
     explicit AltitudeCurveView(QWidget* parent = nullptr);
     void setCurve(const taliven::sky::AltitudeCurve& curve, const CurveCaptions& text);
-    void clear();
+    // No curve; `note` says why, in the middle of the box.
+    void clear(const QString& note = {});
+    const QString& note() const { return note_; }
     bool hasCurve() const { return hasCurve_; }
     // The picture on screen (rendered when needed).
     const QImage& picture();
@@ -43,5 +45,6 @@ class AltitudeCurveView : public QWidget {
     taliven::sky::AltitudeCurve curve_;
     CurveCaptions text_;
     bool hasCurve_ = false;
+    QString note_;
     QImage cache_;
 };

@@ -19,16 +19,13 @@
 #include "catalogue/ephemeris.h"
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
+#include "ui/qt_text.h"
 #include "ui_analysis_window.h"
 
 using namespace taliven;
 using namespace taliven::analysis;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 double numberOf(const QLineEdit* e) {
     return readNumber(e->text().trimmed().toStdString());

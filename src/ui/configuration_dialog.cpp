@@ -17,15 +17,12 @@
 #include "app/site.h"
 #include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
+#include "ui/qt_text.h"
 #include "ui_configuration_dialog.h"
 
 using namespace taliven;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 // The control whose text a caption entry replaces.
 QObject* captionTarget(QWidget* root, const CaptionText& c) {

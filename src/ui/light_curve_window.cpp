@@ -19,6 +19,7 @@
 #include "ui/analysis_window.h"
 #include "ui/disabled_while_running.h"
 #include "ui/light_curve_plot.h"
+#include "ui/qt_text.h"
 #include "ui/site_time.h"
 #include "ui_light_curve_window.h"
 
@@ -28,10 +29,6 @@ namespace {
 
 double julianDayOf(const QDate& d) {
     return JulianDay(d.day(), d.month(), d.year());
-}
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
 }
 
 }  // namespace
@@ -215,6 +212,9 @@ void LightCurveWindow::showMeasures() {
         ui_->CheckDiscordantes->isChecked() ? data_.set : withoutDiscrepant(data_.set));
     ui_->Plot->setMeasures(shown_);
     if (analysis_) analysis_->setMeasures(shown_);
+    // Nothing to export without a measure.
+    ui_->ButtonExportPNG->setEnabled(!shown_->measures.empty());
+    ui_->ButtonExportCSV->setEnabled(!shown_->measures.empty());
     applyElements();
     ui_->Plot->resetView();
 }
@@ -293,7 +293,15 @@ void LightCurveWindow::showWholeView() {
     ui_->Plot->resetView();
 }
 
+bool LightCurveWindow::haveMeasures() {
+    if (shown_ && !shown_->measures.empty()) return true;
+    prompts_.inform(english() ? QStringLiteral("There is no measure to export.")
+                              : QStringLiteral("Il n'y a aucune mesure à exporter."));
+    return false;
+}
+
 void LightCurveWindow::exportPicture() {
+    if (!haveMeasures()) return;
     const QString file = prompts_.saveFile(english() ? QStringLiteral("Export the picture (PNG)")
                                                      : QStringLiteral("Exporter l'image (PNG)"));
     if (file.isEmpty()) return;
@@ -311,6 +319,7 @@ void LightCurveWindow::exportPicture() {
 }
 
 void LightCurveWindow::exportMeasures() {
+    if (!haveMeasures()) return;
     const QString file =
         prompts_.saveFile(english() ? QStringLiteral("Export the measures (CSV)")
                                     : QStringLiteral("Exporter les mesures (CSV)"));

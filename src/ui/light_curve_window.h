@@ -59,6 +59,8 @@ class LightCurveWindow : public QDialog {
     // The star's elements (adopted ones included) back in the phase fields.
     void applyElementsFromCatalogue();
     bool english() const;
+    // True when there are measures; otherwise says there is nothing to export.
+    bool haveMeasures();
 
     std::unique_ptr<Ui::LightCurveWindow> ui_;
     taliven::AppState& state_;

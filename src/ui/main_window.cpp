@@ -26,6 +26,8 @@
 #include "app/configuration.h"
 #include "app/credits.h"
 #include "app/observers.h"
+#include "app/sample_catalogue.h"
+#include "app/status_texts.h"
 #include "catalogue/clock.h"
 #include "catalogue/files.h"
 #include "catalogue/gcvs_reader.h"
@@ -35,6 +37,8 @@
 #include "ui/catalogue_progress_window.h"
 #include "ui/file_text.h"
 #include "ui/item_view_repaints.h"
+#include "ui/qt_text.h"
+#include "ui/qt_translations.h"
 #include "ui/site_time.h"
 #include "ui/transfer_window.h"
 #include "ui_main_window.h"
@@ -42,10 +46,6 @@
 using namespace taliven;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 // The sheets in page order (the index is what TabSheet.Init stores).
 constexpr int kSheetCount = 8;
@@ -130,7 +130,10 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     ui_->PageControl1->setTabEnabled(kAcknowledgmentsSheet, true);
     // 4. Settings (the missing-file message comes before the language, hence in French).
     SettingsReadResult read = readSettingsFile(kSettingsFile, state_.settings);
-    if (!read.fileFound) prompts_.inform(q(messageTable("FR").settingsMissing));
+    if (!read.fileFound) {
+        useQtTranslations("FR");
+        prompts_.inform(q(messageTable("FR").settingsMissing));
+    }
     // What a killed run left half-written (a download may be gigabytes) goes before anything
     // is read; another instance still running keeps its own.
     removeLeftoverTemporaries(state_.settings);
@@ -138,6 +141,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.
     applyLanguage();
+    checkWorkingDirectory();
     // 6. Constellation table from the check-list: all selected and ticked.
     for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
         ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
@@ -154,7 +158,16 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
         prompts_.inform(q(!unusable.empty()                   ? unusable
                           : rep.status == LoadStatus::Missing ? state_.messages.catalogueMissing
                                                               : state_.messages.catalogueTooOld));
-        if (offerCatalogueDownload()) rep = readCatalogueFile();
+        if (offerCatalogueDownload(
+                catalogueDownloadOffer(state_.settings.URLGCVS, state_.settings.Langage), 0))
+            rep = readCatalogueFile();
+    } else if (!read.agreed && isSampleCatalogue(state_.settings.FicGCVS)) {
+        // A first start (the terms not yet accepted) on the sample: the full catalogue is
+        // offered at once.
+        if (offerCatalogueDownload(fullCatalogueOffer(rep.count, state_.settings.URLGCVS,
+                                                      isFrench(state_.settings.Langage)),
+                                   rep.count))
+            rep = readCatalogueFile();
     }
     if (usable(rep)) {
         if (catalogueSheetsDisabled_) {
@@ -163,6 +176,9 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
             catalogueSheetsDisabled_ = false;
         }
         state_.catalogueLoaded = true;
+        state_.catalogueEdition = rep.edition;
+        state_.sampleCatalogue = isSampleCatalogue(state_.settings.FicGCVS);
+        showCatalogueInUse(rep.count);
         const std::string left = leftOutMessage(rep, isFrench(state_.settings.Langage));
         if (!left.empty()) prompts_.inform(q(left));
         if (state_.settings.ForceGEOS) {
@@ -181,6 +197,16 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     showSheet(state_.settings.TabSheetInit);
     // 13. Observer list.
     loadObserverList();
+    savedSettings_ = settingsAsSaved();
+}
+
+void MainWindow::checkWorkingDirectory() {
+    if (const auto problem = directoryWriteProblem(".")) {
+        const QString text =
+            q(directoryNotWritableText(*problem, isFrench(state_.settings.Langage)));
+        statusBar()->showMessage(text);
+        prompts_.inform(text);
+    }
 }
 
 struct MainWindow::EarlyCatalogue {
@@ -228,15 +254,24 @@ LoadReport MainWindow::readCatalogueFile() {
                     [&progress](int percent) { progress.setProgress(percent); });
 }
 
-bool MainWindow::offerCatalogueDownload() {
+bool MainWindow::offerCatalogueDownload(const std::string& offer, int starsInUse) {
     const std::string& langage = state_.settings.Langage;
-    if (!prompts_.confirm(q(catalogueDownloadOffer(state_.settings.URLGCVS, langage))))
-        return false;
-    // The file on disk is missing or of no known layout: any whole catalogue may replace it.
+    if (!prompts_.confirm(q(offer))) return false;
+    // A missing file or one of no known layout may be replaced by any whole catalogue; the
+    // sample only by one that holds at least as many stars.
     const CatalogueFetch f =
-        fetchCatalogue(download_, state_.settings.URLGCVS, state_.settings.FicGCVS, 0);
+        fetchCatalogue(download_, state_.settings.URLGCVS, state_.settings.FicGCVS, starsInUse);
     if (!f.replaced) prompts_.inform(q(catalogueFetchMessage(f, state_.messages, langage)));
     return f.replaced;
+}
+
+void MainWindow::showCatalogueInUse(int stars) {
+    const bool french = isFrench(state_.settings.Langage);
+    // The load report; the sample is named as such, in the title too.
+    statusBar()->showMessage(
+        q(catalogueReadText(stars, state_.sampleCatalogue, state_.messages, french)));
+    setWindowTitle(state_.sampleCatalogue ? q(sampleCatalogueTitle(french))
+                                          : QStringLiteral("Taliven"));
 }
 
 MainWindow::~MainWindow() {
@@ -257,17 +292,16 @@ void MainWindow::shutDown() {
         // their own file).
         adopted_.restoreAll(state_.catalogue);
         // A file that already holds these bytes is left as it is: most runs change no element,
-        // and rewriting it safely (synced to the disk) would hold the exit for nothing.
+        // and rewriting it safely (synced to the disk) would hold the exit for nothing. Nor is
+        // a file made to hold nothing.
         const std::string saved = formatSavedElements(state_.catalogue);
         const auto onDisk = readFile(kSavedElementsFile);
-        if ((!onDisk || *onDisk != saved) && !writeFileAtomic(kSavedElementsFile, saved)) {
-            const bool fr = isFrench(state_.settings.Langage);
-            prompts_.inform(QString::fromUtf8(
-                fr ? "Impossible d'écrire le fichier GEOS_RRLyr.data : les éléments mis à jour "
-                     "ne sont pas sauvegardés."
-                   : "Unable to write the file GEOS_RRLyr.data: the updated elements are not "
-                     "saved."));
-        }
+        if (onDisk ? *onDisk == saved : saved.empty()) return;
+        const auto problem = replaceFile(kSavedElementsFile, saved);
+        // Only elements updated in this run can be lost.
+        if (problem && !saved.empty())
+            prompts_.inform(
+                q(savedElementsNotSavedText(*problem, isFrench(state_.settings.Langage))));
     }
 }
 
@@ -275,7 +309,7 @@ void MainWindow::setupMain() {
     ui_->MemoRemerciements->setHtml(QString::fromUtf8(kCreditsHtml));
     ui_->Utilitaires1->menuAction()->setVisible(false);
     connect(ui_->ButtonAgree, &QPushButton::clicked, this,
-            [this] { guard([this] { acceptTermsOfUse(); }); });
+            [this] { guard([this] { agreeToTerms(); }); });
     connect(ui_->Quitter1, &QAction::triggered, this, [this] { guard([this] { quit(); }); });
     connect(ui_->Sauverconfiguration1, &QAction::triggered, this,
             [this] { guard([this] { saveConfiguration(); }); });
@@ -286,12 +320,13 @@ void MainWindow::setupMain() {
 void MainWindow::guard(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const FileWriteError& e) {
-        prompts_.inform(QString::fromUtf8(e.text(isFrench(state_.settings.Langage))));
+    } catch (const FileError& e) {
+        prompts_.inform(q(fileProblemText(e.problem, isFrench(state_.settings.Langage))));
     } catch (const std::exception& e) {
         prompts_.inform(QString::fromUtf8(e.what()));
     } catch (...) {
-        prompts_.inform(QStringLiteral("Unknown error."));
+        prompts_.inform(isFrench(state_.settings.Langage) ? QStringLiteral("Erreur inconnue.")
+                                                          : QStringLiteral("Unknown error."));
     }
 }
 
@@ -309,6 +344,9 @@ void MainWindow::showSheet(int index) {
 
 void MainWindow::onSheetShown(int index) {
     switch (index) {
+        case 0:
+            alignSecondMinimumCaption();
+            break;
         case 1:
             showListSheet();
             break;
@@ -336,11 +374,30 @@ void MainWindow::acceptTermsOfUse() {
     catalogueSheetsDisabled_ = false;
 }
 
+void MainWindow::agreeToTerms() {
+    acceptTermsOfUse();
+    const bool saved = saveSettings();
+    statusBar()->showMessage(
+        q(termsAcceptedText(kSettingsFile, saved, isFrench(state_.settings.Langage))));
+}
+
 void MainWindow::quit() {
     close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (settingsChanged()) {
+        switch (prompts_.ask(q(settingsChangedQuestion(isFrench(state_.settings.Langage))))) {
+            case Answer::Yes:
+                if (saveSettings()) break;
+                [[fallthrough]];  // not saved: the program stays, the message says why
+            case Answer::Cancel:
+                event->ignore();
+                return;
+            case Answer::No:
+                break;
+        }
+    }
     event->accept();
     // Secondary windows left open must not keep the program running.
     QApplication::quit();
@@ -348,6 +405,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    alignSecondMinimumCaption();
     layOutWaitingItemViews(this);
 }
 
@@ -355,10 +413,29 @@ void MainWindow::saveConfiguration() {
     saveSettings();
 }
 
-void MainWindow::saveSettings() {
+bool MainWindow::saveSettings() {
     controlsToSettings();
-    if (!writeSettingsFile(kSettingsFile, state_.settings, currentSheet(), state_.Agreed))
-        prompts_.inform(q(state_.messages.saveFailed));
+    const bool french = isFrench(state_.settings.Langage);
+    const auto problem =
+        replaceFile(kSettingsFile, formatSettings(state_.settings, currentSheet(), state_.Agreed));
+    if (problem) {
+        const QString text = q(settingsSaveFailedText(state_.messages, *problem, french));
+        statusBar()->showMessage(text);
+        prompts_.inform(text);
+        return false;
+    }
+    savedSettings_ = settingsAsSaved();
+    statusBar()->showMessage(q(settingsSavedText(kSettingsFile, french)));
+    return true;
+}
+
+std::string MainWindow::settingsAsSaved() {
+    controlsToSettings();
+    return formatSettings(state_.settings, 0, state_.Agreed);
+}
+
+bool MainWindow::settingsChanged() {
+    return settingsAsSaved() != savedSettings_;
 }
 
 void MainWindow::reportProblem(Service service, std::string_view reason, bool inform,
@@ -387,6 +464,7 @@ QString MainWindow::statusText() const {
 
 void MainWindow::applyLanguage() {
     state_.messages = messageTable(state_.settings.Langage);
+    useQtTranslations(state_.settings.Langage);
     if (state_.settings.Langage != "EN") return;
     for (const CaptionText& c : englishCaptions()) applyCaption(this, c);
 }

@@ -85,7 +85,11 @@ class MainWindow : public QMainWindow {
                   bool inform = true);
     // The status line's text now (empty when none).
     QString statusText() const;
-    void saveSettings();
+    // Writes the settings file; true when written (the status line says where), false when
+    // not (a message gives the file and the reason).
+    bool saveSettings();
+    // Whether the settings differ from what the file holds since the start or the last save.
+    bool settingsChanged();
     void applyLanguage();
     // Index of the sheet shown now (0..7, page order).
     int currentSheet() const;
@@ -97,6 +101,8 @@ class MainWindow : public QMainWindow {
 
     // Main window and menus.
     void acceptTermsOfUse();
+    // "I Agree": accepts the terms and keeps the acceptance in the settings file at once.
+    void agreeToTerms();
     void quit();
     void openConfiguration();
     void saveConfiguration();
@@ -257,13 +263,22 @@ class MainWindow : public QMainWindow {
     // settings' file name); readCatalogueFile takes it when the settings name the same file.
     struct EarlyCatalogue;
     static std::unique_ptr<EarlyCatalogue> startReadingCatalogue();
-    // Asks to download the catalogue from URL.GCVS now; true when a whole one replaced the file.
-    bool offerCatalogueDownload();
+    // Asks `offer` and downloads the catalogue from URL.GCVS; true when a whole one of at least
+    // `starsInUse` stars replaced the file.
+    bool offerCatalogueDownload(const std::string& offer, int starsInUse);
+    // The load report in the status line; the sample catalogue named as such in the title.
+    void showCatalogueInUse(int stars);
     void loadObserverList();
+    // Says at start when the working directory takes no new file.
+    void checkWorkingDirectory();
+    // The settings formatted as the file would hold them, without the sheet shown.
+    std::string settingsAsSaved();
     void settingsToControls();
     void controlsToSettings();
     void setWorkingSheetsEnabled(bool enabled);
     void onSheetShown(int index);
+    // The second-minimum box's caption starts where the criteria's labels above it start.
+    void alignSecondMinimumCaption();
     void enablePositionRequests();
     // Fetches a chart API answer into variable.json and reads it; nullopt (said) when it gives
     // no picture.
@@ -275,6 +290,9 @@ class MainWindow : public QMainWindow {
     Prompts& prompts_;
     taliven::Downloader& download_;
     SecondaryWindows windows_;
+    // The settings as the file holds them (formatted without the sheet shown), to tell at the
+    // end whether changes would be lost.
+    std::string savedSettings_;
     bool catalogueSheetsDisabled_ = false;
     bool shutDown_ = false;
     TonightWindow* tonightWindow_ = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/chart_picture_window.h"
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui/standards_window.h"
 #include "ui/zoom_window.h"
@@ -31,9 +32,6 @@ using namespace taliven;
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 std::string u8(const QString& s) {
     return s.toUtf8().toStdString();
 }

@@ -9,16 +9,13 @@
 
 #include "transients/exports.h"
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 // Yes: PRISM object list, No: text listing, Cancel: nothing.
 std::optional<bool> askPrism(Prompts& p) {

@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "app/site.h"
 #include "catalogue/textutil.h"
@@ -112,6 +115,19 @@ FilterCriteria MainWindow::filterCriteria() const {
     return c;
 }
 
+void MainWindow::alignSecondMinimumCaption() {
+    // The box spans the criteria's three columns; its caption is moved from its indicator to the
+    // labels' column. Text spaces cannot do it: their width is not the column's.
+    QCheckBox* box = ui_->CheckMag2ndMin;
+    if (!ui_->TabSheet1->isVisible() || !box->styleSheet().isEmpty()) return;
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    const int indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box).width();
+    const int gap = ui_->LabeledEdit1_Label->x() - box->x() - indicator;
+    if (gap > 0) box->setStyleSheet(QStringLiteral("QCheckBox { spacing: %1px; }").arg(gap));
+}
+
 void MainWindow::filterList() {
     if (ui_->CheckBoxObservable->isChecked() && !observingSite(state_.settings)) {
         prompts_.inform(siteMissingMessage(state_.settings.Langage));
@@ -125,7 +141,10 @@ void MainWindow::filterList() {
     else if (ui_->CheckBoxFiltreLExistant->isChecked())
         mode = FilterMode::Narrow;
 
+    const int before = listedCount(state_.catalogue);
     const int count = runFilter(state_.catalogue, c, mode);
+    statusBar()->showMessage(QString::fromUtf8(filterResultText(
+        state_.catalogue, c, mode, before, count, isFrench(state_.settings.Langage))));
     ui_->ButtonMesuresAFOEVListe->setEnabled(count > 0);
     ui_->MenuItem3->setEnabled(count > 0);
     ui_->ButtonFiltrer->setEnabled(true);

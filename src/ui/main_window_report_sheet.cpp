@@ -22,12 +22,14 @@
 #include <optional>
 
 #include "app/language.h"
+#include "app/status_texts.h"
 #include "catalogue/textutil.h"
 #include "reports/aavso_report.h"
 #include "reports/afoev_line.h"
 #include "reports/next_object.h"
 #include "reports/vsnet_line.h"
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
 
@@ -37,9 +39,6 @@ namespace {
 
 constexpr int kReportSheet = 6;
 
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 std::string bytes(const QString& s) {
     return s.toUtf8().toStdString();
 }
@@ -287,6 +286,8 @@ void MainWindow::showJulianDate() {
 void MainWindow::appendAfoevLine() {
     appendReportLine(state_.settings.RapportAFOEVFichier,
                      bytes(ui_->LabeledEditPublicAFOEV->text()));
+    statusBar()->showMessage(q(reportLineAddedText("AFOEV", state_.settings.RapportAFOEVFichier,
+                                                   isFrench(state_.settings.Langage))));
 }
 
 void MainWindow::clearAfoevLine() {
@@ -408,7 +409,7 @@ void MainWindow::appendAavsoLine() {
         return;
     }
     ui_->MemoAAVSO->setPlainText(q(r.line));
-    statusBar()->showMessage(q(aavsoAddedText(r, french, path)));
+    statusBar()->showMessage(q(reportLineAddedText("AAVSO", path, french)));
 }
 
 void MainWindow::clearAavsoLine() {

@@ -41,6 +41,7 @@ void MainWindow::setupRRLyrae() {
     ui_->ListView3->setFont(fixedFont);
     ui_->Label15->setFont(fixedFont);
     ui_->Label16->setFont(fixedFont);
+    ui_->LabelEnteteHauteurs->setFont(fixedFont);
     alignHeadersOverRows(ui_->ListView3, {ui_->Label15, ui_->Label16});
 
     maximaMenu = new QMenu(this);
@@ -89,6 +90,11 @@ void MainWindow::showMaximaSheet() {
     r.site = observingSite(state_.settings);
     r.observableOnly = ui_->CheckBoxObservablesSeulement->isChecked();
     maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
+    // The altitudes come only with a site; their heading with them.
+    ui_->LabelEnteteHauteurs->setText(
+        r.site ? QString::fromUtf8(rrAltitudesHeading(
+                     r.french, static_cast<std::size_t>(ui_->Label15->text().size())))
+               : QString());
 }
 
 void MainWindow::observableOnlyToggled() {
@@ -142,7 +148,7 @@ void MainWindow::importTarotList() {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     const std::string path = file.toStdString();
     auto text = readFile(path);
-    if (!text) throw std::runtime_error("Cannot read the file \"" + path + "\".");
+    if (!text) throw FileError(whyUnreadable(path));
     taliven::importTarotList(*text, state_.catalogue);
     showMaximaSheet();
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/status_texts.h"
 #include "catalogue/clock.h"
 #include "catalogue/textutil.h"
 #include "transients/novae.h"
@@ -25,6 +26,7 @@
 #include "ui/chart_picture_window.h"
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
 #include "ui_main_window.h"
@@ -33,9 +35,6 @@ using namespace taliven;
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 std::string text(const QLineEdit* e) {
     return trim(e->text().toStdString());
 }
@@ -169,7 +168,7 @@ void MainWindow::fetchSupernovae() {
     c.useAlpha = ui_->CheckBoxAlphaSN->isChecked();
     c.useDelta = ui_->CheckBoxDeltaSN->isChecked();
     const auto csv = readFile(kTnsFile);
-    if (!csv) throw std::runtime_error(std::string("Cannot read the file \"") + kTnsFile + "\".");
+    if (!csv) throw FileError(whyUnreadable(kTnsFile));
     TransientList list = buildSupernovae(*csv, c, AppState::TransientCapacity);
     state_.supernovae = std::move(list.table);
     supernovaModel->setRows(std::move(list.rows));
@@ -203,7 +202,9 @@ void MainWindow::showReferenceImage() {
         return;
     if (!windows_.chartPictureWindow) return;
     if (!windows_.chartPictureWindow()->showPicture(QFile::decodeName(file.c_str()), q(host)))
-        throw std::runtime_error("Cannot read the picture \"" + file + "\".");
+        prompts_.inform(q(isFrench(state_.settings.Langage)
+                              ? "Impossible de lire l'image \"" + shownPath(file) + "\"."
+                              : "Cannot read the picture \"" + shownPath(file) + "\"."));
 }
 
 void MainWindow::fetchNovae() {

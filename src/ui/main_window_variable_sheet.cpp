@@ -16,15 +16,12 @@
 #include "catalogue/textutil.h"
 #include "sheet/display.h"
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 void setTextColour(QLineEdit* edit, bool ok) {
     QPalette p = edit->palette();

@@ -18,6 +18,7 @@
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/altitude_curve_view.h"
+#include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
 #include "ui_tonight_window.h"
@@ -25,10 +26,6 @@
 using namespace taliven;
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromUtf8(s);
-}
 
 // Up to four decimals, without trailing zeros.
 QString degrees(double v) {
@@ -127,7 +124,8 @@ bool TonightWindow::compute() {
     eventsModel_->setRows(texts_.events);
     datedModel_->setRows(texts_.dated);
     starsModel_->setRows(texts_.stars);
-    ui_->CourbeHauteur->clear();
+    // Where there is nothing to show, the box says why.
+    ui_->CourbeHauteur->clear(q(sky::tonightEmptyCurveText(t, french)));
     if (!listedStars_.empty()) showCurve(eventStars_.empty() ? listedStars_[0] : eventStars_[0]);
     return true;
 }

@@ -452,3 +452,82 @@ TEST(LeftoverTemporaries, OnlyThoseOfRunsThatEndedAreRemoved) {
     ::close(ready[0]);
     ::close(ready[1]);
 }
+
+// A failed save or append says which file and why, in the user's language, and so does a read
+// that finds nothing.
+TEST(FileProblems, NameTheFileAndTheSystemsReason) {
+    test::TempWorkDir dir;
+    dir.write("read-only.ini", "kept");
+    fs::permissions(dir.path() / "read-only.ini", fs::perms::owner_read);
+    fs::create_directory(dir.path() / "a-directory");
+    dir.write("plain", "a file, not a directory");
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* french;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"read-only file", "read-only.ini",
+         "Impossible d'écrire le fichier read-only.ini : fichier en lecture seule.",
+         "Unable to write the file read-only.ini: the file is read-only."},
+        {"a directory of that name", "a-directory",
+         "Impossible d'écrire le fichier a-directory : ce n'est pas un fichier ordinaire.",
+         "Unable to write the file a-directory: not a regular file."},
+        {"missing directory", "missing/t.ini",
+         "Impossible d'écrire le fichier missing/t.ini : dossier introuvable.",
+         "Unable to write the file missing/t.ini: no such directory."},
+        {"a file where a directory should be", "plain/t.ini",
+         "Impossible d'écrire le fichier plain/t.ini : dossier introuvable.",
+         "Unable to write the file plain/t.ini: no such directory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem = replaceFile(c.file, "new");
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(fileProblemText(*problem, true), c.french);
+        EXPECT_EQ(fileProblemText(*problem, false), c.english);
+        // An append fails for the same reason, and says it in either language.
+        try {
+            appendFile(c.file, "line\r\n");
+            ADD_FAILURE() << "appended";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.problem, *problem);
+            EXPECT_EQ(e.what(), std::string(c.english));
+        }
+    }
+    EXPECT_EQ(dir.read("read-only.ini"), "kept");
+    EXPECT_FALSE(replaceFile("fresh.ini", "new").has_value());
+    // Reads.
+    struct Read {
+        const char* file;
+        const char* french;
+    };
+    for (const Read& r : {Read{"missing.txt",
+                               "Impossible de lire le fichier missing.txt : fichier "
+                               "introuvable."},
+                          Read{"a-directory",
+                               "Impossible de lire le fichier a-directory : ce "
+                               "n'est pas un fichier ordinaire."}}) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(fileProblemText(whyUnreadable(r.file), true), r.french);
+    }
+    EXPECT_EQ(fileProblemText(whyUnreadable("missing.txt"), false),
+              "Unable to read the file missing.txt: no such file.");
+}
+
+TEST(FileProblems, ADirectoryThatTakesNoNewFile) {
+    test::TempWorkDir dir;
+    dir.write("plain", "x");
+    EXPECT_FALSE(directoryWriteProblem(".").has_value());
+    EXPECT_FALSE(directoryWriteProblem("").has_value());
+    EXPECT_TRUE(othersIn(dir.path(), {"plain"}).empty());  // the test file is gone
+    const auto missing = directoryWriteProblem("missing");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->file, "missing");
+    EXPECT_EQ(missing->error, ENOENT);
+    EXPECT_EQ(fileProblemReason(*missing, true), "dossier introuvable");
+    const auto notDir = directoryWriteProblem("plain");
+    ASSERT_TRUE(notDir.has_value());
+    EXPECT_EQ(notDir->error, ENOTDIR);
+}

@@ -122,3 +122,21 @@ TEST(WriteFixed, SameBytesAsTheAppendingWriter) {
                     << fixed(v, 0, 12) << " with " << decimals << " decimals in " << width;
             }
 }
+
+TEST(TextUtil, SameNoCaseComparesAsciiLettersOnly) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"RR Lyr", "rr LYR", true},
+        {"visual", "VISUAL", true},
+        {"", "", true},
+        {"ab", "abc", false},
+        {"\xc3\xa9", "\xc3\x89", false},  // é and É: not ASCII
+        {"A1", "a1", true},
+        {"[", "{", false},  // 0x5b and 0x7b differ by the case bit
+    };
+    for (const Case& c : cases) EXPECT_EQ(sameNoCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+}

@@ -638,7 +638,8 @@ TEST(ReportSheet, AavsoReportFilesOfOtherPrograms) {
     EXPECT_EQ(a.shown(), line);
     a.add->click();
     EXPECT_EQ(env.dir().read("log.txt"), log + line + "\r\n");
-    EXPECT_EQ(env.main().statusText().toStdString(), "Mesure ajoutée au rapport log.txt : " + line);
+    EXPECT_EQ(env.main().statusText().toStdString(),
+              "Mesure ajoutée au rapport AAVSO : " + (env.dir().path() / "log.txt").string() + ".");
     env.prompts().answers = {Answer::No, Answer::Yes};
     a.add->click();  // No: the file stays
     EXPECT_EQ(env.dir().read("log.txt"), log + line + "\r\n");

@@ -318,6 +318,13 @@ TEST_P(Session, FromFirstStartToRestart) {
         env.start();
         env.main().show();
         EXPECT_EQ(messages(), std::vector<std::string>{});
+        // On the sample catalogue the full one is offered; not taken here.
+        ASSERT_EQ(env.prompts().questions.size(), 1u);
+        EXPECT_NE(
+            env.prompts().questions[0].indexOf(QString::fromUtf8(
+                lang.langage == std::string("FR") ? "l'exemple de 44 étoiles" : "44-star sample")),
+            -1);
+        env.prompts().questions.clear();
         EXPECT_EQ(env.main().currentSheet(), 7);
         EXPECT_EQ(enabledSheets(),
                   (std::vector<bool>{false, false, false, false, false, false, false, true}));

@@ -439,7 +439,8 @@ TEST(StartUp, SaveFailureIsReportedAndTheOldFileStays) {
     env.main().saveSettings();
     ASSERT_FALSE(env.prompts().messages.empty());
     EXPECT_EQ(env.prompts().messages.back().toStdString(),
-              "Impossible de sauver la configuration.");
+              "Impossible de sauver la configuration.\nImpossible d'écrire le fichier " +
+                  (env.dir().path() / "taliven.ini").string() + " : fichier en lecture seule.");
     EXPECT_EQ(env.dir().read("taliven.ini"), before);
 }
 

@@ -162,7 +162,7 @@ TEST_F(Tonight, EnglishAndFromTheRRLyraeSheet) {
     EXPECT_TRUE(w->ui()->LabelNuit->text().contains(QStringLiteral("\nDark from ")));
     EXPECT_EQ(control<QPushButton>("ButtonCetteNuitRR")->text(), QStringLiteral("Tonight..."));
     EXPECT_EQ(control<QCheckBox>("CheckBoxObservable")->text(),
-              QStringLiteral("observable tonight"));
+              QStringLiteral("Observable tonight"));
 }
 
 TEST_F(Tonight, WithoutASiteTheCommandsSaySo) {
