@@ -57,6 +57,17 @@ const char* const kEnglishMonths[] = {"January",   "February", "March",    "Apri
                                       "May",       "June",     "July",     "August",
                                       "September", "October",  "November", "December"};
 
+// Short day and month of a UT instant: "19 déc.", "19 Dec".
+std::string shortDate(UtcJd t, bool french) {
+    static const char* const fr[] = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
+                                     "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
+    static const char* const en[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const CivilDateTime c = civilOf(t, 60);
+    const auto m = static_cast<std::size_t>(std::clamp(c.month, 1, 12) - 1);
+    return std::to_string(c.day) + " " + (french ? fr[m] : en[m]);
+}
+
 std::string frenchDay(int day) {
     return day == 1 ? std::string("1er") : std::to_string(day);
 }
@@ -217,7 +228,8 @@ std::string nightName(const Night& night, bool french, const ZoneOffset& zone) {
 
 std::string plusMinusText(double days, bool french) {
     if (!(days >= kShownPlusMinus) || !std::isfinite(days)) return {};
-    if (days < 1.0) return "\u00b1" + fixed(days * 1440.0, 0, 0) + " min";
+    if (days < 1.0 / 24) return "\u00b1" + fixed(days * 1440.0, 0, 0) + " min";
+    if (days < 1.0) return "\u00b1" + trim(fixed(days * 24, 0, days < 10.0 / 24 ? 1 : 0)) + " h";
     return "\u00b1" + trim(fixed(days, 0, days < 10 ? 1 : 0)) + (french ? " j" : " d");
 }
 
@@ -325,6 +337,13 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
             row += french ? ", passé" : ", past";
         else if (e.span.from <= now)
             row += french ? ", en cours" : ", in progress";
+        // A long span reaches tonight from an instant of another day: its clock alone would read
+        // as tonight's.
+        if (e.at < night.start() || e.at > night.end()) {
+            row += e.kind == EpochKind::Maximum ? ", maximum " : ", minimum ";
+            row += french ? "le " : "on ";
+            row += shortDate(e.at, french);
+        }
         x.events.push_back(std::move(row));
     }
 

@@ -42,6 +42,7 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
       download_(download),
       shown_(std::make_shared<const MeasureSet>()) {
     ui_->setupUi(this);
+    ui_->LabelElementsRefuses->hide();
     // "Afficher" and "Actualiser": the range from the cache, or fetched again.
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });
     connect(ui_->ButtonActualiser, &QPushButton::clicked, this, [this] { loadMeasures(true); });
@@ -254,6 +255,8 @@ void LightCurveWindow::applyElements() {
             ? QString()
             : (english() ? QStringLiteral("Refused: ") : QStringLiteral("Refusé : ")) +
                   refused.join(QStringLiteral(", ")));
+    // A line of its own under the fields, there only while something is refused.
+    ui_->LabelElementsRefuses->setVisible(!refused.isEmpty());
     if (!refused.isEmpty()) return;  // the drawing keeps the last elements that read
     const double period = periodField.value;
     // A full Julian date as well as JD - 2400000.

@@ -207,6 +207,36 @@ TEST(Tonight, PastAndOngoingEventsSaySo) {
     EXPECT_FALSE(contains(before.title, "commencée"));
 }
 
+// A span of days reaches tonight from a maximum of another day: the row gives that day.
+TEST(Tonight, EventsOfAnotherDaySayWhich) {
+    const double ra = 3.0, dec = 70.0, day = 1.0;
+    const Night night = parisNovember();
+    const struct {
+        const char* name;
+        UtcJd at;
+        bool french;
+        const char* tail;  // "" when the instant is in the night
+    } cases[] = {
+        {"two days before", night.dusk() - 2 * day, true, ", maximum le 30 oct."},
+        {"two days before, English", night.dusk() - 2 * day, false, ", maximum on 30 Oct"},
+        {"the day after", night.dawn() + 1.5 * day, true, ", maximum le 3 nov."},
+        {"in the night", night.dusk() + 3.0 / 24, true, ""},
+    };
+    for (const auto& c : cases) {
+        // A Cepheid of 5 days rising over 60 percent of it: three days up, three down.
+        variable v = star(kUMa, "X", "DCEP", ra, dec, 5.0, epochAt(c.at, ra, dec));
+        v.RiseOrEclipse = 60;
+        const Catalogue cat = listed({v});
+        const TonightTexts x = tonightTexts(cat, night, buildTonight(cat, night, 20), c.french, {});
+        ASSERT_FALSE(x.events.empty()) << c.name;
+        const std::string& row = x.events[0];
+        if (*c.tail)
+            EXPECT_TRUE(row.ends_with(c.tail)) << c.name << ": " << row;
+        else
+            EXPECT_FALSE(contains(row, ", maximum ")) << c.name << ": " << row;
+    }
+}
+
 TEST(Tonight, NightsByTheirLocalDates) {
     const ZoneOffset paris = [](UtcJd) { return 3600; };
     const struct {
@@ -338,6 +368,8 @@ TEST(Tonight, ClockTextRoundsToTheMinuteAndWraps) {
     EXPECT_EQ(localClockText(utcJulianDate(2024, 1, 1, 0, 30), minusThree), "21:30");
     EXPECT_EQ(plusMinusText(4.9 / 1440, true), "");
     EXPECT_EQ(plusMinusText(56.3 / 1440, true), "\u00b156 min");
+    EXPECT_EQ(plusMinusText(177.0 / 1440, true), "\u00b12.9 h");
+    EXPECT_EQ(plusMinusText(805.0 / 1440, false), "\u00b113 h");
     EXPECT_EQ(plusMinusText(1.54, false), "\u00b11.5 d");
 }
 

@@ -217,10 +217,16 @@ TEST_F(LightCurveUi, CurveAndPhaseDiagramFromBothSources) {
     emit window().ui()->EditEpoque->editingFinished();
     EXPECT_EQ(plot().toolTipAt(plot().pixelOf(smith)).toStdString(), phaseTip);
     EXPECT_TRUE(window().ui()->LabelElementsRefuses->text().isEmpty());
+    EXPECT_FALSE(window().ui()->LabelElementsRefuses->isVisibleTo(&window()));
+    const int width = window().width();
     window().ui()->EditPeriode->setText(QStringLiteral("0,5668"));
     emit window().ui()->EditPeriode->editingFinished();
     EXPECT_EQ(window().ui()->LabelElementsRefuses->text().toStdString(),
               "Refusé : la période n'est pas un nombre de jours");
+    // On a line of its own: the window keeps its width.
+    EXPECT_TRUE(window().ui()->LabelElementsRefuses->isVisibleTo(&window()));
+    QApplication::processEvents();
+    EXPECT_EQ(window().width(), width);
     EXPECT_EQ(plot().toolTipAt(plot().pixelOf(smith)).toStdString(), phaseTip);
     // The second cycle shows the same measure one phase further.
     const QPoint second =
