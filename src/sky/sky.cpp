@@ -398,8 +398,8 @@ void Night::findNight() {
             const UtcJd before = sunTransit(now_, kPi, false);
             midnight_ = now_ - before < 0.25 ? before : midnight;
             dusk_ = dawn_ = UtcJd();
-            start_ = midnight - 0.25;
-            end_ = midnight + 0.25;
+            start_ = midnight_ - 0.25;
+            end_ = midnight_ + 0.25;
             return;
         }
         // From just after dusk, so the search does not find dusk itself.

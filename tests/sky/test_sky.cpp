@@ -235,6 +235,8 @@ TEST(Night, NightsWithoutACrossing) {
     const Site tromso{69.65, 18.96, 0};
     const std::vector<DarknessCase> cases = {
         {"Paris in June at -18", kParis, utcJulianDate(2024, 6, 21, 22, 0), -18, Darkness::NoNight},
+        {"Paris in June at -18, after midnight", kParis, utcJulianDate(2026, 6, 22, 1, 0), -18,
+         Darkness::NoNight},
         {"midnight sun", tromso, utcJulianDate(2024, 6, 21, 22, 0), -0.8333, Darkness::NoNight},
         {"polar night", tromso, utcJulianDate(2024, 12, 21, 22, 0), -0.8333, Darkness::DarkAllDay},
         {"southern winter",
@@ -252,6 +254,9 @@ TEST(Night, NightsWithoutACrossing) {
             case Darkness::NoNight:
                 EXPECT_EQ(s.count, 0);
                 EXPECT_FALSE(n.isDark(n.start() + 0.5));
+                // The span drawn is the one around the midnight of the night named.
+                EXPECT_NEAR(n.midnight() - n.start(), 0.25, 1e-9);
+                EXPECT_NEAR(n.end() - n.midnight(), 0.25, 1e-9);
                 break;
             case Darkness::DarkAllDay:
                 EXPECT_EQ(n.dusk(), n.start());
