@@ -24,6 +24,10 @@ double ocOf(double time, const CycleElements& e) {
     return time - (e.epoch + cycleOf(time, e) * e.period);
 }
 
+double elementsTime(const TimingRecord& r, const CycleElements& e) {
+    return inScale(r.time, r.scale, TimeScale::HJD, e.raHours, e.decDegrees);
+}
+
 namespace {
 
 // Weighted least squares of T against powers of E (p = 2 or 3 parameters) by the normal
@@ -74,9 +78,10 @@ PolyFit fitPoly(const std::vector<TimingRecord>& timings, const CycleElements& e
         if (used(r)) anyError = anyError || r.error > 0;
     for (const TimingRecord& r : timings) {
         if (!used(r)) continue;
-        E.push_back(cycleOf(r.time, e));
+        const double t = elementsTime(r, e);
+        E.push_back(cycleOf(t, e));
         // O-C about the current elements: small numbers, the fit adds them to the elements.
-        T.push_back(ocOf(r.time, e));
+        T.push_back(ocOf(t, e));
         W.push_back(anyError ? (r.error > 0 ? 1 / (r.error * r.error) : 0) : 1);
     }
     // A timing without an error when others have one weighs as the median of theirs.
@@ -94,7 +99,10 @@ PolyFit fitPoly(const std::vector<TimingRecord>& timings, const CycleElements& e
     for (std::size_t i = 0; i < n; ++i) sw += W[i], swe += W[i] * E[i];
     f.meanCycle = sw > 0 ? swe / sw : 0;
     for (const TimingRecord& r : timings)
-        if (used(r)) tMin = std::min(tMin, r.time), tMax = std::max(tMax, r.time);
+        if (used(r)) {
+            const double t = elementsTime(r, e);
+            tMin = std::min(tMin, t), tMax = std::max(tMax, t);
+        }
     f.span = n > 0 ? tMax - tMin : 0;
     std::vector<double> distinct(E);
     std::sort(distinct.begin(), distinct.end());
@@ -292,7 +300,8 @@ std::string timingsCsv(const std::vector<TimingRecord>& timings, const CycleElem
         out += fmt::format("{:.6f},{:.6f},{},{},{},", r.time, r.error, methodName(r.method), band,
                            r.points);
         if (e.valid())
-            out += fmt::format("{:.0f},{:.6f}", cycleOf(r.time, e), ocOf(r.time, e));
+            out += fmt::format("{:.0f},{:.6f}", cycleOf(elementsTime(r, e), e),
+                               ocOf(elementsTime(r, e), e));
         else
             out += ",";
         out += "\r\n";

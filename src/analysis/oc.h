@@ -28,12 +28,18 @@ struct TimingRecord {
 // Elements to count cycles from: epoch a full Julian date (HJD), period in days, and the kind of
 // extremum the epoch is (maxima, or minima for eclipsing binaries): timings of the other kind
 // (secondary minima) fall half a cycle off and stay out of the fits.
+// The elements are heliocentric (HJD): a timing in BJD(TDB) is brought to HJD at the star's
+// place before it is counted, so one star's timings in both scales go in one fit.
 struct CycleElements {
     double epoch = 0, period = 0;
     std::optional<ExtremumKind> kind;
+    double raHours = 0, decDegrees = 0;  // J2000, for timings in another scale than HJD
     bool valid() const { return period > 0 && epoch > 0; }
     bool counts(const TimingRecord& r) const { return !kind || r.kind == *kind; }
 };
+
+// A timing's date in the elements' scale (HJD).
+double elementsTime(const TimingRecord& r, const CycleElements& e);
 
 // The nearest whole cycle, and O - C = T - (epoch + E * period), days.
 double cycleOf(double time, const CycleElements& e);

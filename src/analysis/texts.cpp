@@ -76,8 +76,8 @@ std::string timingRowText(const TimingRecord& r, const CycleElements& e, bool en
                                 timeScaleName(r.scale), r.time, r.error, methodName(r.method),
                                 r.kind == ExtremumKind::Maximum ? "max" : "min", r.band, r.points);
     if (e.valid())
-        s += fmt::format("  E = {:.0f}  O-C = {:+.5f} {}", cycleOf(r.time, e), ocOf(r.time, e),
-                         english ? "d" : "j");
+        s += fmt::format("  E = {:.0f}  O-C = {:+.5f} {}", cycleOf(elementsTime(r, e), e),
+                         ocOf(elementsTime(r, e), e), english ? "d" : "j");
     if (!e.counts(r))
         s += english ? "  (other kind: not fitted)" : "  (autre type : non ajusté)";
     else if (r.excluded)

@@ -54,6 +54,18 @@ double barycentricCorrection(double jdUtc, double raHours, double decDegrees) {
     return (tt1 - jdUtc) + tt2 + tdbMinusTt + eraPdp(pb[0], n) * ERFA_AULT / ERFA_DAYSEC;
 }
 
+double inScale(double jd, TimeScale from, TimeScale to, double raHours, double decDegrees) {
+    if (from == to || !std::isfinite(jd)) return jd;
+    auto correction = [&](TimeScale s, double jdUtc) {
+        return s == TimeScale::HJD ? heliocentricCorrection(jdUtc, raHours, decDegrees)
+                                   : barycentricCorrection(jdUtc, raHours, decDegrees);
+    };
+    // The correction changes by under a millisecond over its own size: two steps find the date.
+    double utc = jd - correction(from, jd);
+    utc = jd - correction(from, utc);
+    return utc + correction(to, utc);
+}
+
 TimeConverter::TimeConverter(double raHours, double decDegrees, TimeScale scale)
     : ra_(raHours), dec_(decDegrees), scale_(scale) {}
 

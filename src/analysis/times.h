@@ -26,6 +26,10 @@ struct AnalysisTime {
 double heliocentricCorrection(double jdUtc, double raHours, double decDegrees);
 double barycentricCorrection(double jdUtc, double raHours, double decDegrees);
 
+// A date of a star given in one scale, in another (the corrections taken at the UTC date the
+// first one stands for).
+double inScale(double jd, TimeScale from, TimeScale to, double raHours, double decDegrees);
+
 // Converts many dates of one star: the corrections are computed at whole days and interpolated
 // in between (a quadratic through three days: under a millisecond off), so 100,000 measures cost
 // a few hundred Earth positions.

@@ -230,7 +230,8 @@ CycleElements AnalysisWindow::elements() const {
     if (!(v.Period > 0) || !(v.Epoch > 0)) return {};
     return {v.Epoch + 2400000.0, v.Period,
             epochKindOf(v.VarType) == EpochKind::Minimum ? ExtremumKind::Minimum
-                                                         : ExtremumKind::Maximum};
+                                                         : ExtremumKind::Maximum,
+            v.RA, v.Dec};
 }
 
 void AnalysisWindow::searchPeriod() {
@@ -457,9 +458,10 @@ void AnalysisWindow::showTimings() {
         for (const TimingRecord& r : timings_) {
             if (!e.counts(r)) continue;
             AnalysisPlot::Curve& c = r.excluded ? out : kept;
-            const double E = cycleOf(r.time, e);
-            c.x.push_back(byDate ? r.time - 2400000.0 : E);
-            c.y.push_back(ocOf(r.time, e));
+            const double t = elementsTime(r, e);
+            const double E = cycleOf(t, e);
+            c.x.push_back(byDate ? t - 2400000.0 : E);
+            c.y.push_back(ocOf(t, e));
             c.err.push_back(r.error);
             c.hollow.push_back(r.excluded);
             e0 = std::min(e0, E), e1 = std::max(e1, E);

@@ -74,6 +74,30 @@ TEST(OC, LinearFitGivesNewElements) {
     EXPECT_LT(n.centralEpochError, 0.002);
 }
 
+TEST(OC, TimingsInBothScalesGoInOneFit) {
+    // RR Lyr's place; in 2024 BJD(TDB) runs 37 s + 32.184 s ahead of HJD(UTC), within the 5 s
+    // of light between the Sun's centre and the barycentre.
+    CycleElements e = kRR;
+    e.raHours = 19 + 25 / 60.0 + 27.91 / 3600, e.decDegrees = 42 + 47 / 60.0 + 3.7 / 3600;
+    e.epoch = 2460300.5;
+    const std::vector<double> E{0, 150, 300, 450, 600};
+    auto timings = timingsOf(E, e.epoch, e.period, 0, 0, 1);
+    for (std::size_t i = 1; i < timings.size(); i += 2) {
+        const double hjd = timings[i].time;
+        timings[i].time = inScale(hjd, TimeScale::HJD, TimeScale::BJD_TDB, e.raHours, e.decDegrees);
+        timings[i].scale = TimeScale::BJD_TDB;
+        EXPECT_NEAR((timings[i].time - hjd) * 86400, 69.184, 5.0);
+        EXPECT_NEAR(
+            inScale(timings[i].time, TimeScale::BJD_TDB, TimeScale::HJD, e.raHours, e.decDegrees),
+            hjd, 1e-3 / 86400);
+        EXPECT_NEAR(ocOf(elementsTime(timings[i], e), e), 0, 1e-3 / 86400);
+    }
+    const LinearFit f = fitLinear(timings, e);
+    ASSERT_TRUE(f.ok);
+    EXPECT_NEAR(f.period, e.period, 1e-9);
+    EXPECT_NEAR(f.rms * 86400, 0, 0.01);
+}
+
 TEST(OC, QuadraticFitRecoversAPeriodChange) {
     // dP/dt = 2q / P: q = 1e-10 d per cycle^2 on P = 0.5668 d is 3.5e-10 d/d (0.13 d/Myr, in
     // the range of RR Lyrae stars' measured changes); O-C reaches 0.04 d at the ends.
