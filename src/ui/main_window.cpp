@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/oc.h"
 #include "app/configuration.h"
 #include "app/credits.h"
 #include "app/observers.h"
@@ -137,6 +138,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     // What a killed run left half-written (a download may be gigabytes) goes before anything
     // is read; another instance still running keeps its own.
     removeLeftoverTemporaries(state_.settings);
+    removeLeftoverTemporaries(analysis::kTimingsDir);
     settingsToControls();
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.

@@ -375,10 +375,13 @@ TEST(StartUp, TemporariesOfAKilledRunAreRemoved) {
     ::waitpid(dead, nullptr, 0);
     const std::string killed = "iii.csv.taliven-" + std::to_string(dead) + "-abc123";
     const std::string running = "taliven.ini.taliven-" + std::to_string(::getpid()) + "-abc123";
+    const std::string timings = "instants/RR_Lyr.txt.taliven-" + std::to_string(dead) + "-abc123";
     env.dir().write(killed, std::string(100000, 'k'));
     env.dir().write(running, "another instance is saving");
+    env.dir().write(timings, "cut");
     env.start();
     EXPECT_FALSE(env.dir().exists(killed));
+    EXPECT_FALSE(env.dir().exists(timings));
     EXPECT_TRUE(env.dir().exists(running));
 }
 
