@@ -514,11 +514,13 @@ void MainWindow::startUpSheets() {
     ui_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
     ui_->SpinEdit1->setValue(rr.hour);
     ui_->SpinEdit2->setValue(rr.minute);
-    // Report: today's date and time, and the Julian date that matches them.
-    ui_->SpinEdit3->setValue(t.year);
-    ui_->SpinEdit4->setValue(t.month);
-    ui_->SpinEdit5->setValue(t.day);
-    ui_->MaskEditHeure->setText(QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second));
+    // Report: the date and time in UT, as the "Heure (T.U.)" label says and the Julian date and
+    // the report lines take them (a local time there would date the observation hours off).
+    const CivilDateTime u = utcNowCivil();
+    ui_->SpinEdit3->setValue(u.year);
+    ui_->SpinEdit4->setValue(u.month);
+    ui_->SpinEdit5->setValue(u.day);
+    ui_->MaskEditHeure->setText(QString::asprintf("%02d:%02d:%02d", u.hour, u.minute, u.second));
     showJulianDate();
 }
 

@@ -347,15 +347,17 @@ TEST_F(Tonight, TimeZoneOfTheSite) {
     EXPECT_EQ((ut + 21) % 24, local) << events[0];
 }
 
-// At start-up the RR Lyrae fields labelled "T.U." take UT, date included; the report sheet's
-// local date and time are the site's zone's (Tokyo: 2024-11-02 03:00 when it is 18:00 UT).
-TEST_F(Tonight, StartUpFillsTheRRLyraeFieldsInUT) {
+// At start-up the RR Lyrae fields and the report sheet's, labelled "T.U.", take UT, date
+// included, wherever the site is (Tokyo: 2024-11-02 03:00 local when it is 18:00 UT); the
+// supernovae's limit date is the site's local one.
+TEST_F(Tonight, StartUpFillsTheRRLyraeAndReportFieldsInUT) {
     start(true, "FR", kRRLyraeSheet, "Asia/Tokyo");
     EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 11, 1));
     EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 18);
     EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 0);
-    EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 2);
-    EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("03:00:00"));
+    EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 1);
+    EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("18:00:00"));
+    EXPECT_EQ(control<QDateEdit>("DateTimePicker1")->date(), QDate(2024, 10, 23));
 }
 
 }  // namespace
