@@ -6,6 +6,7 @@
 #include "app/about.h"
 #include "app/language.h"
 #include "app/status_texts.h"
+#include "ui/window_fit.h"
 #include "ui_about_box.h"
 
 using namespace taliven;
@@ -13,6 +14,7 @@ using namespace taliven;
 AboutBox::AboutBox(AppState& state, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AboutBox>()), state_(state) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::close);
     fillTexts();
 }

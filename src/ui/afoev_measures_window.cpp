@@ -4,11 +4,13 @@
 #include <QFontDatabase>
 
 #include "ui/file_text.h"
+#include "ui/window_fit.h"
 #include "ui_afoev_measures_window.h"
 
 AfoevMeasuresWindow::AfoevMeasuresWindow(taliven::AppState& state, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AfoevMeasuresWindow>()), state_(state) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     ui_->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     connect(ui_->ButtonFermer, &QPushButton::clicked, this, [this] { closeWindow(); });
     applyLanguage();

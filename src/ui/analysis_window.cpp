@@ -20,6 +20,7 @@
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 #include "ui/qt_text.h"
+#include "ui/window_fit.h"
 #include "ui_analysis_window.h"
 
 using namespace taliven;
@@ -50,6 +51,7 @@ AnalysisWindow::AnalysisWindow(AppState& state, Prompts& prompts, QWidget* paren
       state_(state),
       prompts_(prompts) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     ui_->ProgressCalcul->setVisible(false);
     // "Chercher", "Annuler": the period search, off the window's thread.
     connect(ui_->ButtonChercher, &QPushButton::clicked, this, [this] { searchPeriod(); });

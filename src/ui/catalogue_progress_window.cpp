@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include "ui/window_fit.h"
 #include "ui_catalogue_progress_window.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr qint64 kRepaintIntervalMs = 33;
 CatalogueProgressWindow::CatalogueProgressWindow(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::CatalogueProgressWindow>()) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
 }
 
 CatalogueProgressWindow::~CatalogueProgressWindow() = default;

@@ -18,6 +18,7 @@
 #include "catalogue/textutil.h"
 #include "ui/disabled_while_running.h"
 #include "ui/qt_text.h"
+#include "ui/window_fit.h"
 #include "ui_configuration_dialog.h"
 
 using namespace taliven;
@@ -58,6 +59,7 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
       download_(download),
       saveConfig_(std::move(saveConfig)) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     // Return in a field must not press a button: a dialog makes its push buttons auto-default,
     // and the first of them (a "..." browse button) would open its file chooser.
     for (QPushButton* b : findChildren<QPushButton*>()) {

@@ -21,6 +21,7 @@
 #include "ui/light_curve_plot.h"
 #include "ui/qt_text.h"
 #include "ui/site_time.h"
+#include "ui/window_fit.h"
 #include "ui_light_curve_window.h"
 
 using namespace taliven;
@@ -42,6 +43,7 @@ LightCurveWindow::LightCurveWindow(AppState& state, Prompts& prompts, Downloader
       download_(download),
       shown_(std::make_shared<const MeasureSet>()) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     ui_->LabelElementsRefuses->hide();
     // "Afficher" and "Actualiser": the range from the cache, or fetched again.
     connect(ui_->ButtonAfficher, &QPushButton::clicked, this, [this] { loadMeasures(false); });

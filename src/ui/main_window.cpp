@@ -42,6 +42,7 @@
 #include "ui/qt_translations.h"
 #include "ui/site_time.h"
 #include "ui/transfer_window.h"
+#include "ui/window_fit.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -107,6 +108,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
       download_(download) {
     earlyCatalogue_ = startReadingCatalogue();
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
     TransferWindow::install(this, download_, state_.settings);
     setupMain();

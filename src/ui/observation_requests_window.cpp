@@ -8,6 +8,7 @@
 #include "archives/bulletins.h"
 #include "catalogue/clock.h"
 #include "ui/site_time.h"
+#include "ui/window_fit.h"
 #include "ui_observation_requests_window.h"
 
 using namespace taliven;
@@ -27,6 +28,7 @@ ObservationRequestsWindow::ObservationRequestsWindow(AppState& state, RequestHoo
       state_(state),
       hooks_(std::move(hooks)) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     connect(ui_->LabeledEdit1, &QLineEdit::textChanged, this, [this] { campaignChanged(); });
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { pickRequestedStars(); });
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { clearChoices(); });

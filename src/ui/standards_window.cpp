@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "ui/window_fit.h"
 #include "ui_standards_window.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr int kRowHeight = 18;
 StandardsWindow::StandardsWindow(taliven::AppState& state, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::StandardsWindow>()), state_(state) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     if (state_.settings.Langage == "EN")
         ui_->Label1->setText(QStringLiteral("Photometric Standard Stars"));
     prepareGrid();

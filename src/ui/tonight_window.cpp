@@ -21,6 +21,7 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
+#include "ui/window_fit.h"
 #include "ui_tonight_window.h"
 
 using namespace taliven;
@@ -48,6 +49,7 @@ TonightWindow::TonightWindow(AppState& state, Prompts& prompts, std::function<vo
       prompts_(prompts),
       showStar_(std::move(showStar)) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     eventsModel_ = new RowListModel(1, this);
     starsModel_ = new RowListModel(1, this);

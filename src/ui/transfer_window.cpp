@@ -9,6 +9,7 @@
 
 #include "app/language.h"
 #include "catalogue/textutil.h"
+#include "ui/window_fit.h"
 #include "ui_transfer_window.h"
 
 using namespace taliven;
@@ -24,6 +25,7 @@ TransferWindow::TransferWindow(Downloader& download, const Settings& settings, Q
       download_(download),
       settings_(settings) {
     ui_->setupUi(this);
+    fitOnFirstShow(this);
     setWindowModality(Qt::ApplicationModal);
     connect(ui_->ButtonAnnuler, &QPushButton::clicked, this, [this] { cancelled_ = true; });
     download_.setObserver(this);
