@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTimeZone>
 
@@ -59,7 +60,19 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
       download_(download),
       saveConfig_(std::move(saveConfig)) {
     ui_->setupUi(this);
-    fitOnFirstShow(this);
+    // Opened as tall as its fields want where the screen has room: they scroll only on a
+    // small screen.
+    fitOnFirstShow(this, [this] {
+        QScrollArea* area = ui_->ScrollAreaTForm10;
+        QLayout* fields = area->widget()->layout();
+        const QMargins m = layout()->contentsMargins();
+        const int inner = width() - m.left() - m.right() - 2 * area->frameWidth();
+        const int wanted = (fields->hasHeightForWidth() ? fields->heightForWidth(inner)
+                                                        : fields->sizeHint().height()) +
+                           2 * area->frameWidth();
+        const int rest = layout()->sizeHint().height() - area->sizeHint().height();
+        return QSize(width(), std::max(height(), rest + wanted));
+    });
     // Return in a field must not press a button: a dialog makes its push buttons auto-default,
     // and the first of them (a "..." browse button) would open its file chooser.
     for (QPushButton* b : findChildren<QPushButton*>()) {

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "ui/light_curve_window.h"
 #include "ui/standards_window.h"
 #include "ui/transfer_window.h"
+#include "ui/window_fit.h"
 #include "ui_about_box.h"
 #include "ui_configuration_dialog.h"
 #include "ui_transfer_window.h"
@@ -372,8 +374,11 @@ TEST_F(ConfigUi, UpdateCheckComparesTheFirstLine) {
 TEST_F(ConfigUi, FitsALaptopScreenWithEveryFieldReachableAndNoDefaultButton) {
     startWith(test::loopbackSettings());
     openDialog();
-    EXPECT_LE(dialog().width(), 1366);
-    EXPECT_LE(dialog().height(), 700);
+    // Opened within its screen (as tall as its fields where there is room), and it can be made
+    // as small as a laptop's.
+    const QRect screen = dialog().screen()->availableGeometry();
+    EXPECT_LE(dialog().width(), screen.width() - kWindowFrameWidth);
+    EXPECT_LE(dialog().height(), screen.height() - kWindowFrameHeight);
     EXPECT_LE(dialog().minimumSizeHint().height(), 700);
     dialog().resize(720, 700);
     QTest::qWait(0);

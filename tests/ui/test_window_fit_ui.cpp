@@ -138,6 +138,15 @@ TEST_F(WindowFitUi, OnALargeScreenWindowsKeepTheirDesignedSize) {
     EXPECT_EQ(env.main().size(), QSize(1180, 760));
     env.find<QPushButton>("ButtonCetteNuit")->click();
     EXPECT_EQ(env.main().tonightWindow()->size(), QSize(1060, 720));
+
+    // The configuration dialog as tall as its fields: none scrolls out of view.
+    ConfigurationDialog& dialog = *env.program().configurationDialog;
+    showOn(&dialog, kDesk);
+    expectWithin(&dialog, kDesk);
+    EXPECT_GT(dialog.height(), 640);
+    auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
 }
 
 }  // namespace
