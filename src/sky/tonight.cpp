@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
+#include "catalogue/calendar.h"
 #include "catalogue/textutil.h"
 
 namespace taliven::sky {
@@ -366,9 +368,15 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         appendPadded(row, kind, 10);
         appendDesignation(row, cat, cat[d.star]);
         row += "  ";
-        const double days = d.at - now;
-        const std::string n = fixed(std::fabs(days), 0, 0);
-        if (std::fabs(days) < 0.5)
+        // Counted in the UT calendar days of the date the row starts with, so that a date of
+        // yesterday never reads as today, whatever its hour.
+        const auto dayOf = [](UtcJd t) {
+            const CivilDateTime c = civilOf(t, 60);
+            return julianDateOf(c.year, c.month, c.day);
+        };
+        const long days = std::lround(dayOf(d.at) - dayOf(now));
+        const std::string n = std::to_string(std::labs(days));
+        if (days == 0)
             row += french ? "aujourd'hui" : "today";
         else if (days > 0)
             row += (french ? "dans " : "in ") + n + (french ? " j" : " d");

@@ -171,6 +171,47 @@ TEST(Tonight, MiraNearMaximumByDate) {
     EXPECT_TRUE(contains(en.dated[0], "in 3 d"));
 }
 
+// The dated list says how far the date it shows is, in whole days of that (UT) calendar: on the
+// night of 21-22 December, a maximum dated the 20th is yesterday whatever the two hours.
+TEST(Tonight, DatedRowsCountDaysOfTheDateShown) {
+    const Catalogue cat = listed({star(kCet, "R", "M", 2.4, 0.2, 167)});
+    const struct {
+        UtcJd now, at;
+        const char *fr, *en;
+    } cases[] = {
+        // 11 h 30 apart: half a day does not make it today.
+        {utcJulianDate(2026, 12, 21, 10, 30), utcJulianDate(2026, 12, 20, 23, 0), "il y a 1 j",
+         "1 d ago"},
+        // 21 h apart on the same date: today.
+        {utcJulianDate(2026, 12, 21, 22, 0), utcJulianDate(2026, 12, 21, 1, 0), "aujourd'hui",
+         "today"},
+        {utcJulianDate(2026, 12, 21, 10, 30), utcJulianDate(2026, 12, 21, 20, 0), "aujourd'hui",
+         "today"},
+        // 12 h ahead, past midnight: tomorrow.
+        {utcJulianDate(2026, 12, 21, 20, 0), utcJulianDate(2026, 12, 22, 8, 0), "dans 1 j",
+         "in 1 d"},
+        {utcJulianDate(2026, 12, 21, 23, 50), utcJulianDate(2026, 12, 25, 0, 10), "dans 4 j",
+         "in 4 d"},
+        // Rounded to the minute as the date is: 23:59:50 is shown as the next day's 00:00.
+        {utcJulianDate(2026, 12, 21, 12, 0), utcJulianDate(2026, 12, 21, 23, 59, 50), "dans 1 j",
+         "in 1 d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(civilText(c.now.jd()) + " / " + civilText(c.at.jd()));
+        const Night night(kParis, c.now, -12);
+        Tonight t;
+        DatedEvent d;
+        d.star = 1;
+        d.at = c.at;
+        t.dated.push_back(d);
+        const std::string fr = tonightTexts(cat, night, t, true, {}).dated[0];
+        EXPECT_EQ(fr.substr(0, 10), civilText(c.at.jd()).substr(0, 10));
+        EXPECT_EQ(fr.substr(fr.size() - std::string(c.fr).size()), c.fr) << fr;
+        const std::string en = tonightTexts(cat, night, t, false, {}).dated[0];
+        EXPECT_EQ(en.substr(en.size() - std::string(c.en).size()), c.en) << en;
+    }
+}
+
 // FN Aps, 2013 elements (P = 5.73075 d, epoch 2416589.757): about 7,750 cycles from late 2025.
 TEST(Tonight, OldElementsSayHowSureTheyAre) {
     const double ra = 15 + 51 / 60.0 + 33.3 / 3600, dec = -(72 + 22 / 60.0 + 22 / 3600.0);
