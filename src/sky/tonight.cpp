@@ -425,9 +425,9 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
     }
 
     if (t.stars.empty()) {
-        x.stars.push_back(french ? "Aucune étoile dans la liste courante : choisissez des étoiles "
-                                   "sur la feuille Filtres ou GCVS."
-                                 : "No star in the current list: choose stars on the Filters or "
+        x.stars.push_back(french ? "Aucune étoile dans la liste actuelle : choisissez des étoiles "
+                                   "dans l'onglet Filtres ou GCVS."
+                                 : "No star in the present list: choose stars on the Filters or "
                                    "GCVS sheet.");
     }
     if (t.events.empty())

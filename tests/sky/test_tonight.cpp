@@ -367,7 +367,24 @@ TEST(Tonight, AnEmptyListGivesSentences) {
     const Catalogue cat = listed({});
     const TonightTexts x = tonightTexts(cat, night, buildTonight(cat, night, 20), true, {});
     ASSERT_EQ(x.stars.size(), 1u);
-    EXPECT_EQ(x.stars[0].substr(0, 37), "Aucune étoile dans la liste courante");
+    EXPECT_EQ(x.stars[0].substr(0, 37), "Aucune étoile dans la liste actuelle");
+    // The row and the curve's note, side by side in the window, name things alike: the list as
+    // the Filters sheet's boxes do, the sheets as the rest of the interface does.
+    const std::string note = tonightEmptyCurveText(buildTonight(cat, night, 20), true);
+    for (const std::string& said : {x.stars[0], note}) {
+        SCOPED_TRACE(said);
+        EXPECT_TRUE(contains(said, "liste actuelle"));
+        EXPECT_TRUE(contains(said, "onglet Filtres"));
+        EXPECT_FALSE(contains(said, "feuille") || contains(said, "courante"));
+    }
+    const std::string noteEn = tonightEmptyCurveText(buildTonight(cat, night, 20), false);
+    const std::string rowEn =
+        tonightTexts(cat, night, buildTonight(cat, night, 20), false, {}).stars[0];
+    for (const std::string& said : {rowEn, noteEn}) {
+        SCOPED_TRACE(said);
+        EXPECT_TRUE(contains(said, "present list"));
+        EXPECT_FALSE(contains(said, "current"));
+    }
     ASSERT_EQ(x.events.size(), 1u);
     ASSERT_EQ(x.dated.size(), 1u);
     const std::string out = tonightExport(x);

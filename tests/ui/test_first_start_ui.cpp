@@ -378,7 +378,7 @@ TEST(EmptyResults, TonightOfAnEmptyListSaysSo) {
     ASSERT_NE(w, nullptr);
     const auto empty = test::rowsOf(w->findChild<QListView*>("ListViewEtoiles"));
     ASSERT_EQ(empty.size(), 1u);
-    EXPECT_EQ(empty[0].rfind("Aucune étoile dans la liste courante", 0), 0u) << empty[0];
+    EXPECT_EQ(empty[0].rfind("Aucune étoile dans la liste actuelle", 0), 0u) << empty[0];
     auto* curve = w->findChild<AltitudeCurveView*>("CourbeHauteur");
     EXPECT_FALSE(curve->hasCurve());
     EXPECT_TRUE(curve->note().startsWith(QString::fromUtf8("La liste actuelle est vide : ")));

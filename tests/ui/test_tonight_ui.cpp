@@ -251,7 +251,7 @@ TEST_F(Tonight, AnEmptyListSaysSo) {
     TonightWindow* w = env.main().tonightWindow();
     const std::vector<std::string> stars = rowsOf(w->ui()->ListViewEtoiles);
     ASSERT_EQ(stars.size(), 1u);
-    EXPECT_EQ(stars[0].substr(0, 37), "Aucune étoile dans la liste courante");
+    EXPECT_EQ(stars[0].substr(0, 37), "Aucune étoile dans la liste actuelle");
     // A row of a sentence names no star: choosing it draws nothing.
     auto* view = w->ui()->ListViewEtoiles;
     view->setCurrentIndex(view->model()->index(0, 0));
