@@ -88,6 +88,9 @@ AnalysisWindow::AnalysisWindow(AppState& state, Prompts& prompts, QWidget* paren
                 best = i;
         if (best >= 0) ui_->ListePics->setCurrentRow(best);
     });
+    connect(ui_->ListePics, &QListWidget::currentRowChanged, this,
+            [this] { enablePeriodActions(); });
+    enablePeriodActions();
     poll_.setInterval(50);
     connect(&poll_, &QTimer::timeout, this, [this] { pollComputation(); });
     applyLanguage();
@@ -164,6 +167,7 @@ void AnalysisWindow::showStar(int star, std::shared_ptr<const MeasureSet> set) {
         ui_->LabelGrille->clear();
         ui_->LabelResultat->clear();
         ui_->ButtonAjouterInstant->setEnabled(false);
+        enablePeriodActions();
         timings_ = loadTimings(v.Name, cat.abbrev(v));
     }
     setMeasures(std::move(set));
@@ -329,6 +333,13 @@ void AnalysisWindow::showPeriodogram() {
     if (!peaks_.empty()) ui_->ListePics->setCurrentRow(0);
     const FrequencyGrid& g = periodogram_.grid;
     ui_->LabelGrille->setText(q(gridText(searched_.size(), searched_.span(), g, en)));
+    enablePeriodActions();
+}
+
+void AnalysisWindow::enablePeriodActions() {
+    const int row = ui_->ListePics->currentRow();
+    ui_->ButtonUtiliserPeriode->setEnabled(row >= 0 && row < static_cast<int>(peaks_.size()));
+    ui_->ButtonExportPeriodogramme->setEnabled(!periodogram_.power.empty());
 }
 
 void AnalysisWindow::usePeriod() {
@@ -469,6 +480,9 @@ void AnalysisWindow::showTimings() {
             e0 = std::min(e0, E), e1 = std::max(e1, E);
         }
     }
+    // Exports only of what there is: timings, and a diagram with points.
+    ui_->ButtonExportInstants->setEnabled(!timings_.empty());
+    ui_->ButtonExportOC->setEnabled(!kept.x.empty() || !out.x.empty());
     curves.push_back(std::move(kept));
     curves.push_back(std::move(out));
     auto fitCurve = [&](auto&& oc, QColor colour) {

@@ -79,6 +79,8 @@ class AnalysisWindow : public QDialog {
     taliven::analysis::CycleElements elements() const;
     void pollComputation();
     void showPeriodogram();
+    // What acts on the periodogram is offered only once there is one (and a peak chosen).
+    void enablePeriodActions();
     void saveTimings();
     void informWriteFailure(const QString& file);
 

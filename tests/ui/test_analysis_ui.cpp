@@ -211,7 +211,15 @@ TEST_F(AnalysisUi, FromThePeriodToAdoptedElementsAndTonightsMaximum) {
 TEST_F(AnalysisUi, ExportsAndAFailedWrite) {
     startWith();
     openAnalysis();
+    // Nothing searched nor timed yet: nothing to use or export.
+    for (QPushButton* b : {ui().ButtonUtiliserPeriode, ui().ButtonExportPeriodogramme,
+                           ui().ButtonExportInstants, ui().ButtonExportOC}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->isEnabled());
+    }
     timeThreeMaxima();
+    EXPECT_TRUE(ui().ButtonExportInstants->isEnabled());
+    EXPECT_TRUE(ui().ButtonExportOC->isEnabled());
     const std::string csv = (env.dir().path() / "instants.csv").string();
     env.prompts().files.push_back(QString::fromStdString(csv));
     ui().ButtonExportInstants->click();
@@ -224,6 +232,13 @@ TEST_F(AnalysisUi, ExportsAndAFailedWrite) {
     ui().ButtonExportOC->click();
     EXPECT_EQ(env.dir().read("oc.png").substr(1, 3), "PNG");
 
+    ui().EditPeriodeMin->setText("0.3");
+    ui().EditPeriodeMax->setText("1.0");
+    ui().ButtonChercher->click();
+    analysis().waitForComputation();
+    ASSERT_FALSE(analysis().peaks().empty());
+    EXPECT_TRUE(ui().ButtonUtiliserPeriode->isEnabled());
+    ASSERT_TRUE(ui().ButtonExportPeriodogramme->isEnabled());
     const std::string bad = (env.dir().path() / "no-such-dir/p.png").string();
     env.prompts().files.push_back(QString::fromStdString(bad));
     ui().ButtonExportPeriodogramme->click();
