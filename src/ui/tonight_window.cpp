@@ -76,6 +76,7 @@ TonightWindow::TonightWindow(AppState& state, Prompts& prompts, std::function<vo
     wire(ui_->ListViewEtoiles, &listedStars_);
     wire(ui_->ListViewLonguePeriode, &datedStars_);
     connect(ui_->ButtonActualiserNuit, &QPushButton::clicked, this, [this] { refreshTonight(); });
+    ui_->ButtonExportNuit->setEnabled(false);
     connect(ui_->ButtonExportNuit, &QPushButton::clicked, this, [this] { exportTonight(); });
     connect(ui_->ButtonFermerNuit, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -126,6 +127,8 @@ bool TonightWindow::compute() {
     eventsModel_->setRows(texts_.events);
     datedModel_->setRows(texts_.dated);
     starsModel_->setRows(texts_.stars);
+    // Without a star there is no night to export, only the sentences that say so.
+    ui_->ButtonExportNuit->setEnabled(!listedStars_.empty());
     // Where there is nothing to show, the box says why.
     ui_->CourbeHauteur->clear(q(sky::tonightEmptyCurveText(t, french)));
     if (!listedStars_.empty()) showCurve(eventStars_.empty() ? listedStars_[0] : eventStars_[0]);

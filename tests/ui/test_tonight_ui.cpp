@@ -256,6 +256,11 @@ TEST_F(Tonight, AnEmptyListSaysSo) {
     auto* view = w->ui()->ListViewEtoiles;
     view->setCurrentIndex(view->model()->index(0, 0));
     EXPECT_FALSE(w->ui()->CourbeHauteur->hasCurve());
+    // Nothing to export; once the list holds a star and the night is refreshed, there is.
+    EXPECT_FALSE(w->ui()->ButtonExportNuit->isEnabled());
+    listEverything();
+    w->ui()->ButtonActualiserNuit->click();
+    EXPECT_TRUE(w->ui()->ButtonExportNuit->isEnabled());
 }
 
 // The curve is drawn at the screen's pixels: twice as many on a screen of ratio 2.
