@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -147,6 +148,30 @@ TEST_F(Tonight, WindowFromTheGcvsSheetListsTheNightsEvents) {
     ASSERT_EQ(env.prompts().messages.size(), 1u);
     EXPECT_EQ(env.prompts().messages[0].toStdString(),
               "Impossible d'écrire le fichier " + lost + " : dossier introuvable.");
+}
+
+// Enlarged, the window gives its height to the lists of many rows (the night's events, the
+// stars) and the curve; the box of a few dated rows keeps to its rows.
+TEST_F(Tonight, EnlargedTheLongListsGrow) {
+    start(true);
+    listEverything();
+    control<QPushButton>("ButtonCetteNuit")->click();
+    TonightWindow* w = env.main().tonightWindow();
+    const auto& ui = *w->ui();
+    QListView* dated = ui.ListViewLonguePeriode;
+    const int rows = dated->model()->rowCount();
+    ASSERT_GE(rows, 1);
+    w->resize(1060, 640);
+    QTest::qWait(0);
+    const int events = ui.ListViewEvenements->height(), stars = ui.ListViewEtoiles->height();
+    const int datedBefore = dated->height();
+    w->resize(1060, 1000);
+    QTest::qWait(0);
+    EXPECT_GT(ui.ListViewEvenements->height(), events + 60);
+    EXPECT_GT(ui.ListViewEtoiles->height(), stars + 90);
+    EXPECT_LE(dated->height(), datedBefore + 10);
+    // All its rows in view.
+    EXPECT_GE(dated->viewport()->height(), rows * dated->sizeHintForRow(0));
 }
 
 TEST_F(Tonight, EnglishAndFromTheRRLyraeSheet) {
