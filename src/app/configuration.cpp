@@ -163,8 +163,8 @@ std::string catalogueFetchMessage(const CatalogueFetch& f, const MessageTable& m
 
 std::string catalogueDownloadOffer(std::string_view url, std::string_view langage) {
     if (isFrench(langage))
-        return fmt::format("Télécharger maintenant le catalogue GCVS depuis {} ?", url);
-    return fmt::format("Download the GCVS catalogue now from {}?", url);
+        return fmt::format("Télécharger maintenant le catalogue GCVS depuis\n{} ?", url);
+    return fmt::format("Download the GCVS catalogue now from\n{}?", url);
 }
 
 std::string catalogueFetchMessage(bool ok, std::string_view langage) {

@@ -97,11 +97,11 @@ std::string fullCatalogueOffer(int sampleStars, std::string_view url, bool frenc
     if (french)
         return fmt::format(
             "Le catalogue chargé est l'exemple de {} étoiles livré avec Taliven. Télécharger "
-            "maintenant le catalogue GCVS complet depuis {} ?",
+            "maintenant le catalogue GCVS complet depuis\n{} ?",
             sampleStars, url);
     return fmt::format(
         "The catalogue loaded is the {}-star sample that comes with Taliven. Download the full "
-        "GCVS catalogue now from {}?",
+        "GCVS catalogue now from\n{}?",
         sampleStars, url);
 }
 

@@ -599,26 +599,27 @@ std::string sourceReportText(const SourceReport& r, bool english) {
             out += english ? "star unknown to the database" : "étoile inconnue de la base";
             break;
         case SourceStatus::Failed:
-            out += english ? "failed to fetch " : "échec de la récupération de ";
+            out += english ? "failed to fetch\n" : "échec de la récupération de\n";
             out += r.address;
+            // The reason after a colon: its own brackets (a host, a code) stay single.
             if (r.cutShort)
-                out += english ? " (cut short)" : " (transfert interrompu)";
+                out += english ? ": cut short" : " : transfert interrompu";
             else if (r.file)
-                out += " (" + fileProblemText(*r.file, !english) + ")";
+                out += (english ? ": " : " : ") + fileProblemText(*r.file, !english);
             else if (!r.notStored.empty())
-                out += (english ? " (unable to write the file "
-                                : " (impossible d'écrire le fichier ") +
-                       r.notStored + ")";
+                out += (english ? ": unable to write the file "
+                                : " : impossible d'écrire le fichier ") +
+                       r.notStored;
             else if (!r.why.empty())
-                out += " (" + r.why + ")";
+                out += (english ? ": " : " : ") + r.why;
             break;
         case SourceStatus::Cancelled:
             out += english ? "cancelled" : "annulé";
             break;
         case SourceStatus::NotATable:
-            out += english ? "the answer of " : "la réponse de ";
+            out += english ? "no table of measures in the answer of\n"
+                           : "pas de table de mesures dans la réponse de\n";
             out += r.address;
-            out += english ? " is not a table of measures" : " n'est pas une table de mesures";
             break;
     }
     const bool ended = r.status == SourceStatus::Failed || r.status == SourceStatus::Cancelled ||

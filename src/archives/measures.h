@@ -195,8 +195,9 @@ LightCurveData loadLightCurve(const CurveRequest& request,
                               const CurveFetch& httpFetch);
 
 // One line per source for the window: "AAVSO : 120 mesures (2 discordantes), 3 lignes
-// illisibles",
-// "AFOEV : échec de /pub/afoev/lyr/rr (...)" and so on, in French or in English.
+// illisibles", "AFOEV : échec de la récupération de\n/pub/afoev/lyr/rr : fichier introuvable" and
+// so on, in French or in English. An address begins a line of its own, so that a narrow window
+// breaks the text around it rather than inside it.
 std::string sourceReportText(const SourceReport& r, bool english);
 
 // The measures as CSV (RFC 4180 quoting, CR LF): JD, date, magnitude, fainter-than, uncertain,

@@ -232,9 +232,9 @@ TEST(ConfigTexts, CatalogueFetchMessagesSayWhy) {
                           transferFailure(Service::Gcvs, f.transfer, fr));
     EXPECT_NE(failed.find("www.sai.msu.su"), std::string::npos);
     EXPECT_EQ(catalogueDownloadOffer("http://h/gcvs5.txt", "FR"),
-              "Télécharger maintenant le catalogue GCVS depuis http://h/gcvs5.txt ?");
+              "Télécharger maintenant le catalogue GCVS depuis\nhttp://h/gcvs5.txt ?");
     EXPECT_EQ(catalogueDownloadOffer("http://h/gcvs5.txt", "EN"),
-              "Download the GCVS catalogue now from http://h/gcvs5.txt?");
+              "Download the GCVS catalogue now from\nhttp://h/gcvs5.txt?");
 }
 
 TEST_F(ConfigDownloads, ObservatoryCodesAreSavedAsFetched) {

@@ -457,11 +457,11 @@ TEST(Measures, SourceReportTexts) {
     r.address = "/pub/afoev/lyr/rr";
     r.why = "no answer";
     EXPECT_EQ(sourceReportText(r, false),
-              "AFOEV : échec de la récupération de /pub/afoev/lyr/rr (no answer) — 120 mesures du "
+              "AFOEV : échec de la récupération de\n/pub/afoev/lyr/rr : no answer — 120 mesures du "
               "cache");
     r.measures = 0;
     r.cutShort = true;
-    EXPECT_EQ(sourceReportText(r, true), "AFOEV: failed to fetch /pub/afoev/lyr/rr (cut short)");
+    EXPECT_EQ(sourceReportText(r, true), "AFOEV: failed to fetch\n/pub/afoev/lyr/rr: cut short");
 }
 
 // Both sources through real servers on the loopback address: the archive by FTP and the database
@@ -570,7 +570,7 @@ TEST_F(LightCurveLoad, UnknownStarAndFailedSource) {
     ASSERT_EQ(d.reports.size(), 2u);
     EXPECT_EQ(d.reports[0].status, SourceStatus::Failed);
     EXPECT_EQ(sourceReportText(d.reports[0], true),
-              "AFOEV: failed to fetch /pub/afoev/lyr/xx (not found)");
+              "AFOEV: failed to fetch\n/pub/afoev/lyr/xx: not found");
     EXPECT_EQ(d.reports[1].status, SourceStatus::UnknownStar);
     EXPECT_TRUE(d.set.measures.empty());
     EXPECT_FALSE(work_.exists("courbes/XX_Lyr/afoev/archive.txt"));
@@ -597,9 +597,8 @@ TEST_F(LightCurveLoad, AnswerThatIsNoTableIsNotKept) {
     ASSERT_EQ(d.reports.size(), 2u);
     EXPECT_EQ(d.reports[1].status, SourceStatus::NotATable);
     EXPECT_EQ(sourceReportText(d.reports[1], true),
-              "AAVSO: the answer of " + http_.url("/index.php") +
-                  "?view=api.delim&ident=RZ%20Lyr&fromjd=2460310.5&tojd=2460676.5&delimiter=@@@"
-                  " is not a table of measures");
+              "AAVSO: no table of measures in the answer of\n" + http_.url("/index.php") +
+                  "?view=api.delim&ident=RZ%20Lyr&fromjd=2460310.5&tojd=2460676.5&delimiter=@@@");
     EXPECT_FALSE(work_.exists("courbes/RZ_Lyr/aavso/2024.txt"));
     EXPECT_EQ(asked_.size(), 1u);
 }

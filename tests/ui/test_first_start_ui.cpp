@@ -440,7 +440,7 @@ TEST(SampleCatalogue, IsNamedAndTheFullOneOfferedAtTheFirstStart) {
         if (c.asked)
             EXPECT_EQ(env.prompts().questions[0].toStdString(),
                       "Le catalogue chargé est l'exemple de 44 étoiles livré avec Taliven. "
-                      "Télécharger maintenant le catalogue GCVS complet depuis " +
+                      "Télécharger maintenant le catalogue GCVS complet depuis\n" +
                           s.URLGCVS + " ?");
         EXPECT_EQ(env.state().sampleCatalogue, c.sampleAfter);
         const int stars = env.state().catalogue.CatalogueCount();

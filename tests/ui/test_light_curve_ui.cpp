@@ -297,8 +297,8 @@ TEST_F(LightCurveUi, UnknownStarAndMissingArchiveInEnglish) {
     EXPECT_EQ(window().ui()->ButtonFermer->text().toStdString(), "Close");
     EXPECT_EQ(window().ui()->CheckPhase->text().toStdString(), "Phase diagram");
     EXPECT_EQ(env.find<QPushButton>("ButtonCourbeLumiere")->text().toStdString(), "Light curve...");
-    EXPECT_EQ(sources(), "AFOEV: failed to fetch " + ftp->hostPort() +
-                             "/pub/afoev/and/sw (file not found (FTP 550))\n"
+    EXPECT_EQ(sources(), "AFOEV: failed to fetch\n" + ftp->hostPort() +
+                             "/pub/afoev/and/sw: file not found (FTP 550)\n"
                              "AAVSO: star unknown to the database");
     EXPECT_TRUE(window().data().set.measures.empty());
     EXPECT_FALSE(env.dir().exists("courbes/SW_And/afoev/archive.txt"));
@@ -326,10 +326,10 @@ TEST_F(LightCurveUi, FromTheListMenuWithTheDatabaseUnreachable) {
     EXPECT_EQ(window().ui()->LabelEtoile->text().toStdString().substr(0, 6), "RR Lyr");
     const std::string text = sources();
     // The first yearly piece fails, which ends the source: no other piece is asked for.
-    EXPECT_EQ(text, "AFOEV : 3 mesures, 1 ligne illisible\nAAVSO : échec de la récupération de " +
+    EXPECT_EQ(text, "AFOEV : 3 mesures, 1 ligne illisible\nAAVSO : échec de la récupération de\n" +
                         env.state().settings.URLAID +
                         "?view=api.delim&ident=RR%20Lyr&fromjd=2460310.5&tojd=2460676.5"
-                        "&delimiter=@@@ (connexion refusée (127.0.0.1))");
+                        "&delimiter=@@@ : connexion refusée (127.0.0.1)");
     EXPECT_EQ(requests(), 0u);
     EXPECT_EQ(window().data().set.measures.size(), 3u);
 }

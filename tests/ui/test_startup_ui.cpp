@@ -256,7 +256,7 @@ TEST_F(FirstStartOffer, DownloadsChecksAndLoadsTheCatalogueWhenAccepted) {
         env.start();
         ASSERT_EQ(env.prompts().questions.size(), 1u);
         EXPECT_EQ(env.prompts().questions[0].toStdString(),
-                  "Télécharger maintenant le catalogue GCVS depuis " + http.url(c.path) + " ?");
+                  "Télécharger maintenant le catalogue GCVS depuis\n" + http.url(c.path) + " ?");
         EXPECT_EQ(fetches.load(), c.fetched);
         EXPECT_EQ(env.state().catalogue.CatalogueCount(), c.stars);
         EXPECT_EQ(env.state().catalogueLoaded, c.stars > 0);
