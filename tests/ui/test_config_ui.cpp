@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -367,6 +368,35 @@ TEST_F(ConfigUi, UpdateCheckComparesTheFirstLine) {
         EXPECT_EQ(messages(), std::vector<std::string>{f.message});
         EXPECT_EQ(env.main().statusText().toStdString(), f.message);
         EXPECT_EQ(env.dir().read("derniere_version.txt"), cases.back().file);
+    }
+}
+
+// The site's fields stand in three columns of one width, whatever the length of their labels.
+TEST_F(ConfigUi, SiteFieldsInColumnsOfOneWidth) {
+    startWith(test::loopbackSettings());
+    openDialog();
+    for (const char* langage : {"FR", "EN"}) {
+        SCOPED_TRACE(langage);
+        // The captions follow the language when the dialog is shown again.
+        env.state().settings.Langage = langage;
+        dialog().hide();
+        dialog().show();
+        for (int width : {720, 1100}) {
+            SCOPED_TRACE(width);
+            dialog().resize(width, dialog().height());
+            QTest::qWait(0);
+            for (const auto& row :
+                 {std::array{ui().LabeledEditSiteLatitude, ui().LabeledEditSiteLongitude,
+                             ui().LabeledEditSiteAltitude},
+                  std::array{ui().LabeledEditSiteHauteurMin, ui().LabeledEditSiteSoleilNuit,
+                             ui().LabeledEditSiteFuseauHoraire}}) {
+                for (QLineEdit* e : row) {
+                    SCOPED_TRACE(e->objectName().toStdString());
+                    EXPECT_NEAR(e->width(), row[0]->width(), 1);
+                    EXPECT_GT(e->width(), width / 5);
+                }
+            }
+        }
     }
 }
 
