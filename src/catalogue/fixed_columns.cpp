@@ -450,13 +450,70 @@ class CompiledFields {
         return static_cast<std::size_t>(kSlot[static_cast<std::size_t>(x)]);
     }
 
+    // A sexagesimal value (hours or degrees, minutes, seconds) in neighbouring columns, "hhmmss",
+    // "hhmmss.s" or "hhmmss.ss", as both GCVS editions write positions: read at once when every
+    // column holds its digit (or the seconds' dot), as nearly every star line has it.
+    static constexpr bool sexagesimal(Field whole, Field minutes, Field seconds) {
+        if (!has(whole) || !has(minutes) || !has(seconds)) return false;
+        const Column &w = Table[slot(whole)], &m = Table[slot(minutes)], &s = Table[slot(seconds)];
+        const unsigned width = s.last - s.first + 1u;
+        return w.kind == ColumnKind::Number && m.kind == ColumnKind::Number &&
+               s.kind == ColumnKind::Number && w.last == w.first + 1 && m.first == w.first + 2 &&
+               m.last == m.first + 1 && s.first == m.first + 2 &&
+               (width == 2 || width == 4 || width == 5);
+    }
+    static constexpr bool kRaAtOnce = sexagesimal(F::RaHours, F::RaMinutes, F::RaSeconds);
+    static constexpr bool kDecAtOnce = sexagesimal(F::DecDegreesPart, F::DecMinutes, F::DecSeconds);
+    static constexpr bool readAtOnce(Field f) {
+        return ((f == F::RaHours || f == F::RaMinutes || f == F::RaSeconds) && kRaAtOnce) ||
+               ((f == F::DecDegreesPart || f == F::DecMinutes || f == F::DecSeconds) && kDecAtOnce);
+    }
+
+    // The three fields from the columns at p (the whole part's first), or each on its own.
+    template <Field Whole, Field Minutes, Field Seconds>
+    [[gnu::always_inline]] void readSexagesimal(const char* p) {
+        using namespace column_window;
+        constexpr Column w = Table[slot(Whole)], s = Table[slot(Seconds)];
+        constexpr unsigned width = s.last - s.first + 1u;
+        // Digits in columns 0-5 and after the dot, the dot at column 6.
+        constexpr unsigned digits = width == 2 ? 0x3Fu : width == 4 ? 0xBFu : 0x1BFu;
+        constexpr unsigned dots = width == 2 ? 0u : 0x40u;
+        const char* const at = p + w.first - 1;
+        const Window win = window(at);
+        if ((win.digit & digits) == digits && (win.dot & dots) == dots) [[likely]] {
+            const auto d = [&](unsigned i) {
+                return static_cast<unsigned>(static_cast<std::uint8_t>(win.values >> (8 * i)));
+            };
+            value_[slot(Whole)] = d(0) * 10 + d(1);
+            value_[slot(Minutes)] = d(2) * 10 + d(3);
+            const unsigned whole = d(4) * 10 + d(5);
+            // As the number's reader has it: the digits as one integer over a power of ten.
+            if constexpr (width == 2)
+                value_[slot(Seconds)] = whole;
+            else if constexpr (width == 4)
+                value_[slot(Seconds)] = static_cast<double>(whole * 10 + d(7)) / 10.0;
+            else
+                value_[slot(Seconds)] = static_cast<double>(whole * 100 + d(7) * 10 + d(8)) / 100.0;
+            read_[slot(Whole)] = read_[slot(Minutes)] = read_[slot(Seconds)] = Read::Given;
+            return;
+        }
+        read_[slot(Whole)] = numberRead<0, 2>(win, value_[slot(Whole)]);
+        read_[slot(Minutes)] = numberRead<2, 2>(win, value_[slot(Minutes)]);
+        read_[slot(Seconds)] = numberRead<0, width>(window(at + 4), value_[slot(Seconds)]);
+    }
+
     template <std::size_t I>
     [[gnu::always_inline]] void readColumn(const char* p) {
         using namespace column_window;
         constexpr Column c = Table[I];
         constexpr unsigned width = c.last - c.first + 1u;
         const char* const at = p + c.first - 1;
-        if constexpr (c.kind == ColumnKind::Number) {
+        if constexpr (readAtOnce(c.field)) {
+            if constexpr (c.field == F::RaHours)
+                readSexagesimal<F::RaHours, F::RaMinutes, F::RaSeconds>(p);
+            else if constexpr (c.field == F::DecDegreesPart)
+                readSexagesimal<F::DecDegreesPart, F::DecMinutes, F::DecSeconds>(p);
+        } else if constexpr (c.kind == ColumnKind::Number) {
             static_assert(width <= 16, "a number within one window");
             read_[I] = numberRead<0, width>(window(at), value_[I]);
         } else if constexpr (c.kind == ColumnKind::Text) {

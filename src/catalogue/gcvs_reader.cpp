@@ -472,10 +472,7 @@ LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) 
 
 // Reading a whole catalogue in parts at once: the stars' lines are cut by bytes into one part per
 // thread, each part holds the lines that start within it, and its thread reads them into a piece
-// of its own, whose index it sorts; the pieces then join the catalogue in file order. Below this
-// size a part is not worth a thread.
-constexpr std::uint64_t kPartBytes = 512 * 1024;
-constexpr unsigned kMostParts = 8;
+// of its own, whose index it sorts; the pieces then join the catalogue in file order.
 
 struct Part {
     std::uint64_t from = 0, to = 0;  // lines that start at offsets from..to-1
@@ -610,34 +607,39 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         parts[i].to = start.offset + bytes * (i + 1) / count;
     }
 
-    // Each part's thread counts, waits for its records' place, reads, waits for the plan of the
-    // index, merges its range of keys.
-    std::latch counted(count), placed(1), planned(1);
+    // Each part counts the records its lines give, waits for their place, reads, waits for the
+    // plan of the index, merges its range of keys: part 0 on this thread, the others on threads
+    // of their own. Every wait sleeps: a thread spinning while the others work would cost as
+    // much processor time as the reading itself.
+    std::latch counted(count), placed(1), planned(1), read(count);
     bool go = false;
-    std::atomic<unsigned> read{0};
     std::optional<Catalogue::Join> join;
     // What the threads use is allocated here: a thread that allocates nothing maps nothing.
     const auto buffers = std::make_unique_for_overwrite<char[]>(count * kSampleBytes);
     for (unsigned i = 0; i < count; ++i) parts[i].buffer = buffers.get() + i * kSampleBytes;
-    StackedThreads threads(count);
-    unsigned started = 0;
+    StackedThreads threads(count - 1);
+    unsigned started = 1;
     for (; started < count; ++started) {
         const bool running = threads.start([&, i = started] {
             countPart(fd, size, is51, parts[i]);
             counted.count_down();
             placed.wait();
             if (go) readPart(fd, size, is51, parts[i]);
-            read.fetch_add(1, std::memory_order_release);
+            read.count_down();
             planned.wait();
             if (join) join->mergeRange(i);
         });
         if (!running) break;
     }
     // No more threads to be had: the file is read one line after the other instead.
-    if (started < count) counted.count_down(count - started);
+    if (started < count) {
+        counted.count_down(count - started);
+        read.count_down(count - started);
+    }
     // The records' room is made meanwhile.
     if (started == count) cat.resize(expectedStars(sample, size));
-    counted.wait();
+    countPart(fd, size, is51, parts[0]);
+    counted.arrive_and_wait();
     std::size_t total = 0;
     bool tooLong = false;
     for (const Part& part : parts) {
@@ -655,6 +657,7 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         }
     }
     placed.count_down();
+    if (go) readPart(fd, size, is51, parts[0]);
 
     // The bar goes through every value a reading line by line would show, from the first one.
     int shown = -1;
@@ -670,12 +673,8 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         if (shown < 0) shown = (is51 ? percent51(start.firstEnd, size) : percent2013(1)) - 1;
         while (shown < now) progress(++shown);
     };
-    // The reading takes milliseconds: this thread waits awake, for a sleeping one (an idle
-    // processor, on a virtual machine most of all) may take a millisecond more to wake.
-    while (read.load(std::memory_order_acquire) < started) {
-        show();
-        std::this_thread::yield();
-    }
+    show();
+    read.arrive_and_wait();
     for (const Part& part : parts)
         if (part.piece.overflowed() ||
             static_cast<std::size_t>(part.piece.CatalogueCount()) != part.stars)
@@ -693,6 +692,7 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         join.emplace(cat, std::move(pieces), total, count);
     }
     planned.count_down();
+    if (join) join->mergeRange(0);
     threads.joinAll();
     if (!go) {
         cat.clear();
@@ -701,14 +701,6 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     join->finish();
     show();
     return true;
-}
-
-// The parts to read a file's stars in: one for a small file, else one per processor, at most
-// kMostParts, each of at least kPartBytes.
-unsigned partsFor(std::uint64_t bytes) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const auto bySize = static_cast<unsigned>(std::min<std::uint64_t>(bytes / kPartBytes, 64));
-    return std::max(1u, std::min({processors, kMostParts, bySize}));
 }
 
 }  // namespace
@@ -791,7 +783,7 @@ LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& p
     LoadReport& rep = start.rep;
     if (lines.tooLong()) rep = refusedForLength(cat);
     if (rep.status == LoadStatus::Loaded) {
-        if (parts == 0) parts = partsFor(size > start.offset ? size - start.offset : 0);
+        if (parts == 0) parts = 1;
         if (parts <= 1 ||
             !readStarsInParts(fd, size, start, lines.sample(), parts, cat, rep, progress)) {
             // One after the other; so is a catalogue over the store's capacity read again.

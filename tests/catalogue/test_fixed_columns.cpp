@@ -85,23 +85,26 @@ TEST(ColumnTables, TheWholeCatalogueReadsAsItsReader) {
               47969);
 }
 
-// The loader, which reads a large file in parts at once, stores byte for byte the records that
-// the table gives line after line.
+// The loader, one line after the other and in parts at once, stores byte for byte the records
+// that the table gives line after line.
 TEST(ColumnTables, TheLoadedCatalogueHoldsWhatTheTableGives) {
     const std::string path = test::sharedData("gcvs2013.dat");
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "reference catalogue not present";
-    Catalogue cat;
-    ASSERT_EQ(loadGcvs(path, cat).status, LoadStatus::Loaded);
-    int n = 0, line = 0;
-    for (const std::string& l : splitLines(readFile(path).value())) {
-        if (++line <= 2 || !anyLine(l)) continue;
-        const variable expected = throughTable(gcvs2013Columns(), l);
-        if (!Catalogue::knownConstellation(expected.Constel)) continue;
-        ASSERT_LT(n, cat.CatalogueCount());
-        const variable& stored = cat[++n];
-        EXPECT_EQ(std::memcmp(&stored, &expected, sizeof stored), 0)
-            << "line " << line << ": " << fieldsOf(stored) << " / " << fieldsOf(expected);
+    for (unsigned parts : {1u, 4u}) {
+        Catalogue cat;
+        ASSERT_EQ(loadGcvs(path, cat, {}, parts).status, LoadStatus::Loaded);
+        int n = 0, line = 0;
+        for (const std::string& l : splitLines(readFile(path).value())) {
+            if (++line <= 2 || !anyLine(l)) continue;
+            const variable expected = throughTable(gcvs2013Columns(), l);
+            if (!Catalogue::knownConstellation(expected.Constel)) continue;
+            ASSERT_LT(n, cat.CatalogueCount());
+            const variable& stored = cat[++n];
+            EXPECT_EQ(std::memcmp(&stored, &expected, sizeof stored), 0)
+                << parts << " parts, line " << line << ": " << fieldsOf(stored) << " / "
+                << fieldsOf(expected);
+        }
+        EXPECT_EQ(n, cat.CatalogueCount()) << parts << " parts";
+        EXPECT_EQ(n, 47969);
     }
-    EXPECT_EQ(n, cat.CatalogueCount());
-    EXPECT_EQ(n, 47969);
 }
