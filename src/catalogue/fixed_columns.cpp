@@ -320,7 +320,11 @@ namespace {
 // (CompiledFields): one composition for both, so that the two readings cannot drift apart.
 template <class Fields>
 [[gnu::always_inline]] inline void composeGcvs(const Fields& f, variable& v) {
-    v = variable{};
+    // Every member is written below, none twice: a store's record is fresh memory, which a
+    // clearing first would walk once more.
+    v.InList = false;
+    v.Updated = false;
+    v.ElementsFrom = 0;
     v.Constel = static_cast<std::int32_t>(std::clamp(f.number(F::Constellation), -1.0, 1000.0));
     v.Name = f[F::Name];
     v.Component = ' ';
