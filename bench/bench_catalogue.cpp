@@ -76,6 +76,23 @@ void LoadVsFread(benchmark::State& state) {
 }
 BENCHMARK(LoadVsFread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The processor time of the load (every thread's, waiting awake included) against that of a plain
+// read of the file into memory (readFile).
+void LoadCpuVsPlainReadCpu(benchmark::State& state) {
+    measurePaired<CpuClock>(
+        state,
+        [] {
+            taliven::Catalogue cat;
+            benchmark::DoNotOptimize(taliven::loadGcvs(kPath, cat));
+        },
+        [] {
+            auto data = taliven::readFile(kPath);
+            benchmark::DoNotOptimize(data);
+        },
+        15);
+}
+BENCHMARK(LoadCpuVsPlainReadCpu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void Lookup100k(benchmark::State& state) {
     taliven::Catalogue cat;
     taliven::loadGcvs(kPath, cat);

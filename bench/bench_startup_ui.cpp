@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // From the program's start to its first shown window, offscreen, with the real catalogue: in
 // process (the windows' creation alone), and as a whole process from its start to its exit
-// against a process that shows an empty Qt main window and exits.
+// against a process that shows an empty Qt main window and exits. Then the program as built for
+// installing, on the bundled sample, from its start to its first drawn window, against an empty
+// Qt main window program of the same size.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -71,6 +73,46 @@ void StartupProcessVsEmptyWindow(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(StartupProcessVsEmptyWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// Runs a program in the current directory until it ends, with TALIVEN_EXIT_WHEN_SHOWN set: it
+// ends once its first window is drawn.
+void runUntilShown(const char* program) {
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) std::abort();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+// The installed program's start on a copy of the bundled sample (a first start: the terms not yet
+// accepted), against the empty window's.
+void ProgramOnSampleVsEmptyWindow(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "taliven-bench-startup-sample";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& f : fs::directory_iterator(TALIVEN_SAMPLE_DIR))
+        fs::copy_file(f.path(), dir / f.path().filename());
+    fs::current_path(dir);
+    setenv("TALIVEN_EXIT_WHEN_SHOWN", "1", 1);
+    measurePaired(
+        state, [] { runUntilShown(TALIVEN_PROGRAM); }, [] { runUntilShown(TALIVEN_EMPTY_WINDOW); },
+        11);
+    unsetenv("TALIVEN_EXIT_WHEN_SHOWN");
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+}
+BENCHMARK(ProgramOnSampleVsEmptyWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

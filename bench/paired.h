@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -26,18 +28,46 @@ double secondsOf(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor seconds the whole process spent in one call of f, every thread's, in the kernel too:
+// a thread that waits awake counts, one that sleeps does not.
+template <class F>
+double cpuSecondsOf(F&& f) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    f();
+    return now() - start;
+}
+
+struct WallClock {
+    template <class F>
+    static double of(F&& f) {
+        return secondsOf(f);
+    }
+};
+struct CpuClock {
+    template <class F>
+    static double of(F&& f) {
+        return cpuSecondsOf(f);
+    }
+};
+
 // Register with ->UseManualTime()->Iterations(1): the time shown is the figure's median, the
-// counters "figure_ms", "anchor_ms" and "ratio" hold both medians and figure / anchor.
-template <class Figure, class Anchor>
+// counters "figure_ms", "anchor_ms" and "ratio" hold both medians and figure / anchor. With
+// CpuClock the figures are processor times instead of elapsed ones.
+template <class Clock = WallClock, class Figure, class Anchor>
 void measurePaired(benchmark::State& state, Figure&& figure, Anchor&& anchor,
                    int rounds = kPairedRounds) {
     for (auto _ : state) {
-        secondsOf(anchor);
-        secondsOf(figure);
+        Clock::of(anchor);
+        Clock::of(figure);
         std::vector<double> f, a;
         for (int i = 0; i < rounds; ++i) {
-            a.push_back(secondsOf(anchor));
-            f.push_back(secondsOf(figure));
+            a.push_back(Clock::of(anchor));
+            f.push_back(Clock::of(figure));
         }
         const double fm = medianOf(f), am = medianOf(a);
         state.SetIterationTime(fm);

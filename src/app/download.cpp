@@ -2,6 +2,7 @@
 #include "app/download.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,13 +12,72 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
+
+namespace {
+
+// libcurl is opened on the first transfer, not linked: linked, it and the two dozen libraries it
+// needs (TLS, Kerberos, LDAP, SSH...) would be loaded and resolved at every start, for a program
+// that often downloads nothing. The functions below are libcurl's own, by their names.
+struct CurlApi {
+    bool loaded = false;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    CURLcode (*globalInit)(long) = nullptr;
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiAddHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiPoll)(CURLM*, curl_waitfd[], unsigned int, int, int*) = nullptr;
+    CURLMcode (*multiRemoveHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
+};
+
+// The stand-in while libcurl cannot be opened: no transfer starts, each fails as one that could
+// not.
+CURL* noEasyInit() {
+    return nullptr;
+}
+
+const CurlApi& curlApi() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        a.easyInit = &noEasyInit;
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return a;
+        const auto take = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            return fn != nullptr;
+        };
+        CurlApi c;
+        const bool all =
+            take(c.easyInit, "curl_easy_init") && take(c.easySetopt, "curl_easy_setopt") &&
+            take(c.easyPerform, "curl_easy_perform") && take(c.easyGetinfo, "curl_easy_getinfo") &&
+            take(c.easyCleanup, "curl_easy_cleanup") && take(c.globalInit, "curl_global_init") &&
+            take(c.multiInit, "curl_multi_init") &&
+            take(c.multiAddHandle, "curl_multi_add_handle") &&
+            take(c.multiPerform, "curl_multi_perform") &&
+            take(c.multiInfoRead, "curl_multi_info_read") && take(c.multiPoll, "curl_multi_poll") &&
+            take(c.multiRemoveHandle, "curl_multi_remove_handle") &&
+            take(c.multiCleanup, "curl_multi_cleanup");
+        if (!all) return a;
+        c.loaded = true;
+        c.globalInit(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return api;
+}
+
+}  // namespace
 
 namespace {
 
@@ -108,20 +168,20 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
 // Runs the transfer, telling the observer about it at least every 0.1 s even while the server
 // sends nothing, so that the windows repaint and Cancel is answered at once.
 CURLcode performTelling(CURL* h, Transfer& t) {
-    if (!t.observer) return curl_easy_perform(h);
-    CURLM* m = curl_multi_init();
+    if (!t.observer) return curlApi().easyPerform(h);
+    CURLM* m = curlApi().multiInit();
     if (!m) return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(m, h);
+    curlApi().multiAddHandle(m, h);
     CURLcode rc = CURLE_OK;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(m, &running) != CURLM_OK) {
+        if (curlApi().multiPerform(m, &running) != CURLM_OK) {
             rc = CURLE_RECV_ERROR;
             break;
         }
         int left = 0;
         bool done = false;
-        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        while (CURLMsg* msg = curlApi().multiInfoRead(m, &left)) {
             if (msg->msg == CURLMSG_DONE) {
                 rc = msg->data.result;
                 done = true;
@@ -129,7 +189,7 @@ CURLcode performTelling(CURL* h, Transfer& t) {
         }
         done = done || running == 0;
         curl_off_t total = 0;
-        curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        curlApi().easyGetinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         const bool goOn =
             t.observer->progress(t.received, total > 0 ? static_cast<std::int64_t>(total) : 0);
         if (done) break;
@@ -138,10 +198,10 @@ CURLcode performTelling(CURL* h, Transfer& t) {
             rc = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        curl_multi_poll(m, nullptr, 0, 100, nullptr);
+        curlApi().multiPoll(m, nullptr, 0, 100, nullptr);
     }
-    curl_multi_remove_handle(m, h);
-    curl_multi_cleanup(m);
+    curlApi().multiRemoveHandle(m, h);
+    curlApi().multiCleanup(m);
     return rc;
 }
 
@@ -156,11 +216,6 @@ std::string noProxyList() {
     }
     if (!list.empty()) list += ',';
     return list + "127.0.0.1,localhost,::1";
-}
-
-void curlInitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 bool validHost(std::string_view host) {
@@ -245,9 +300,7 @@ struct CurlDownloader::Request {
     std::string password;
 };
 
-CurlDownloader::CurlDownloader(std::string agentName) : agent_(std::move(agentName)) {
-    curlInitOnce();
-}
+CurlDownloader::CurlDownloader(std::string agentName) : agent_(std::move(agentName)) {}
 
 CurlDownloader::~CurlDownloader() = default;
 
@@ -333,7 +386,7 @@ TransferOutcome::Why whyOf(CURLcode rc, const char* error, std::int64_t received
 TransferOutcome CurlDownloader::fetch(const Request& r) {
     FileReplacement out(r.file);
     if (!out.ok()) return TransferOutcome::notStored(r.file);
-    CURL* h = curl_easy_init();
+    CURL* h = curlApi().easyInit();
     if (!h) return TransferOutcome::noAnswer(TransferOutcome::Why::Other, r.host);
     Transfer t;
     t.out = &out;
@@ -343,49 +396,50 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
     char error[CURL_ERROR_SIZE] = {};
     const std::string noProxy = noProxyList();
 
-    curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, r.agent.c_str());
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
+    curlApi().easySetopt(h, CURLOPT_URL, r.url.c_str());
+    curlApi().easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    curlApi().easySetopt(h, CURLOPT_USERAGENT, r.agent.c_str());
+    curlApi().easySetopt(h, CURLOPT_ERRORBUFFER, error);
+    curlApi().easySetopt(h, CURLOPT_HEADERFUNCTION, readHeader);
+    curlApi().easySetopt(h, CURLOPT_HEADERDATA, &t);
+    curlApi().easySetopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+    curlApi().easySetopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    curlApi().easySetopt(h, CURLOPT_WRITEDATA, &t);
+    curlApi().easySetopt(h, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
     // A server that trickles a few bytes a second is as good as silent.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
+    curlApi().easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytes);
+    curlApi().easySetopt(h, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
     if (limits_.maxBytes > 0)
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits_.totalSeconds);
+        curlApi().easySetopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(limits_.maxBytes));
+    curlApi().easySetopt(h, CURLOPT_TIMEOUT, limits_.totalSeconds);
     if (r.ftp) {
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(h, CURLOPT_USERNAME, r.user.c_str());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, r.password.c_str());
-        curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits_.stallSeconds);
+        curlApi().easySetopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+        curlApi().easySetopt(h, CURLOPT_USERNAME, r.user.c_str());
+        curlApi().easySetopt(h, CURLOPT_PASSWORD, r.password.c_str());
+        curlApi().easySetopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits_.stallSeconds);
     } else {
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 20L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caFile_.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
+        curlApi().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curlApi().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curlApi().easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curlApi().easySetopt(h, CURLOPT_MAXREDIRS, 20L);
+        curlApi().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curlApi().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caFile_.empty()) curlApi().easySetopt(h, CURLOPT_CAINFO, caFile_.c_str());
     }
     if (observer_) observer_->started(r.url, r.file);
     const CURLcode rc = performTelling(h, t);
     // The length the answer announced (HTTP Content-Length, the FTP server's size of the file),
     // which libcurl holds the body to: a body that stops short of it is a failed transfer.
     curl_off_t announced = -1;
-    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curlApi().easyGetinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     if (!r.ftp && t.retryAfter < 0) {
         // Retry-After given as a date: curl turns it into seconds from now.
         curl_off_t after = 0;
-        if (curl_easy_getinfo(h, CURLINFO_RETRY_AFTER, &after) == CURLE_OK && after > 0)
+        if (curlApi().easyGetinfo(h, CURLINFO_RETRY_AFTER, &after) == CURLE_OK && after > 0)
             t.retryAfter = static_cast<int>(std::min<curl_off_t>(after, 7 * 24 * 3600));
     }
-    curl_easy_cleanup(h);
+    curlApi().easyCleanup(h);
     if (observer_) observer_->finished();
 
     using Result = TransferOutcome::Result;
@@ -433,32 +487,33 @@ std::optional<std::int64_t> CurlDownloader::doRemoteLength(const std::string& ur
     if (clean.empty()) return std::nullopt;
     for (unsigned char c : agent)
         if (c < 0x20 || c == 0x7f) return std::nullopt;
-    CURL* h = curl_easy_init();
+    CURL* h = curlApi().easyInit();
     if (!h) return std::nullopt;
     const std::string noProxy = noProxyList();
-    curl_easy_setopt(h, CURLOPT_URL, clean.c_str());
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits_.connectSeconds + limits_.stallSeconds);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 20L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile_.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
+    curlApi().easySetopt(h, CURLOPT_URL, clean.c_str());
+    curlApi().easySetopt(h, CURLOPT_NOBODY, 1L);
+    curlApi().easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    curlApi().easySetopt(h, CURLOPT_USERAGENT, agent.c_str());
+    curlApi().easySetopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+    curlApi().easySetopt(h, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
+    curlApi().easySetopt(h, CURLOPT_TIMEOUT, limits_.connectSeconds + limits_.stallSeconds);
+    curlApi().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlApi().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlApi().easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curlApi().easySetopt(h, CURLOPT_MAXREDIRS, 20L);
+    curlApi().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curlApi().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.empty()) curlApi().easySetopt(h, CURLOPT_CAINFO, caFile_.c_str());
     std::optional<std::int64_t> length;
     long status = 0;
     curl_off_t size = -1;
-    if (curl_easy_perform(h) == CURLE_OK &&
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
+    if (curlApi().easyPerform(h) == CURLE_OK &&
+        curlApi().easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 &&
         status <= 299 &&
-        curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK && size >= 0)
+        curlApi().easyGetinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK &&
+        size >= 0)
         length = static_cast<std::int64_t>(size);
-    curl_easy_cleanup(h);
+    curlApi().easyCleanup(h);
     return length;
 }
 

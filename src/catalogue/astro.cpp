@@ -23,14 +23,6 @@ double JulianDay(std::int32_t day, std::int32_t month, std::int32_t year) {
     return djm0 + djm;
 }
 
-double raToHours(double h, double m, double s) {
-    return (h + m / 60.0) + s / 3600.0;
-}
-
-double decToDegrees(double d, double m, double s) {
-    return (d + m / 60.0) + s / 3600.0;
-}
-
 bool isSouthern(double decd, double decm, double decs) {
     return std::signbit(decd) || decm < 0 || decs < 0;
 }

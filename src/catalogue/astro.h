@@ -11,10 +11,14 @@ namespace taliven {
 // or 32 simply continue the count, a month outside 1..12 moves the year. 0 before -4799.
 double JulianDay(std::int32_t day, std::int32_t month, std::int32_t year);
 
-// (h + m/60) + s/3600, in this order.
-double raToHours(double h, double m, double s);
+// (h + m/60) + s/3600, in this order. Inline: the readers compute it for every star.
+inline double raToHours(double h, double m, double s) {
+    return (h + m / 60.0) + s / 3600.0;
+}
 // The three parts already carry the sign of the declination.
-double decToDegrees(double d, double m, double s);
+inline double decToDegrees(double d, double m, double s) {
+    return (d + m / 60.0) + s / 3600.0;
+}
 
 // The 11-character right-ascension piece of a list row: "hh mm ss.s ".
 std::string listRowRA(double rah, double ram, double ras);

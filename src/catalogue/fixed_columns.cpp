@@ -2,9 +2,13 @@
 #include "catalogue/fixed_columns.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "catalogue/astro.h"
+#include "catalogue/column_window.h"
 #include "catalogue/ephemeris.h"
 #include "catalogue/textutil.h"
 
@@ -310,8 +314,17 @@ void readLine(ColumnTable table, std::string_view line, LineFields& out) {
     }
 }
 
-variable gcvsRecord(const LineFields& f) {
-    variable v;
+namespace {
+
+// The record from a line's fields, read through LineFields or through a table compiled in
+// (CompiledFields): one composition for both, so that the two readings cannot drift apart.
+template <class Fields>
+[[gnu::always_inline]] inline void composeGcvs(const Fields& f, variable& v) {
+    // Every member is written below, none twice: a store's record is fresh memory, which a
+    // clearing first would walk once more.
+    v.InList = false;
+    v.Updated = false;
+    v.ElementsFrom = 0;
     v.Constel = static_cast<std::int32_t>(std::clamp(f.number(F::Constellation), -1.0, 1000.0));
     v.Name = f[F::Name];
     v.Component = ' ';
@@ -348,8 +361,7 @@ variable gcvsRecord(const LineFields& f) {
         limit(F::MinLimit, variable::kMinFainter, variable::kMinBrighter) |
         limit(F::Min2Limit, variable::kMin2Fainter, variable::kMin2Brighter));
     v.Epoch = f.number(F::Epoch);
-    if (f.given(F::Epoch) && (f.flags[static_cast<std::size_t>(F::Epoch)] & kFullJulianDay))
-        v.Epoch -= 2400000.0;
+    if (f.given(F::Epoch) && f.fullJulianDay(F::Epoch)) v.Epoch -= 2400000.0;
     v.Year = f.number(F::Year);
     v.Period = f.number(F::Period);
     const auto first = [&](Field mark) { return f[mark].empty() ? ' ' : f[mark][0]; };
@@ -359,7 +371,198 @@ variable gcvsRecord(const LineFields& f) {
     v.SpType = f[F::SpectralType];
     v.RA = raToHours(v.RAh, v.RAm, v.RAs);
     v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
+}
+
+// LineFields as composeGcvs reads fields.
+struct ReadFields {
+    const LineFields& f;
+    double number(Field x) const { return f.number(x); }
+    bool given(Field x) const { return f.given(x); }
+    bool marked(Field x, char c) const { return f.marked(x, c); }
+    std::string_view operator[](Field x) const { return f[x]; }
+    bool fullJulianDay(Field x) const {
+        return (f.flags[static_cast<std::size_t>(x)] & kFullJulianDay) != 0;
+    }
+};
+
+// A table known when compiling, read as readLine reads it: each column's reading is made for its
+// place and width, on windows of sixteen columns (column_window.h), so that a whole catalogue
+// reads at the speed of a reader written for its layout.
+template <const auto& Table>
+class CompiledFields {
+    static constexpr std::size_t kColumns = std::size(Table);
+
+    // Each field's column in the table, -1 when the table lacks it.
+    static constexpr std::array<int, kFieldCount> kSlot = [] {
+        std::array<int, kFieldCount> slot{};
+        slot.fill(-1);
+        for (std::size_t i = 0; i < kColumns; ++i)
+            slot[static_cast<std::size_t>(Table[i].field)] = static_cast<int>(i);
+        return slot;
+    }();
+    // The bytes a reading looks at: a number's window of 16 columns, a text's window and the
+    // columns beyond it, a mark's columns.
+    static constexpr std::size_t kReach = [] {
+        std::size_t reach = 0;
+        for (const Column& c : Table) {
+            const std::size_t width = c.last - c.first + 1u;
+            const std::size_t seen =
+                c.kind == ColumnKind::Number
+                    ? 16
+                    : std::max<std::size_t>(width, c.kind == ColumnKind::Text ? 16 : 0);
+            reach = std::max(reach, c.first - 1u + seen);
+        }
+        return reach;
+    }();
+
+  public:
+    explicit CompiledFields(std::string_view line) {
+        const char* p = line.data();
+        // A shorter line is read from a copy padded with blanks, which trimming removes again: a
+        // missing column reads as blank, as readLine has it.
+        if (line.size() < kReach) {
+            std::memset(padded_, ' ', kReach);
+            std::memcpy(padded_, line.data(), line.size());
+            p = padded_;
+        }
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (readColumn<I>(p), ...);
+        }
+        (std::make_index_sequence<kColumns>());
+    }
+
+    double number(Field x) const { return has(x) ? value_[slot(x)] : 0.0; }
+    bool given(Field x) const { return has(x) && read_[slot(x)] == column_window::Read::Given; }
+    // A mark is a column or two: looked at in place.
+    bool marked(Field x, char c) const {
+        if (!has(x)) return false;
+        const Column& column = Table[slot(x)];
+        for (std::size_t i = 0; i + column.first <= column.last; ++i)
+            if (text_[slot(x)][i] == c) return true;
+        return false;
+    }
+    std::string_view operator[](Field x) const {
+        return has(x) ? std::string_view(text_[slot(x)], textSize_[slot(x)]) : std::string_view();
+    }
+    bool fullJulianDay(Field x) const {
+        return has(x) && (Table[slot(x)].flags & kFullJulianDay) != 0;
+    }
+
+  private:
+    static constexpr bool has(Field x) { return kSlot[static_cast<std::size_t>(x)] >= 0; }
+    static constexpr std::size_t slot(Field x) {
+        return static_cast<std::size_t>(kSlot[static_cast<std::size_t>(x)]);
+    }
+
+    // A sexagesimal value (hours or degrees, minutes, seconds) in neighbouring columns, "hhmmss",
+    // "hhmmss.s" or "hhmmss.ss", as both GCVS editions write positions: read at once when every
+    // column holds its digit (or the seconds' dot), as nearly every star line has it.
+    static constexpr bool sexagesimal(Field whole, Field minutes, Field seconds) {
+        if (!has(whole) || !has(minutes) || !has(seconds)) return false;
+        const Column &w = Table[slot(whole)], &m = Table[slot(minutes)], &s = Table[slot(seconds)];
+        const unsigned width = s.last - s.first + 1u;
+        return w.kind == ColumnKind::Number && m.kind == ColumnKind::Number &&
+               s.kind == ColumnKind::Number && w.last == w.first + 1 && m.first == w.first + 2 &&
+               m.last == m.first + 1 && s.first == m.first + 2 &&
+               (width == 2 || width == 4 || width == 5);
+    }
+    static constexpr bool kRaAtOnce = sexagesimal(F::RaHours, F::RaMinutes, F::RaSeconds);
+    static constexpr bool kDecAtOnce = sexagesimal(F::DecDegreesPart, F::DecMinutes, F::DecSeconds);
+    static constexpr bool readAtOnce(Field f) {
+        return ((f == F::RaHours || f == F::RaMinutes || f == F::RaSeconds) && kRaAtOnce) ||
+               ((f == F::DecDegreesPart || f == F::DecMinutes || f == F::DecSeconds) && kDecAtOnce);
+    }
+
+    // The three fields from the columns at p (the whole part's first), or each on its own.
+    template <Field Whole, Field Minutes, Field Seconds>
+    [[gnu::always_inline]] void readSexagesimal(const char* p) {
+        using namespace column_window;
+        constexpr Column w = Table[slot(Whole)], s = Table[slot(Seconds)];
+        constexpr unsigned width = s.last - s.first + 1u;
+        // Digits in columns 0-5 and after the dot, the dot at column 6.
+        constexpr unsigned digits = width == 2 ? 0x3Fu : width == 4 ? 0xBFu : 0x1BFu;
+        constexpr unsigned dots = width == 2 ? 0u : 0x40u;
+        const char* const at = p + w.first - 1;
+        const Window win = window(at);
+        if ((win.digit & digits) == digits && (win.dot & dots) == dots) [[likely]] {
+            const auto d = [&](unsigned i) {
+                return static_cast<unsigned>(static_cast<std::uint8_t>(win.values >> (8 * i)));
+            };
+            value_[slot(Whole)] = d(0) * 10 + d(1);
+            value_[slot(Minutes)] = d(2) * 10 + d(3);
+            const unsigned whole = d(4) * 10 + d(5);
+            // As the number's reader has it: the digits as one integer over a power of ten.
+            if constexpr (width == 2)
+                value_[slot(Seconds)] = whole;
+            else if constexpr (width == 4)
+                value_[slot(Seconds)] = static_cast<double>(whole * 10 + d(7)) / 10.0;
+            else
+                value_[slot(Seconds)] = static_cast<double>(whole * 100 + d(7) * 10 + d(8)) / 100.0;
+            read_[slot(Whole)] = read_[slot(Minutes)] = read_[slot(Seconds)] = Read::Given;
+            return;
+        }
+        read_[slot(Whole)] = numberRead<0, 2>(win, value_[slot(Whole)]);
+        read_[slot(Minutes)] = numberRead<2, 2>(win, value_[slot(Minutes)]);
+        read_[slot(Seconds)] = numberRead<0, width>(window(at + 4), value_[slot(Seconds)]);
+    }
+
+    template <std::size_t I>
+    [[gnu::always_inline]] void readColumn(const char* p) {
+        using namespace column_window;
+        constexpr Column c = Table[I];
+        constexpr unsigned width = c.last - c.first + 1u;
+        const char* const at = p + c.first - 1;
+        if constexpr (readAtOnce(c.field)) {
+            if constexpr (c.field == F::RaHours)
+                readSexagesimal<F::RaHours, F::RaMinutes, F::RaSeconds>(p);
+            else if constexpr (c.field == F::DecDegreesPart)
+                readSexagesimal<F::DecDegreesPart, F::DecMinutes, F::DecSeconds>(p);
+        } else if constexpr (c.kind == ColumnKind::Number) {
+            static_assert(width <= 16, "a number within one window");
+            read_[I] = numberRead<0, width>(window(at), value_[I]);
+        } else if constexpr (c.kind == ColumnKind::Text) {
+            static_assert(width <= 32, "a text within 32 columns");
+            std::uint32_t used = window(at).nonBlank;
+            if constexpr (width < 16) used &= (1u << width) - 1;
+            for (unsigned i = 16; i < width; ++i)
+                if (!isBlank(static_cast<unsigned char>(at[i]))) used |= 1u << i;
+            if (used == 0) {
+                text_[I] = at;
+                textSize_[I] = 0;
+            } else {
+                const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
+                const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
+                text_[I] = at + first;
+                textSize_[I] = static_cast<std::uint8_t>(last - first + 1);
+            }
+        } else {
+            text_[I] = at;
+            textSize_[I] = static_cast<std::uint8_t>(width);
+        }
+    }
+
+    // Left unset but for the columns read: the record reads no other.
+    double value_[kColumns];
+    const char* text_[kColumns];
+    std::uint8_t textSize_[kColumns];
+    column_window::Read read_[kColumns];
+    char padded_[kReach];
+};
+
+}  // namespace
+
+variable gcvsRecord(const LineFields& f) {
+    variable v;
+    composeGcvs(ReadFields{f}, v);
     return v;
+}
+
+void readGcvs2013Line(std::string_view line, variable& out) {
+    composeGcvs(CompiledFields<kGcvs2013>(line), out);
+}
+
+void readGcvs51Line(std::string_view line, variable& out) {
+    composeGcvs(CompiledFields<kGcvs51>(line), out);
 }
 
 }  // namespace taliven

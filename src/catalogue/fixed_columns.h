@@ -117,4 +117,10 @@ void readLine(ColumnTable table, std::string_view line, LineFields& out);
 // (and the magnitudes given marked as such), the GCVS limit marks ("<" fainter, ">" brighter).
 variable gcvsRecord(const LineFields& fields);
 
+// The record of one star line of the GCVS 2013 or 5.1 layout through its table, as
+// gcvsRecord(readLine(...)) makes it, at the speed a whole catalogue needs; written whole into
+// `out`, a record of the store.
+void readGcvs2013Line(std::string_view line, variable& out);
+void readGcvs51Line(std::string_view line, variable& out);
+
 }  // namespace taliven

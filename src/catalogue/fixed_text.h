@@ -32,8 +32,10 @@ class FixedText {
 
     FixedText& assign(const char* s, std::size_t n) {
         n = std::min(n, Capacity);
-        if (n > 0) std::memcpy(bytes_, s, n);
-        std::memset(bytes_ + n, 0, N - 1 - n);
+        // Cleared whole, then the text copied in overlapping pieces of fixed sizes: a catalogue's
+        // short texts are written without a call for each (the readers write three a star).
+        std::memset(bytes_, 0, N - 1);
+        copyShort(bytes_, s, n);
         bytes_[N - 1] = static_cast<char>(Capacity - n);
         return *this;
     }
@@ -99,6 +101,25 @@ class FixedText {
     friend std::ostream& operator<<(std::ostream& os, const FixedText& t) { return os << t.view(); }
 
   private:
+    static void copyShort(char* d, const char* s, std::size_t n) {
+        if (n > 32) {
+            std::memcpy(d, s, n);
+        } else if (n >= 16) {
+            std::memcpy(d, s, 16);
+            std::memcpy(d + n - 16, s + n - 16, 16);
+        } else if (n >= 8) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + n - 8, s + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else if (n > 0) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+    }
+
     char bytes_[N] = {};
 };
 

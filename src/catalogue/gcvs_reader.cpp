@@ -23,8 +23,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "catalogue/astro.h"
-#include "catalogue/ephemeris.h"
+#include "catalogue/column_window.h"
+#include "catalogue/fixed_columns.h"
 #include "catalogue/textutil.h"
 
 namespace taliven {
@@ -287,273 +287,10 @@ bool looksLikeGcvsFile(std::string_view data) {
 
 namespace {
 
-// Every field of a 2013 star line lies within its first 150 columns. A shorter line is read from
-// a copy padded with blanks, which trimming removes again: a missing column reads as blank.
-constexpr std::size_t kReadable = 150;
-// A 5.1 star line is read only when it reaches column 155; its windows end before column 160.
-constexpr std::size_t kReadable51 = 160;
-
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-using u128 = unsigned __int128;
-
-// 16 columns of a line seen at once: one bit per column (bit 0 = first column) for non-blanks,
-// digits and dots, and the digit values one per byte (0 in every other column). Several fields
-// share a window.
-struct Window {
-    const char* p;
-    unsigned nonBlank, digit, dot;
-    u128 values;
-};
-
-[[gnu::always_inline]] inline Window window(const char* p) {
-#if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Unsigned comparisons through min: a blank is a byte <= ' ', a digit a byte - '0' <= 9.
-    const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
-    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
-    const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
-    const __m128i values = _mm_and_si128(d, digit);
-    const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(values));
-    const auto hi =
-        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(values, values)));
-    return {p, ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu,
-            static_cast<unsigned>(_mm_movemask_epi8(digit)),
-            static_cast<unsigned>(_mm_movemask_epi8(dot)), static_cast<u128>(hi) << 64 | lo};
-#else
-    Window w{p, 0, 0, 0, 0};
-    for (unsigned i = 0; i < 16; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        if (!isBlank(c)) w.nonBlank |= 1u << i;
-        if (c >= '0' && c <= '9') {
-            w.digit |= 1u << i;
-            w.values |= static_cast<u128>(c - '0') << (8 * i);
-        }
-        if (c == '.') w.dot |= 1u << i;
-    }
-    return w;
-#endif
-}
-
-// Eight digit values, the first (most significant) in the lowest byte, as a number.
-inline std::uint64_t eightDigits(std::uint64_t v) {
-    v = (v * 10) + (v >> 8);
-    return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-            (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-           32;
-}
-
-// The numeric field of Width columns at offset At of the window, with readNumber's rules. The
-// usual form, [sign] up to 15 digits with at most one ".", is read here without a loop: the
-// digits are moved together over the dot, up to the field's last column, and converted eight at
-// a time. The integer mantissa and the power of ten are exact, so one division gives the
-// correctly rounded value, as readNumber's own reader does. Anything else goes to readNumber.
-template <unsigned At, unsigned Width>
-[[gnu::always_inline]] inline double number(const Window& w) {
-    static_assert(At + Width <= 16 && (Width <= 8 || At == 0));
-    const unsigned used = w.nonBlank & (((1u << Width) - 1) << At);
-    if (used == 0) return 0.0;
-    const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
-    const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
-    unsigned body = (2u << last) - (1u << first);
-    const bool neg = w.p[first] == '-';
-    if (neg || w.p[first] == '+') body &= body - 1;
-    const unsigned digits = w.digit & body;
-    const unsigned dots = w.dot & body;
-    if ((digits | dots) != body || (dots & (dots - 1)) != 0 || digits == 0 ||
-        (Width == 16 && digits == 0xFFFFu))
-        return readNumber(std::string_view(w.p + first, last - first + 1));
-    const unsigned dot = dots ? static_cast<unsigned>(__builtin_ctz(dots)) : last;
-    const unsigned fraction = last - dot;
-    std::uint64_t mant;
-    if constexpr (Width <= 8) {
-        // The field's bytes alone; the columns before its first non-blank hold no digit.
-        const auto v = static_cast<std::uint64_t>(w.values >> (8 * At));
-        const std::uint64_t before = dots ? (std::uint64_t{1} << (8 * (dot - At))) - 1 : 0;
-        const std::uint64_t joined = (v & ~before) | ((v & before) << 8);
-        mant = eightDigits(joined << (8 * (7 - (last - At))));
-    } else {
-        const u128 before = dots ? (u128{1} << (8 * dot)) - 1 : 0;
-        const u128 joined = (w.values & ~before) | ((w.values & before) << 8);
-        const u128 top = joined << (8 * (15 - last));
-        mant = eightDigits(static_cast<std::uint64_t>(top)) * 100000000ull +
-               eightDigits(static_cast<std::uint64_t>(top >> 64));
-    }
-    const double v =
-        fraction ? static_cast<double>(mant) / kPow10[fraction] : static_cast<double>(mant);
-    return neg ? -v : v;
-}
-
-// The text at p whose non-blank columns are the bits of `used` (bit 0 = p), trimmed.
-template <std::size_t N>
-inline void text(const char* p, unsigned used, FixedText<N>& out) {
-    if (used == 0) {
-        out.clear();
-        return;
-    }
-    const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
-    const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
-    out.assign(p + first, last - first + 1);
-}
-
-// A magnitude field: its value, and whether the field gave one. A blank field gives none; so does
-// an unreadable one (a mark inside the field), which reads as 0 as before.
-template <unsigned At, unsigned Width>
-[[gnu::always_inline]] inline double magnitude(const Window& w, std::uint8_t& given,
-                                               std::uint8_t bit) {
-    const double x = number<At, Width>(w);
-    if ((w.nonBlank & (((1u << Width) - 1) << At)) != 0 &&
-        (x != 0 || tryReadNumber(std::string_view(w.p + At, Width)).has_value()))
-        given |= bit;
-    return x;
-}
-
-// The limit mark of a magnitude, in either of the columns given ("<" fainter, ">" brighter).
-std::uint8_t limitMark(char a, char b, std::uint8_t fainter, std::uint8_t brighter) {
-    if (a == '<' || b == '<') return fainter;
-    if (a == '>' || b == '>') return brighter;
-    return 0;
-}
-
-// The component letter of a star listed by parts: column 7 (after the star's number), or the
-// letter that follows the constellation in the designation (column 18). A digit in column 7
-// belongs to a Greek-letter name ("del 1 Aps") and is no component.
-char componentOf(const char* p) {
-    for (char c : {p[6], p[17]})
-        if (c >= 'A' && c <= 'Z') return c;
-    return ' ';
-}
-
 // The constellation number at columns 1-2 (the window at column 1), kept within reach of the
-// check that takes 1..88.
-std::int32_t constellationOf(const Window& id) {
-    return static_cast<std::int32_t>(std::clamp<double>(number<0, 2>(id), -1, 1000));
-}
-
-void parseInto(std::string_view line, variable& v) {
-    char padded[kReadable];
-    const char* p = line.data();
-    if (line.size() < kReadable) {
-        std::memset(padded, ' ', sizeof padded);
-        std::memcpy(padded, line.data(), line.size());
-        p = padded;
-    }
-    // Windows at 1-based columns.
-    const auto at = [p](std::size_t column) { return window(p + column - 1); };
-
-    const Window id = at(1);  // constellation 1-2, name 9-13
-    v.Constel = constellationOf(id);
-    text(p + 8, (id.nonBlank >> 8) & 0x1F, v.Name);
-    v.Component = componentOf(p);
-
-    const Window pos = at(21);  // RA 21-28, declination sign 29, declination 30-35
-    if ((pos.digit & 0x7EBF) == 0x7EBF && (pos.dot & 0x40)) {
-        // The usual "hhmmss.s" and "ddmmss": every field whole, read together. Byte 2k of
-        // `pairs` holds the two-digit number of bytes 2k and 2k+1.
-        const auto lo = static_cast<std::uint64_t>(pos.values);
-        const auto hi = static_cast<std::uint64_t>(pos.values >> 72);
-        const std::uint64_t ra = lo * 10 + (lo >> 8), dec = hi * 10 + (hi >> 8);
-        v.RAh = static_cast<double>(ra & 0xFF);
-        v.RAm = static_cast<double>((ra >> 16) & 0xFF);
-        v.RAs = static_cast<double>(((ra >> 32) & 0xFF) * 10 + ((lo >> 56) & 0xFF)) / 10.0;
-        v.DecD = static_cast<double>(dec & 0xFF);
-        v.DecM = static_cast<double>((dec >> 16) & 0xFF);
-        v.DecS = static_cast<double>((dec >> 32) & 0xFF);
-    } else {
-        v.RAh = number<0, 2>(pos);
-        v.RAm = number<2, 2>(pos);
-        v.RAs = number<4, 4>(pos);
-        v.DecD = number<9, 2>(pos);
-        v.DecM = number<11, 2>(pos);
-        v.DecS = number<13, 2>(pos);
-    }
-    if (p[28] == '-') {
-        v.DecD = -v.DecD;  // 0 becomes a negative zero, keeping the sign
-        v.DecM = -v.DecM;
-        v.DecS = -v.DecS;
-    }
-    text(p + 37, at(38).nonBlank & 0x3FF, v.VarType);
-
-    // Maximum 50-55 (limit mark 49), first minimum 60-65 (amplitude or limit mark 59), second
-    // minimum 74-79 (mark 72).
-    const Window mag = at(50);
-    v.MagGiven = 0;
-    v.MagMax = magnitude<0, 6>(mag, v.MagGiven, variable::kMaxGiven);
-    v.MagMin = magnitude<10, 6>(mag, v.MagGiven, variable::kMinGiven);
-    if (p[58] == '(') v.MagMin = v.MagMax + v.MagMin;  // written as an amplitude
-    v.MagMin2 = magnitude<2, 6>(at(72), v.MagGiven, variable::kMin2Given);
-    if (p[71] == '(') v.MagMin2 = v.MagMax + v.MagMin2;
-    v.MagLimits = limitMark(p[48], p[48], variable::kMaxFainter, variable::kMaxBrighter) |
-                  limitMark(p[58], p[58], variable::kMinFainter, variable::kMinBrighter) |
-                  limitMark(p[71], p[71], variable::kMin2Fainter, variable::kMin2Brighter);
-    v.Epoch = number<0, 11>(at(88));
-    v.Year = number<0, 4>(at(101));
-    v.Period = number<0, 16>(at(108));
-    v.PeriodMark = static_cast<std::uint8_t>(periodQualityOf(p[106], p[123]));  // 107, 124
-    v.RiseOrEclipse = number<0, 3>(at(128));
-    // Spectral type 134-150: one window and its 17th column.
-    text(p + 133, at(134).nonBlank | (isBlank(static_cast<unsigned char>(p[149])) ? 0 : 1u << 16),
-         v.SpType);
-    v.RA = raToHours(v.RAh, v.RAm, v.RAs);
-    v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
-}
-
-// A 5.1 star line (isGcvs51StarLine); the limit and uncertainty marks stand in their own columns
-// beside the values, as in the 2013 layout, and are not read, except the amplitude mark "(" and
-// the period's marks.
-void parse51Into(std::string_view line, variable& v) {
-    char padded[kReadable51];
-    const char* p = line.data();
-    if (line.size() < kReadable51) {
-        std::memset(padded, ' ', sizeof padded);
-        std::memcpy(padded, line.data(), line.size());
-        p = padded;
-    }
-    const auto at = [p](std::size_t column) { return window(p + column - 1); };
-
-    const Window id = at(1);  // constellation 1-2, name 9-14, abbreviation 15-17
-    v.Constel = constellationOf(id);
-    text(p + 8, (id.nonBlank >> 8) & 0x3F, v.Name);
-    v.Component = componentOf(p);
-
-    const Window ra = at(21);  // "hhmmss.ss" 21-29, declination sign 31
-    v.RAh = number<0, 2>(ra);
-    v.RAm = number<2, 2>(ra);
-    v.RAs = number<4, 5>(ra);
-    const Window dec = at(32);  // "ddmmss.s" 32-39
-    v.DecD = number<0, 2>(dec);
-    v.DecM = number<2, 2>(dec);
-    v.DecS = number<4, 4>(dec);
-    if (p[30] == '-') {
-        v.DecD = -v.DecD;  // 0 becomes a negative zero, keeping the sign
-        v.DecM = -v.DecM;
-        v.DecS = -v.DecS;
-    }
-    text(p + 41, at(42).nonBlank & 0x3FF, v.VarType);
-
-    // Maximum 54-59 (limit mark 53), first minimum 65-70 (marks 63-64), second minimum 78-83
-    // (marks 76-77).
-    v.MagGiven = 0;
-    v.MagMax = magnitude<0, 6>(at(54), v.MagGiven, variable::kMaxGiven);
-    v.MagMin = magnitude<0, 6>(at(65), v.MagGiven, variable::kMinGiven);
-    if (p[62] == '(' || p[63] == '(') v.MagMin = v.MagMax + v.MagMin;
-    v.MagMin2 = magnitude<0, 6>(at(78), v.MagGiven, variable::kMin2Given);
-    if (p[75] == '(' || p[76] == '(') v.MagMin2 = v.MagMax + v.MagMin2;
-    v.MagLimits = limitMark(p[52], p[52], variable::kMaxFainter, variable::kMaxBrighter) |
-                  limitMark(p[62], p[63], variable::kMinFainter, variable::kMinBrighter) |
-                  limitMark(p[75], p[76], variable::kMin2Fainter, variable::kMin2Brighter);
-    v.Epoch = number<0, 11>(at(92));
-    v.Year = number<0, 4>(at(105));
-    v.Period = number<0, 16>(at(112));
-    v.PeriodMark = static_cast<std::uint8_t>(periodQualityOf(p[110], p[127]));  // 111, 128
-    v.RiseOrEclipse = number<0, 3>(at(132));
-    // Spectral type 138-154: one window and its 17th column.
-    text(p + 137, at(138).nonBlank | (isBlank(static_cast<unsigned char>(p[153])) ? 0 : 1u << 16),
-         v.SpType);
-    v.RA = raToHours(v.RAh, v.RAm, v.RAs);
-    v.Dec = decToDegrees(v.DecD, v.DecM, v.DecS);
+// check that takes 1..88, as the record's reading does.
+std::int32_t constellationOf(const column_window::Window& id) {
+    return static_cast<std::int32_t>(std::clamp<double>(column_window::number<0, 2>(id), -1, 1000));
 }
 
 }  // namespace
@@ -582,13 +319,13 @@ std::optional<CrossReference> crossReferenceOf51(std::string_view line) {
 
 variable parseStarLine(std::string_view line) {
     variable v;
-    parseInto(line, v);
+    readGcvs2013Line(line, v);
     return v;
 }
 
 variable parseStarLine51(std::string_view line) {
     variable v;
-    parse51Into(line, v);
+    readGcvs51Line(line, v);
     return v;
 }
 
@@ -604,7 +341,7 @@ void take2013(std::string_view line, Store& store, bool full, LoadReport& rep) {
         ++rep.overCapacity;
         return;
     }
-    parseInto(line, store.beginRecord());
+    readGcvs2013Line(line, store.beginRecord());
     if (!store.commitRecord()) ++rep.badConstellation;
 }
 
@@ -626,7 +363,7 @@ void take51(std::string_view line, Store& store, bool full, LoadReport& rep) {
         return;
     }
     if (line.size() < kLineLength51) ++rep.cutLines;
-    parse51Into(line, store.beginRecord());
+    readGcvs51Line(line, store.beginRecord());
     if (!store.commitRecord()) ++rep.badConstellation;
 }
 
@@ -735,10 +472,7 @@ LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) 
 
 // Reading a whole catalogue in parts at once: the stars' lines are cut by bytes into one part per
 // thread, each part holds the lines that start within it, and its thread reads them into a piece
-// of its own, whose index it sorts; the pieces then join the catalogue in file order. Below this
-// size a part is not worth a thread.
-constexpr std::uint64_t kPartBytes = 512 * 1024;
-constexpr unsigned kMostParts = 8;
+// of its own, whose index it sorts; the pieces then join the catalogue in file order.
 
 struct Part {
     std::uint64_t from = 0, to = 0;  // lines that start at offsets from..to-1
@@ -814,7 +548,7 @@ bool givesStar(std::string_view line, bool is51) {
         std::memcpy(padded, line.data(), line.size());
         p = padded;
     }
-    const std::int32_t constel = constellationOf(window(p));
+    const std::int32_t constel = constellationOf(column_window::window(p));
     return Catalogue::knownConstellation(constel);
 }
 
@@ -873,34 +607,39 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         parts[i].to = start.offset + bytes * (i + 1) / count;
     }
 
-    // Each part's thread counts, waits for its records' place, reads, waits for the plan of the
-    // index, merges its range of keys.
-    std::latch counted(count), placed(1), planned(1);
+    // Each part counts the records its lines give, waits for their place, reads, waits for the
+    // plan of the index, merges its range of keys: part 0 on this thread, the others on threads
+    // of their own. Every wait sleeps: a thread spinning while the others work would cost as
+    // much processor time as the reading itself.
+    std::latch counted(count), placed(1), planned(1), read(count);
     bool go = false;
-    std::atomic<unsigned> read{0};
     std::optional<Catalogue::Join> join;
     // What the threads use is allocated here: a thread that allocates nothing maps nothing.
     const auto buffers = std::make_unique_for_overwrite<char[]>(count * kSampleBytes);
     for (unsigned i = 0; i < count; ++i) parts[i].buffer = buffers.get() + i * kSampleBytes;
-    StackedThreads threads(count);
-    unsigned started = 0;
+    StackedThreads threads(count - 1);
+    unsigned started = 1;
     for (; started < count; ++started) {
         const bool running = threads.start([&, i = started] {
             countPart(fd, size, is51, parts[i]);
             counted.count_down();
             placed.wait();
             if (go) readPart(fd, size, is51, parts[i]);
-            read.fetch_add(1, std::memory_order_release);
+            read.count_down();
             planned.wait();
             if (join) join->mergeRange(i);
         });
         if (!running) break;
     }
     // No more threads to be had: the file is read one line after the other instead.
-    if (started < count) counted.count_down(count - started);
+    if (started < count) {
+        counted.count_down(count - started);
+        read.count_down(count - started);
+    }
     // The records' room is made meanwhile.
     if (started == count) cat.resize(expectedStars(sample, size));
-    counted.wait();
+    countPart(fd, size, is51, parts[0]);
+    counted.arrive_and_wait();
     std::size_t total = 0;
     bool tooLong = false;
     for (const Part& part : parts) {
@@ -918,6 +657,7 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         }
     }
     placed.count_down();
+    if (go) readPart(fd, size, is51, parts[0]);
 
     // The bar goes through every value a reading line by line would show, from the first one.
     int shown = -1;
@@ -933,12 +673,8 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         if (shown < 0) shown = (is51 ? percent51(start.firstEnd, size) : percent2013(1)) - 1;
         while (shown < now) progress(++shown);
     };
-    // The reading takes milliseconds: this thread waits awake, for a sleeping one (an idle
-    // processor, on a virtual machine most of all) may take a millisecond more to wake.
-    while (read.load(std::memory_order_acquire) < started) {
-        show();
-        std::this_thread::yield();
-    }
+    show();
+    read.arrive_and_wait();
     for (const Part& part : parts)
         if (part.piece.overflowed() ||
             static_cast<std::size_t>(part.piece.CatalogueCount()) != part.stars)
@@ -956,6 +692,7 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
         join.emplace(cat, std::move(pieces), total, count);
     }
     planned.count_down();
+    if (join) join->mergeRange(0);
     threads.joinAll();
     if (!go) {
         cat.clear();
@@ -964,14 +701,6 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     join->finish();
     show();
     return true;
-}
-
-// The parts to read a file's stars in: one for a small file, else one per processor, at most
-// kMostParts, each of at least kPartBytes.
-unsigned partsFor(std::uint64_t bytes) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const auto bySize = static_cast<unsigned>(std::min<std::uint64_t>(bytes / kPartBytes, 64));
-    return std::max(1u, std::min({processors, kMostParts, bySize}));
 }
 
 }  // namespace
@@ -1054,7 +783,7 @@ LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& p
     LoadReport& rep = start.rep;
     if (lines.tooLong()) rep = refusedForLength(cat);
     if (rep.status == LoadStatus::Loaded) {
-        if (parts == 0) parts = partsFor(size > start.offset ? size - start.offset : 0);
+        if (parts == 0) parts = 1;
         if (parts <= 1 ||
             !readStarsInParts(fd, size, start, lines.sample(), parts, cat, rep, progress)) {
             // One after the other; so is a catalogue over the store's capacity read again.

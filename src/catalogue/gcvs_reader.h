@@ -89,9 +89,11 @@ variable parseStarLine51(std::string_view line);
 
 // Fills `cat` (emptied first) from the file's bytes, sorts the index and sets CurrentStar = 1.
 LoadReport parseGcvs(std::string_view data, Catalogue& cat, const ProgressFn& progress = {});
-// The same from a file; Missing when it cannot be opened. A large file is read in parts at once,
-// one a processor; `parts` sets their number instead (1: one after the other). The records, the
-// index and the report are the same however it is read.
+// The same from a file; Missing when it cannot be opened. Read one line after the other: the
+// program reads it in the background while its windows are made, where the processor time spent
+// counts more than the milliseconds (threads reading parts at once cost about twice the processor
+// time for half the wait). `parts` above 1 reads it in that many parts at once instead. The
+// records, the index and the report are the same however it is read.
 LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& progress = {});
 LoadReport loadGcvs(const std::string& path, Catalogue& cat, const ProgressFn& progress,
                     unsigned parts);

@@ -17,6 +17,7 @@
 #include "app/download.h"
 #include "app/language.h"
 #include "app/update.h"
+#include "ui/exit_when_shown.h"
 #include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/prompts.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         }
     }
     TalivenApplication app(argc, argv);
+    ExitWhenShown::installIfAsked();
     QApplication::setApplicationName(QStringLiteral("Taliven"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/taliven.png")));
     // Lets the desktop match the windows with the installed desktop entry and its icon.

@@ -29,6 +29,7 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
+#include "ui/when_first_shown.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -64,8 +65,12 @@ void MainWindow::setupTransients() {
     novaeModel = new RowListModel(2, this);
     ui_->ListView4->setModel(novaeModel);
     ui_->ListView4->setHeaderHidden(true);
-    // The headers put the second column 15 characters in.
-    ui_->ListView4->setColumnWidth(0, QFontMetrics(fixedFont).horizontalAdvance(QString(15, ' ')));
+    // The headers put the second column 15 characters in; measured when the list is first shown,
+    // for loading the fixed-pitch font to measure with is a good part of the start.
+    WhenFirstShown::run(ui_->ListView4, [this, fixedFont] {
+        ui_->ListView4->setColumnWidth(0,
+                                       QFontMetrics(fixedFont).horizontalAdvance(QString(15, ' ')));
+    });
     ui_->ListView4->setColumnWidth(1, 737);
     ui_->ListView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui_->ListView4->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -42,7 +42,9 @@ int compareLines(const std::string& text, int header, ColumnTable table, Accept 
     int compared = 0, line = 0;
     for (const std::string& l : splitLines(text)) {
         if (++line <= header || !accept(l)) continue;
-        EXPECT_EQ(fieldsOf(throughTable(table, l)), fieldsOf(parse(l))) << "line " << line;
+        const variable a = throughTable(table, l), b = parse(l);
+        EXPECT_EQ(fieldsOf(a), fieldsOf(b)) << "line " << line;
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "line " << line;
         ++compared;
     }
     return compared;
@@ -81,4 +83,28 @@ TEST(ColumnTables, TheWholeCatalogueReadsAsItsReader) {
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "reference catalogue not present";
     EXPECT_EQ(compareLines(readFile(path).value(), 2, gcvs2013Columns(), anyLine, parseStarLine),
               47969);
+}
+
+// The loader, one line after the other and in parts at once, stores byte for byte the records
+// that the table gives line after line.
+TEST(ColumnTables, TheLoadedCatalogueHoldsWhatTheTableGives) {
+    const std::string path = test::sharedData("gcvs2013.dat");
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "reference catalogue not present";
+    for (unsigned parts : {1u, 4u}) {
+        Catalogue cat;
+        ASSERT_EQ(loadGcvs(path, cat, {}, parts).status, LoadStatus::Loaded);
+        int n = 0, line = 0;
+        for (const std::string& l : splitLines(readFile(path).value())) {
+            if (++line <= 2 || !anyLine(l)) continue;
+            const variable expected = throughTable(gcvs2013Columns(), l);
+            if (!Catalogue::knownConstellation(expected.Constel)) continue;
+            ASSERT_LT(n, cat.CatalogueCount());
+            const variable& stored = cat[++n];
+            EXPECT_EQ(std::memcmp(&stored, &expected, sizeof stored), 0)
+                << parts << " parts, line " << line << ": " << fieldsOf(stored) << " / "
+                << fieldsOf(expected);
+        }
+        EXPECT_EQ(n, cat.CatalogueCount()) << parts << " parts";
+        EXPECT_EQ(n, 47969);
+    }
 }
