@@ -52,7 +52,7 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
     std::vector<std::size_t> counts(static_cast<std::size_t>(threads) * threads, 0);
     std::vector<std::size_t> bucketStart(threads + 1, 0);
     runParts(threads, [&](unsigned t) {
-        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
             ++counts[t * threads + bucketOf(keys[i])];
     });
     std::vector<std::size_t> offsets(counts.size());
@@ -67,13 +67,55 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
     bucketStart[threads] = n;
     runParts(threads, [&](unsigned t) {
         std::size_t* off = &offsets[t * threads];
-        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
             scratch[off[bucketOf(keys[i])]++] = keys[i];
     });
     runParts(threads, [&](unsigned b) {
         std::sort(scratch + bucketStart[b], scratch + bucketStart[b + 1]);
     });
     return scratch;
+}
+
+std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
+                                 int lowBit, unsigned threads) {
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    if (n < 65536) threads = 1;
+    std::vector<std::size_t> counts(threads * kBuckets);
+    std::uint64_t *from = keys, *to = scratch;
+    for (int shift = lowBit; shift < 64; shift += kDigit) {
+        const std::uint64_t mask = (std::uint64_t{1} << std::min(kDigit, 64 - shift)) - 1;
+        std::fill(counts.begin(), counts.end(), 0);
+        runParts(threads, [&](unsigned t) {
+            std::size_t* c = &counts[t * kBuckets];
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i)
+                ++c[(from[i] >> shift) & mask];
+        });
+        // Where each thread's keys of each digit go: the digits in order, the threads in order
+        // within a digit (which keeps the sort stable).
+        std::size_t at = 0;
+        bool oneDigit = false;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            std::size_t inDigit = 0;
+            for (unsigned t = 0; t < threads; ++t) {
+                const std::size_t c = counts[t * kBuckets + b];
+                counts[t * kBuckets + b] = at;
+                at += c;
+                inDigit += c;
+            }
+            oneDigit = oneDigit || inDigit == n;
+        }
+        if (oneDigit) continue;  // every key has the same digit: the pass would move none
+        runParts(threads, [&](unsigned t) {
+            std::size_t* c = &counts[t * kBuckets];
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i)
+                to[c[(from[i] >> shift) & mask]++] = from[i];
+        });
+        std::swap(from, to);
+    }
+    return from;
 }
 
 namespace {
@@ -186,10 +228,12 @@ void CompactStore::buildIndexes(unsigned threads) {
     const std::size_t n = size();
     StoreColumn<std::uint64_t> keys(n), scratch(n);
     runParts(threads, [&](unsigned t) {
-        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
             keys[i] = static_cast<std::uint64_t>(nameHash(name(i))) << 32 | i;
     });
-    if (parallelSort(keys.data(), scratch.data(), n, threads) != keys.data()) keys.swap(scratch);
+    // The keys differ in their star, so a stable sort of their hashes sorts them whole.
+    if (parallelRadixSort(keys.data(), scratch.data(), n, 32, threads) != keys.data())
+        keys.swap(scratch);
     nameIndex_.swap(keys);
 
     zoneStart_.assign(kZones + 1, 0);
@@ -206,19 +250,29 @@ void CompactStore::buildIndexes(unsigned threads) {
     } else {
         keys.resize(n);
         runParts(threads, [&](unsigned t) {
-            for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i) {
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i) {
                 const auto zone = static_cast<std::uint64_t>(zoneOf(dec[i], kZones));
                 const auto r =
                     static_cast<std::uint64_t>(std::clamp<std::int64_t>(ra[i], 0, kFullCircle - 1));
                 keys[i] = (zone << kRaBits | r) << kStarBits | i;
             }
         });
-        const std::uint64_t* sorted = parallelSort(keys.data(), scratch.data(), n, threads);
+        const std::uint64_t* sorted =
+            parallelRadixSort(keys.data(), scratch.data(), n, kStarBits, threads);
         constexpr std::uint64_t starMask = (std::uint64_t{1} << kStarBits) - 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            zoneOrder_[i] = static_cast<std::uint32_t>(sorted[i] & starMask);
-            ++zoneStart_[(sorted[i] >> (kRaBits + kStarBits)) + 1];
-        }
+        runParts(threads, [&](unsigned t) {
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i)
+                zoneOrder_[i] = static_cast<std::uint32_t>(sorted[i] & starMask);
+        });
+        // Each zone's first star, by halving among the sorted keys.
+        for (int z = 0; z <= kZones; ++z)
+            zoneStart_[static_cast<std::size_t>(z)] = static_cast<std::uint32_t>(
+                std::lower_bound(sorted, sorted + n,
+                                 static_cast<std::uint64_t>(z) << (kRaBits + kStarBits)) -
+                sorted);
+        return;
     }
     for (int z = 0; z < kZones; ++z) zoneStart_[z + 1] += zoneStart_[z];
 }

@@ -2,11 +2,13 @@
 #include "catalogue/vsx_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -14,8 +16,10 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -169,21 +173,252 @@ struct Part {
     std::size_t leftOut = 0, unreadable = 0;
 };
 
+// A hash of a short text's bytes, eight at a time.
+inline std::uint32_t textHash(std::string_view t) {
+    const char* p = t.data();
+    std::size_t n = t.size();
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+    }
+    std::uint64_t w = 0;
+    if (n > 0) std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x94d049bb133111ebull;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+// The ids of a table's texts through a small open table of hashes in front of it: a part's
+// types, passbands and notes are a few hundred texts met millions of times.
+class Interner {
+  public:
+    explicit Interner(TextTable& table) : table_(table), slots_(256) {
+        for (std::uint32_t i = 0; i < table.size(); ++i) put(textHash(table.text(i)), i);
+    }
+    std::uint32_t id(std::string_view text) {
+        const std::uint32_t h = textHash(text);
+        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[i];
+            if (s.id == kEmpty) break;
+            if (s.hash == h && table_.text(s.id) == text) return s.id;
+        }
+        const std::uint32_t id = table_.id(text);
+        put(h, id);
+        return id;
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::uint32_t hash = 0, id = kEmpty;
+    };
+    void put(std::uint32_t h, std::uint32_t id) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            count_ = 0;
+            for (const Slot& s : old)
+                if (s.id != kEmpty) put(s.hash, s.id);
+        }
+        std::size_t i = h & (slots_.size() - 1);
+        while (slots_[i].id != kEmpty) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {h, id};
+        ++count_;
+    }
+    TextTable& table_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// The constellation of a J2000 position (degrees, as given to ConstellationFinder::at), through
+// cells of 1 degree, and of 1/4 degree inside those a boundary crosses, that lie wholly in one
+// constellation; found exactly only in the cells a boundary crosses. Cells are learnt when first
+// met (by any thread: each learns the same).
+class ConstellationGrid {
+  public:
+    static ConstellationGrid& standard() {
+        static ConstellationGrid grid(ConstellationFinder::standard());
+        return grid;
+    }
+
+    int at(double ra, double dec) {
+        const int i = std::clamp(static_cast<int>(ra), 0, 359);
+        const int j = std::clamp(static_cast<int>(std::floor(dec + 90)), 0, 179);
+        const std::size_t cell = static_cast<std::size_t>(j) * 360 + static_cast<std::size_t>(i);
+        int c = learnt(coarse_[cell], i, j, 0, 0, 1.0);
+        if (c != kMixed) return c;
+        const int fi = std::clamp(static_cast<int>((ra - i) * kFine), 0, kFine - 1);
+        const int fj = std::clamp(static_cast<int>((dec + 90 - j) * kFine), 0, kFine - 1);
+        c = learnt(fine_[cell * kFine * kFine + static_cast<std::size_t>(fj * kFine + fi)], i, j,
+                   fi, fj, 1.0 / kFine);
+        if (c != kMixed) return c;
+        return finder_.at({ra, dec});
+    }
+
+  private:
+    static constexpr int kFine = 4;
+    static constexpr std::uint8_t kUnknown = 255, kMixed = 0;
+
+    explicit ConstellationGrid(const ConstellationFinder& finder)
+        : finder_(finder),
+          coarse_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180)),
+          fine_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180 * kFine * kFine)) {
+        for (std::size_t k = 0; k < 360 * 180; ++k) coarse_[k].store(kUnknown);
+        for (std::size_t k = 0; k < 360 * 180 * kFine * kFine; ++k) fine_[k].store(kUnknown);
+    }
+
+    int learnt(std::atomic<std::uint8_t>& slot, int i, int j, int fi, int fj, double size) {
+        std::uint8_t v = slot.load(std::memory_order_relaxed);
+        if (v != kUnknown) return v;
+        // The cell's points lie within half its height, then half its width along the parallel
+        // nearest the equator, of its centre.
+        const double ra0 = i + fi * size, dec0 = j - 90 + fj * size;
+        const double nearest =
+            dec0 <= 0 && dec0 + size >= 0 ? 0.0 : std::min(std::fabs(dec0), std::fabs(dec0 + size));
+        const double radius = size / 2 + size / 2 * std::cos(nearest * std::numbers::pi / 180.0);
+        v = static_cast<std::uint8_t>(
+            finder_.onlyOneWithin({ra0 + size / 2, dec0 + size / 2}, radius));
+        slot.store(v, std::memory_order_relaxed);
+        return v;
+    }
+
+    const ConstellationFinder& finder_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> coarse_, fine_;
+};
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A field's text without the blanks (and control characters) around it, as readLine trims.
+inline std::string_view trimmed(std::string_view s) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    while (e - b >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, e - 8, 8);
+        if (w != 0x2020202020202020ull) break;
+        e -= 8;
+    }
+    while (e > b && isBlank(static_cast<unsigned char>(e[-1]))) --e;
+    while (b < e && isBlank(static_cast<unsigned char>(*b))) ++b;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+// A trimmed number as readLine reads it: [sign] up to 15 digits with at most one "." here (the
+// exact mantissa and power of ten give the correctly rounded value in one division), anything
+// else by the general reader.
+inline bool number(std::string_view t, double& out) {
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* const start = p;
+    const char* dot = nullptr;
+    std::uint64_t mant = 0;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d <= 9)
+            mant = mant * 10 + d;
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
+            break;
+    }
+    const long digits = (p - start) - (dot ? 1 : 0);
+    if (p != e || digits == 0 || digits > 15) {
+        const auto v = tryReadNumber(t);
+        if (v) out = *v;
+        return v.has_value();
+    }
+    double v = static_cast<double>(mant);
+    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
+    out = neg ? -v : v;
+    return true;
+}
+
+// The table compiled once into each field's place: a line's fields are then read where they
+// stand, only those the store keeps, each as readLine reads it (the last column of a field
+// named twice decides, as there).
+class CompiledColumns {
+  public:
+    struct Got {
+        std::string_view text;  // as readLine's: Mark raw, others trimmed
+        LineFields::State state = LineFields::State::Absent;
+        double value = 0;
+    };
+
+    explicit CompiledColumns(ColumnTable columns) {
+        for (const Column& c : columns) {
+            Place& p = at_[static_cast<std::size_t>(c.field)];
+            p.first = c.first - 1u;
+            p.count = c.last - p.first;
+            p.kind = c.kind;
+            p.flags = c.flags;
+            p.present = true;
+        }
+    }
+
+    std::uint8_t flags(Field f) const { return at_[static_cast<std::size_t>(f)].flags; }
+
+    Got get(Field f, std::string_view line) const {
+        const Place& p = at_[static_cast<std::size_t>(f)];
+        Got g;
+        if (!p.present) return g;
+        const std::string_view raw =
+            p.first < line.size() ? line.substr(p.first, p.count) : std::string_view();
+        if (p.kind == ColumnKind::Mark) {
+            g.text = raw;
+            g.state = trimmed(raw).empty() ? LineFields::State::Blank : LineFields::State::Given;
+            return g;
+        }
+        g.text = trimmed(raw);
+        if (g.text.empty())
+            g.state = LineFields::State::Blank;
+        else if (p.kind == ColumnKind::Text)
+            g.state = LineFields::State::Given;
+        else
+            g.state =
+                number(g.text, g.value) ? LineFields::State::Given : LineFields::State::Unreadable;
+        return g;
+    }
+
+  private:
+    struct Place {
+        std::size_t first = 0, count = 0;
+        ColumnKind kind = ColumnKind::Text;
+        std::uint8_t flags = kNoColumnFlags;
+        bool present = false;
+    };
+    std::array<Place, kFieldCount> at_{};
+};
+
 class LineReader {
   public:
-    LineReader(ColumnTable columns) : columns_(columns), finder_(ConstellationFinder::standard()) {
+    LineReader(ColumnTable columns, VsxLineWay way)
+        : columns_(columns), compiled_(columns), grid_(ConstellationGrid::standard()) {
         for (const Column& c : columns) {
             if (c.field == Field::RaDegrees) degrees_ = true;
             if (c.field == Field::Constellation) numbered_ = true;
         }
+        // The GCVS's sexagesimal places go through its record.
+        compiledWay_ = way == VsxLineWay::Compiled && degrees_;
     }
 
     void read(std::string_view bytes, Part& part) const {
         part.stars.clear();
         reserve(part.stars, bytes.size() / 100 + 16);
+        Interner types(part.stars.types), bands(part.stars.bands), notes(part.stars.notes);
+        Texts texts{types, bands, notes};
         LineFields f;
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
+        const auto one = [&](std::string_view text) {
+            if (compiledWay_)
+                compiledLine(text, texts, part);
+            else
+                line(text, f, texts, part);
+        };
         // Files of LF ends (the CDS's) go line by line on LF alone; a CR anywhere (CR LF or CR
         // ends) takes the general way.
         const bool lfOnly = std::memchr(p, '\r', bytes.size()) == nullptr;
@@ -192,7 +427,7 @@ class LineReader {
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!nl) nl = end;
             if (lfOnly) {
-                line(std::string_view(p, static_cast<std::size_t>(nl - p)), f, part);
+                one(std::string_view(p, static_cast<std::size_t>(nl - p)));
                 p = nl + 1;
                 continue;
             }
@@ -201,7 +436,7 @@ class LineReader {
                 const char* cr = static_cast<const char*>(
                     std::memchr(p, '\r', static_cast<std::size_t>(nl - p)));
                 const char* stop = cr ? cr : nl;
-                line(std::string_view(p, static_cast<std::size_t>(stop - p)), f, part);
+                one(std::string_view(p, static_cast<std::size_t>(stop - p)));
                 p = stop + 1;
                 if (!cr || p >= nl) break;
             }
@@ -210,6 +445,12 @@ class LineReader {
     }
 
   private:
+    struct Texts {
+        Interner &types, &bands, &notes;
+    };
+    using Got = CompiledColumns::Got;
+    using State = LineFields::State;
+
     static void reserve(CompactStore& s, std::size_t n) {
         s.oid.reserve(n), s.ra.reserve(n), s.dec.reserve(n), s.max.reserve(n), s.min.reserve(n);
         s.marks.reserve(n), s.maxBand.reserve(n), s.minBand.reserve(n), s.typeId.reserve(n);
@@ -217,126 +458,204 @@ class LineReader {
         s.constellation.reserve(n), s.nameStart.reserve(n + 1), s.names.reserve(n * 24);
     }
 
-    static std::int32_t magnitude(const LineFields& f, Field field, std::size_t& unreadable) {
-        const auto state = f.stateOf(field);
-        if (state == LineFields::State::Unreadable) ++unreadable;
-        if (state != LineFields::State::Given) return kNoMagnitude;
-        const double v = f.number(field);
-        if (!(std::fabs(v) < 1e6)) {
+    static std::int32_t magnitude(const Got& g, std::size_t& unreadable) {
+        if (g.state == State::Unreadable) ++unreadable;
+        if (g.state != State::Given) return kNoMagnitude;
+        if (!(std::fabs(g.value) < 1e6)) {
             ++unreadable;
             return kNoMagnitude;
         }
-        return roundToInt(v * 1000);
+        return roundToInt(g.value * 1000);
+    }
+    static std::int32_t magnitude(const LineFields& f, Field field, std::size_t& unreadable) {
+        return magnitude(Got{f[field], f.stateOf(field), f.number(field)}, unreadable);
     }
 
     // Passbands and notes are a few dozen texts: a file of more than 65535 keeps the others
     // blank.
-    static std::uint16_t shortId(TextTable& table, std::string_view text, std::size_t& unreadable) {
+    static std::uint16_t shortId(Interner& table, std::string_view text, std::size_t& unreadable) {
         const std::uint32_t id = table.id(text);
         if (id <= 65535) return static_cast<std::uint16_t>(id);
         ++unreadable;
         return 0;
     }
 
+    static double positive(const Got& g, std::size_t& unreadable) {
+        if (g.state == State::Unreadable) ++unreadable;
+        return std::isfinite(g.value) ? g.value : 0.0;
+    }
     static double positive(const LineFields& f, Field field, std::size_t& unreadable) {
-        if (f.stateOf(field) == LineFields::State::Unreadable) ++unreadable;
-        const double v = f.number(field);
-        return std::isfinite(v) ? v : 0.0;
+        return positive(Got{f[field], f.stateOf(field), f.number(field)}, unreadable);
     }
 
-    void line(std::string_view text, LineFields& f, Part& part) const {
-        if (trimView(text).empty()) return;
-        readLine(columns_, text, f);
+    static bool marked(const Got& g, char c) { return g.text.find(c) != std::string_view::npos; }
+
+    // A star's fields once read, whichever way: into the part's columns.
+    struct Star {
         double ra, dec;
-        if (degrees_) {
-            if (!f.given(Field::RaDegrees) || !f.given(Field::DecDegrees)) {
-                ++part.leftOut;
-                return;
-            }
-            ra = f.number(Field::RaDegrees);
-            dec = f.number(Field::DecDegrees);
-        } else {
-            const variable v = gcvsRecord(f);
-            ra = v.RA * 15.0;
-            dec = v.Dec;
-        }
-        if (!(ra >= 0 && ra <= 360 && dec >= -90 && dec <= 90)) {
+        Got identifier, variability, constellation, max, min, epoch, period;
+        Got maxLimit, maxUncertain, minAmplitude, minLimit, minUncertain, epochUncertain,
+            periodLimit;
+        std::string_view name, type, maxBand, minBand, periodNote;
+        std::uint8_t epochFlags;
+    };
+
+    void add(const Star& star, Texts& texts, Part& part) const {
+        if (!(star.ra >= 0 && star.ra <= 360 && star.dec >= -90 && star.dec <= 90)) {
             ++part.leftOut;
             return;
         }
         CompactStore& s = part.stars;
         std::size_t& bad = part.unreadable;
-        std::int32_t raUnits = roundToInt(ra / kPositionUnit);
+        std::int32_t raUnits = roundToInt(star.ra / kPositionUnit);
         if (raUnits >= 36000000) raUnits -= 36000000;
-        const std::int32_t decUnits = roundToInt(dec / kPositionUnit);
+        const std::int32_t decUnits = roundToInt(star.dec / kPositionUnit);
         int constellation = 0;
         if (numbered_) {
-            const double n = f.number(Field::Constellation);
+            const double n = star.constellation.value;
             if (n >= 1 && n <= 88) constellation = static_cast<int>(n);
         }
         if (constellation == 0)
-            constellation = finder_.at({raUnits * kPositionUnit, decUnits * kPositionUnit});
+            constellation = grid_.at(raUnits * kPositionUnit, decUnits * kPositionUnit);
 
-        const double id = positive(f, Field::Identifier, bad);
+        const double id = positive(star.identifier, bad);
         s.oid.push_back(id >= 0 && id < 4294967296.0 ? static_cast<std::uint32_t>(id) : 0);
         s.ra.push_back(raUnits);
         s.dec.push_back(decUnits);
-        s.max.push_back(magnitude(f, Field::Max, bad));
-        s.min.push_back(magnitude(f, Field::Min, bad));
+        s.max.push_back(magnitude(star.max, bad));
+        s.min.push_back(magnitude(star.min, bad));
 
         std::uint16_t marks = 0;
-        if (f.given(Field::Variability)) {
-            const double v = f.number(Field::Variability);
+        if (star.variability.state == State::Given) {
+            const double v = star.variability.value;
             if (v == 1 || v == 2 || v == 3)
                 marks |= static_cast<std::uint16_t>(v);
             else if (v != 0)
                 ++bad;
-        } else if (f.stateOf(Field::Variability) == LineFields::State::Unreadable) {
+        } else if (star.variability.state == State::Unreadable) {
             ++bad;
         }
-        marks |= static_cast<std::uint16_t>(limitOf(f[Field::MaxLimit], false)
+        marks |= static_cast<std::uint16_t>(limitOf(star.maxLimit.text, false)
                                             << StarMarks::kMaxLimitShift);
-        if (f.marked(Field::MaxUncertain, ':')) marks |= StarMarks::kMaxUncertain;
-        if (f.marked(Field::MinAmplitude, '(')) marks |= StarMarks::kMinAmplitude;
-        marks |= static_cast<std::uint16_t>(limitOf(f[Field::MinLimit], false)
+        if (marked(star.maxUncertain, ':')) marks |= StarMarks::kMaxUncertain;
+        if (marked(star.minAmplitude, '(')) marks |= StarMarks::kMinAmplitude;
+        marks |= static_cast<std::uint16_t>(limitOf(star.minLimit.text, false)
                                             << StarMarks::kMinLimitShift);
-        if (f.marked(Field::MinUncertain, ':')) marks |= StarMarks::kMinUncertain;
-        if (f.marked(Field::EpochUncertain, ':')) marks |= StarMarks::kEpochUncertain;
-        marks |= static_cast<std::uint16_t>(limitOf(f[Field::PeriodLimit], true)
+        if (marked(star.minUncertain, ':')) marks |= StarMarks::kMinUncertain;
+        if (marked(star.epochUncertain, ':')) marks |= StarMarks::kEpochUncertain;
+        marks |= static_cast<std::uint16_t>(limitOf(star.periodLimit.text, true)
                                             << StarMarks::kPeriodLimitShift);
         s.marks.push_back(marks);
 
-        s.maxBand.push_back(shortId(s.bands, f[Field::MaxBand], bad));
-        s.minBand.push_back(shortId(s.bands, f[Field::MinBand], bad));
-        s.typeId.push_back(s.types.id(f[Field::Type]));
-        double epoch = positive(f, Field::Epoch, bad);
-        if (epoch != 0 && !(f.flags[static_cast<std::size_t>(Field::Epoch)] & kFullJulianDay))
-            epoch += 2400000.0;
+        s.maxBand.push_back(shortId(texts.bands, star.maxBand, bad));
+        s.minBand.push_back(shortId(texts.bands, star.minBand, bad));
+        s.typeId.push_back(texts.types.id(star.type));
+        double epoch = positive(star.epoch, bad);
+        if (epoch != 0 && !(star.epochFlags & kFullJulianDay)) epoch += 2400000.0;
         s.epoch.push_back(epoch);
-        s.period.push_back(positive(f, Field::Period, bad));
-        s.periodNote.push_back(shortId(s.notes, f[Field::PeriodNote], bad));
+        s.period.push_back(positive(star.period, bad));
+        s.periodNote.push_back(shortId(texts.notes, star.periodNote, bad));
         s.constellation.push_back(static_cast<std::uint8_t>(constellation));
-        s.names.append(f[Field::Name]);
+        s.names.append(star.name);
         s.nameStart.push_back(static_cast<std::uint32_t>(s.names.size()));
     }
 
+    // A line read field by field where the compiled table places them.
+    void compiledLine(std::string_view text, Texts& texts, Part& part) const {
+        if (trimView(text).empty()) return;
+        const CompiledColumns& c = compiled_;
+        const Got ra = c.get(Field::RaDegrees, text), dec = c.get(Field::DecDegrees, text);
+        if (ra.state != State::Given || dec.state != State::Given) {
+            ++part.leftOut;
+            return;
+        }
+        Star s;
+        s.ra = ra.value;
+        s.dec = dec.value;
+        s.identifier = c.get(Field::Identifier, text);
+        s.variability = c.get(Field::Variability, text);
+        if (numbered_) s.constellation = c.get(Field::Constellation, text);
+        s.max = c.get(Field::Max, text);
+        s.min = c.get(Field::Min, text);
+        s.epoch = c.get(Field::Epoch, text);
+        s.period = c.get(Field::Period, text);
+        s.maxLimit = c.get(Field::MaxLimit, text);
+        s.maxUncertain = c.get(Field::MaxUncertain, text);
+        s.minAmplitude = c.get(Field::MinAmplitude, text);
+        s.minLimit = c.get(Field::MinLimit, text);
+        s.minUncertain = c.get(Field::MinUncertain, text);
+        s.epochUncertain = c.get(Field::EpochUncertain, text);
+        s.periodLimit = c.get(Field::PeriodLimit, text);
+        s.name = c.get(Field::Name, text).text;
+        s.type = c.get(Field::Type, text).text;
+        s.maxBand = c.get(Field::MaxBand, text).text;
+        s.minBand = c.get(Field::MinBand, text).text;
+        s.periodNote = c.get(Field::PeriodNote, text).text;
+        s.epochFlags = c.flags(Field::Epoch);
+        add(s, texts, part);
+    }
+
+    // A line read whole through readLine (and the GCVS record for sexagesimal places).
+    void line(std::string_view text, LineFields& f, Texts& texts, Part& part) const {
+        if (trimView(text).empty()) return;
+        readLine(columns_, text, f);
+        Star s;
+        if (degrees_) {
+            if (!f.given(Field::RaDegrees) || !f.given(Field::DecDegrees)) {
+                ++part.leftOut;
+                return;
+            }
+            s.ra = f.number(Field::RaDegrees);
+            s.dec = f.number(Field::DecDegrees);
+        } else {
+            const variable v = gcvsRecord(f);
+            s.ra = v.RA * 15.0;
+            s.dec = v.Dec;
+        }
+        const auto got = [&](Field field) {
+            return Got{f[field], f.stateOf(field), f.number(field)};
+        };
+        s.identifier = got(Field::Identifier);
+        s.variability = got(Field::Variability);
+        s.constellation = got(Field::Constellation);
+        s.max = got(Field::Max);
+        s.min = got(Field::Min);
+        s.epoch = got(Field::Epoch);
+        s.period = got(Field::Period);
+        s.maxLimit = got(Field::MaxLimit);
+        s.maxUncertain = got(Field::MaxUncertain);
+        s.minAmplitude = got(Field::MinAmplitude);
+        s.minLimit = got(Field::MinLimit);
+        s.minUncertain = got(Field::MinUncertain);
+        s.epochUncertain = got(Field::EpochUncertain);
+        s.periodLimit = got(Field::PeriodLimit);
+        s.name = f[Field::Name];
+        s.type = f[Field::Type];
+        s.maxBand = f[Field::MaxBand];
+        s.minBand = f[Field::MinBand];
+        s.periodNote = f[Field::PeriodNote];
+        s.epochFlags = f.flags[static_cast<std::size_t>(Field::Epoch)];
+        add(s, texts, part);
+    }
+
     ColumnTable columns_;
-    const ConstellationFinder& finder_;
-    bool degrees_ = false, numbered_ = false;
+    CompiledColumns compiled_;
+    ConstellationGrid& grid_;
+    bool degrees_ = false, numbered_ = false, compiledWay_ = false;
 };
 
 }  // namespace
 
 namespace {
 
-// Reads a source's lines in blocks: this thread reads (or inflates) the blocks one after the
+// Reads a stream's lines in blocks: this thread reads (or inflates) the blocks one after the
 // other, while `threads` - 1 others read their lines into parts; with one thread, this one does
 // both in turn. Waits sleep on condition variables.
 class Pipeline {
   public:
     // Blocks of about `blockBytes` (for a small text, a small block).
-    Pipeline(ColumnTable columns, unsigned threads, std::size_t blockBytes)
-        : reader_(columns),
+    Pipeline(const LineReader& reader, unsigned threads, std::size_t blockBytes)
+        : reader_(reader),
           threads_(threads),
           blockBytes_(std::clamp<std::size_t>(blockBytes, 2 * kKeptBytes, kBlockBytes)) {}
 
@@ -442,13 +761,10 @@ class Pipeline {
             if (threads_ <= 1) {
                 job = {seq, std::move(b)};
             } else {
+                // The helpers parse faster than a stream inflates: this thread only reads.
                 queue_.push_back({seq, std::move(b)});
                 work_.notify_one();
-                // Blocks wait while every helper is busy (a plain file reads much faster than
-                // it parses): this thread parses one of them too.
-                if (queue_.size() < 2) return;
-                job = std::move(queue_.front());
-                queue_.erase(queue_.begin());
+                return;
             }
         }
         parse(job.first, job.second);
@@ -485,7 +801,7 @@ class Pipeline {
         }
     }
 
-    LineReader reader_;
+    const LineReader& reader_;
     unsigned threads_;
     std::size_t blockBytes_;
     std::mutex mutex_;
@@ -564,17 +880,92 @@ void join(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxRep
     });
 }
 
+// The lines of bytes at hand (a file mapped whole, or given in memory) in chunks cut at line
+// ends, each thread taking the next chunk until none is left; the calling thread tells the
+// progress between its chunks.
+void readChunks(std::string_view bytes, const LineReader& reader, unsigned threads,
+                std::deque<Part>& parts, const VsxProgress& progress) {
+    const std::size_t size = bytes.size();
+    const std::size_t chunk = std::clamp<std::size_t>(size / (threads * 8u), 256 << 10, 4 << 20);
+    const std::size_t count = size == 0 ? 0 : (size + chunk - 1) / chunk;
+    // Chunk k begins at the first line beginning at or after k * chunk.
+    const auto startOf = [&](std::size_t k) {
+        if (k == 0) return std::size_t{0};
+        std::size_t p = std::min(k * chunk, size);
+        while (p < size && bytes[p - 1] != '\n' && bytes[p - 1] != '\r') ++p;
+        return p;
+    };
+    parts.resize(count);
+    std::atomic<std::size_t> next{0}, done{0};
+    int told = -1;
+    const auto tell = [&](std::size_t finished) {
+        if (!progress || count == 0) return;
+        const int percent = static_cast<int>(finished * 100 / count);
+        if (percent != told) progress(told = percent);
+    };
+    runParts(threads, [&](unsigned t) {
+        const bool caller = t + 1 == threads;
+        for (std::size_t k; (k = next.fetch_add(1)) < count;) {
+            const std::size_t b = startOf(k), e = startOf(k + 1);
+            reader.read(bytes.substr(b, e - b), parts[k]);
+            const std::size_t finished = done.fetch_add(1) + 1;
+            if (caller) tell(finished);
+        }
+    });
+    tell(count);
+}
+
+// A file mapped whole into memory (read by the page cache's own pages, never copied).
+class Mapping {
+  public:
+    Mapping(int fd, std::size_t size) : size_(size) {
+        if (size == 0) return;
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
+    }
+    ~Mapping() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    bool mapped() const { return data_ != nullptr || size_ == 0; }
+    std::string_view bytes() const { return {data_ ? data_ : "", data_ ? size_ : 0}; }
+
+  private:
+    const char* data_ = nullptr;
+    std::size_t size_;
+};
+
+VsxReport finish(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxReport rep) {
+    join(parts, store, threads, rep);
+    store.buildIndexes(threads);
+    rep.stars = store.size();
+    rep.status = VsxReport::Status::Loaded;
+    return rep;
+}
+
+// The stars of bytes at hand, plain.
+VsxReport readBytes(std::string_view bytes, CompactStore& store, unsigned threads,
+                    const LineReader& reader, const VsxProgress& progress) {
+    VsxReport rep;
+    threads = threadsFor(threads);
+    std::deque<Part> parts;
+    readChunks(bytes, reader, threads, parts, progress);
+    rep.lastLineEnded = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    return finish(parts, store, threads, rep);
+}
+
+// The stars of a stream, plain or compressed.
 VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactStore& store,
-                     unsigned threads, ColumnTable columns, const VsxProgress& progress) {
+                     unsigned threads, const LineReader& reader, const VsxProgress& progress) {
     VsxReport rep;
     rep.compressed = compressed;
-    store.clear();
     threads = threadsFor(threads);
     std::optional<GzipSource> gzip;
     if (compressed) gzip.emplace(raw);
     Source& source = compressed ? static_cast<Source&>(*gzip) : raw;
     // A compressed catalogue inflates to about five times its size.
-    Pipeline pipeline(columns, threads,
+    Pipeline pipeline(reader, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
     if (!pipeline.run(source, raw, size, progress, rep.lastLineEnded)) {
@@ -582,19 +973,18 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
         rep.error = source.error;
         return rep;
     }
-    join(pipeline.parts(), store, threads, rep);
-    store.buildIndexes(threads);
-    rep.stars = store.size();
-    rep.status = VsxReport::Status::Loaded;
-    return rep;
+    return finish(pipeline.parts(), store, threads, rep);
 }
 
 }  // namespace
 
 VsxReport parseVsx(std::string_view bytes, CompactStore& store, unsigned threads,
-                   ColumnTable columns) {
+                   ColumnTable columns, VsxLineWay way) {
+    store.clear();
+    const LineReader reader(columns, way);
+    if (!isGzip(bytes)) return readBytes(bytes, store, threads, reader, {});
     MemorySource source(bytes);
-    return readSource(source, isGzip(bytes), bytes.size(), store, threads, columns, {});
+    return readSource(source, true, bytes.size(), store, threads, reader, {});
 }
 
 VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads,
@@ -607,8 +997,18 @@ VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads
     struct stat st {};
     const std::uint64_t size =
         ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const LineReader reader(columns, VsxLineWay::Compiled);
+    VsxReport rep;
+    if (!compressed && size < std::numeric_limits<std::size_t>::max()) {
+        const Mapping map(fd, static_cast<std::size_t>(size));
+        if (map.mapped()) {
+            rep = readBytes(map.bytes(), store, threads, reader, progress);
+            ::close(fd);
+            return rep;
+        }
+    }
     FileSource source(fd);
-    VsxReport rep = readSource(source, compressed, size, store, threads, columns, progress);
+    rep = readSource(source, compressed, size, store, threads, reader, progress);
     ::close(fd);
     return rep;
 }
