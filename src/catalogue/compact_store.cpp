@@ -224,12 +224,16 @@ double separation(double ra1, double dec1, double ra2, double dec2) {
 }  // namespace
 
 void CompactStore::buildIndexes(unsigned threads) {
+    buildIndexes(nullptr, threads);
+}
+
+void CompactStore::buildIndexes(const std::uint32_t* hashes, unsigned threads) {
     threads = threadsFor(threads);
     const std::size_t n = size();
     StoreColumn<std::uint64_t> keys(n), scratch(n);
     runParts(threads, [&](unsigned t) {
         for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
-            keys[i] = static_cast<std::uint64_t>(nameHash(name(i))) << 32 | i;
+            keys[i] = static_cast<std::uint64_t>(hashes ? hashes[i] : nameHash(name(i))) << 32 | i;
     });
     // The keys differ in their star, so a stable sort of their hashes sorts them whole.
     if (parallelRadixSort(keys.data(), scratch.data(), n, 32, threads) != keys.data())

@@ -99,6 +99,9 @@ class CompactStore {
     // Builds the name and position indexes (after the columns are filled); `threads` share the
     // work (0: one a processor, at most 8).
     void buildIndexes(unsigned threads = 0);
+    // The same with each star's nameHash(name(i)) already made (by the reader, while the name
+    // was at hand).
+    void buildIndexes(const std::uint32_t* nameHashes, unsigned threads);
     void clear();
     // The bytes the store holds: columns, names, indexes (not the interned texts' few).
     std::size_t bytes() const;

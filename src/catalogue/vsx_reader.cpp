@@ -7,6 +7,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -21,6 +25,7 @@
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -167,10 +172,27 @@ inline std::int32_t roundToInt(double x) {
     return x >= 0 ? static_cast<std::int32_t>(x + 0.5) : -static_cast<std::int32_t>(0.5 - x);
 }
 
-// What a block's lines give: its stars in a store of their own (texts interned apart).
+// What a block's lines give: its stars in a store of their own (texts interned apart), and
+// when asked their names' hashes.
 struct Part {
     CompactStore stars;
     std::size_t leftOut = 0, unreadable = 0;
+    bool hashing = false;
+    std::vector<std::uint32_t> nameHashes;
+    std::vector<std::uint32_t> typeIds, bandIds, noteIds;  // the texts' ids in the whole store
+
+    // Empty again, keeping its room (a thread's part serves chunk after chunk).
+    void reset() {
+        CompactStore& s = stars;
+        s.oid.clear(), s.ra.clear(), s.dec.clear(), s.max.clear(), s.min.clear();
+        s.marks.clear(), s.maxBand.clear(), s.minBand.clear(), s.typeId.clear();
+        s.epoch.clear(), s.period.clear(), s.periodNote.clear(), s.constellation.clear();
+        s.nameStart.assign(1, 0);
+        s.names.clear();
+        s.types.clear(), s.bands.clear(), s.notes.clear();
+        leftOut = unreadable = 0;
+        nameHashes.clear();
+    }
 };
 
 // A hash of a short text's bytes, eight at a time.
@@ -337,6 +359,107 @@ inline bool number(std::string_view t, double& out) {
     return true;
 }
 
+// Where a line is copied, padded with blanks, so that each field reads in whole words: the
+// padding stands for the columns past the line's end, which readLine reads as blanks.
+constexpr std::size_t kPaddedSpan = 224;
+struct PaddedLine {
+    PaddedLine() { std::memset(bytes, ' ', sizeof bytes); }
+    char bytes[kPaddedSpan + 32];
+};
+
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The value of 8 digit characters, the first in the lowest byte.
+inline std::uint64_t eightDigits(std::uint64_t w) {
+    w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    return (w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+}
+
+// The value of n (0..16) digit characters at p (with 8 bytes readable past them).
+inline std::uint64_t digitsAt(const char* p, int n) {
+    if (n <= 0) return 0;
+    if (n <= 8) return eightDigits(load8(p) << (8 * (8 - n)));
+    return eightDigits(load8(p) << (8 * (16 - n))) * 100000000ull + eightDigits(load8(p + n - 8));
+}
+
+constexpr std::uint64_t kPow10Int[] = {1,
+                                       10,
+                                       100,
+                                       1000,
+                                       10000,
+                                       100000,
+                                       1000000,
+                                       10000000,
+                                       100000000,
+                                       1000000000,
+                                       10000000000,
+                                       100000000000,
+                                       1000000000000,
+                                       10000000000000,
+                                       100000000000000,
+                                       1000000000000000};
+
+#if defined(__SSE2__)
+// Bit i set where the byte p[i] (of 16) is not blank (above ' ', as isBlank has it).
+inline std::uint32_t nonBlankBits(const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x21)), x)));
+}
+
+// trimmed() of `count` bytes of a padded line.
+inline std::string_view trimmedPadded(const char* p, std::size_t count) {
+    if (count > 32) return trimmed({p, count});
+    std::uint32_t m = nonBlankBits(p);
+    if (count > 16) m |= nonBlankBits(p + 16) << 16;
+    if (count < 32) m &= (1u << count) - 1;
+    if (m == 0) return {p, 0};
+    const int b = __builtin_ctz(m), e = 32 - __builtin_clz(m);
+    return {p + b, static_cast<std::size_t>(e - b)};
+}
+
+// number() of a trimmed text of a padded line: its common form checked and read in whole words,
+// anything else by number() itself.
+inline bool paddedNumber(std::string_view t, double& out) {
+    const std::size_t size = t.size();
+    if (size > 16) return number(t, out);
+    const char* const p = t.data();
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const std::uint32_t all = (1u << size) - 1;
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const auto digit = static_cast<std::uint32_t>(_mm_movemask_epi8(
+                           _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) &
+                       all;
+    const auto dot =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')))) & all;
+    const std::uint32_t sign = p[0] == '-' || p[0] == '+' ? 1u : 0u;
+    const int digits = __builtin_popcount(digit);
+    if ((digit | dot | sign) != all || (dot & (dot - 1)) != 0 || digits == 0 || digits > 15)
+        return number(t, out);
+    const int start = static_cast<int>(sign);
+    const int dotAt = dot ? __builtin_ctz(dot) : static_cast<int>(size);
+    const int decimals = dot ? static_cast<int>(size) - dotAt - 1 : 0;
+    std::uint64_t mant = digitsAt(p + start, dotAt - start);
+    if (decimals > 0) mant = mant * kPow10Int[decimals] + digitsAt(p + dotAt + 1, decimals);
+    double v = static_cast<double>(mant);
+    if (decimals > 0) v /= kPow10[decimals];
+    out = p[0] == '-' ? -v : v;
+    return true;
+}
+#else
+inline std::string_view trimmedPadded(const char* p, std::size_t count) {
+    return trimmed({p, count});
+}
+inline bool paddedNumber(std::string_view t, double& out) {
+    return number(t, out);
+}
+#endif
+
 // The table compiled once into each field's place: a line's fields are then read where they
 // stand, only those the store keeps, each as readLine reads it (the last column of a field
 // named twice decides, as there).
@@ -357,6 +480,43 @@ class CompiledColumns {
             p.flags = c.flags;
             p.present = true;
         }
+        for (const Place& p : at_)
+            if (p.present) {
+                paddable_ = paddable_ && p.first <= kPaddedSpan && p.count <= kPaddedSpan &&
+                            p.first + p.count <= kPaddedSpan;
+                if (p.first < kPaddedSpan) span_ = std::max(span_, p.first + p.count);
+            }
+        span_ = std::min(span_, kPaddedSpan);
+    }
+
+    // Whether every field lies within a padded line.
+    bool paddable() const { return paddable_; }
+    // The line copied into `room` (its columns that hold fields, then blanks).
+    const char* pad(std::string_view line, PaddedLine& room) const {
+        const std::size_t n = std::min(line.size(), span_);
+        std::memcpy(room.bytes, line.data(), n);
+        if (n < span_) std::memset(room.bytes + n, ' ', span_ - n);
+        return room.bytes;
+    }
+    // As get(), from the padded line.
+    Got getPadded(Field f, const char* line) const {
+        const Place& p = at_[static_cast<std::size_t>(f)];
+        Got g;
+        if (!p.present) return g;
+        g.text = trimmedPadded(line + p.first, p.count);
+        if (p.kind == ColumnKind::Mark) {
+            g.state = g.text.empty() ? LineFields::State::Blank : LineFields::State::Given;
+            g.text = std::string_view(line + p.first, p.count);
+            return g;
+        }
+        if (g.text.empty())
+            g.state = LineFields::State::Blank;
+        else if (p.kind == ColumnKind::Text)
+            g.state = LineFields::State::Given;
+        else
+            g.state = paddedNumber(g.text, g.value) ? LineFields::State::Given
+                                                    : LineFields::State::Unreadable;
+        return g;
     }
 
     std::uint8_t flags(Field f) const { return at_[static_cast<std::size_t>(f)].flags; }
@@ -391,6 +551,8 @@ class CompiledColumns {
         bool present = false;
     };
     std::array<Place, kFieldCount> at_{};
+    std::size_t span_ = 0;
+    bool paddable_ = true;
 };
 
 class LineReader {
@@ -406,16 +568,18 @@ class LineReader {
     }
 
     void read(std::string_view bytes, Part& part) const {
-        part.stars.clear();
+        part.reset();
         reserve(part.stars, bytes.size() / 100 + 16);
+        if (part.hashing) part.nameHashes.reserve(bytes.size() / 100 + 16);
         Interner types(part.stars.types), bands(part.stars.bands), notes(part.stars.notes);
         Texts texts{types, bands, notes};
         LineFields f;
+        PaddedLine room;
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
         const auto one = [&](std::string_view text) {
             if (compiledWay_)
-                compiledLine(text, texts, part);
+                compiledLine(text, room, texts, part);
             else
                 line(text, f, texts, part);
         };
@@ -558,13 +722,25 @@ class LineReader {
         s.constellation.push_back(static_cast<std::uint8_t>(constellation));
         s.names.append(star.name);
         s.nameStart.push_back(static_cast<std::uint32_t>(s.names.size()));
+        if (part.hashing) part.nameHashes.push_back(CompactStore::nameHash(star.name));
     }
 
-    // A line read field by field where the compiled table places them.
-    void compiledLine(std::string_view text, Texts& texts, Part& part) const {
+    // A line read field by field where the compiled table places them: from the line copied
+    // into padded room when every field lies within it.
+    void compiledLine(std::string_view text, PaddedLine& room, Texts& texts, Part& part) const {
         if (trimView(text).empty()) return;
         const CompiledColumns& c = compiled_;
-        const Got ra = c.get(Field::RaDegrees, text), dec = c.get(Field::DecDegrees, text);
+        if (c.paddable()) {
+            const char* padded = c.pad(text, room);
+            fieldsLine([&](Field f) { return c.getPadded(f, padded); }, texts, part);
+        } else {
+            fieldsLine([&](Field f) { return c.get(f, text); }, texts, part);
+        }
+    }
+
+    template <class Get>
+    void fieldsLine(Get&& get, Texts& texts, Part& part) const {
+        const Got ra = get(Field::RaDegrees), dec = get(Field::DecDegrees);
         if (ra.state != State::Given || dec.state != State::Given) {
             ++part.leftOut;
             return;
@@ -572,26 +748,26 @@ class LineReader {
         Star s;
         s.ra = ra.value;
         s.dec = dec.value;
-        s.identifier = c.get(Field::Identifier, text);
-        s.variability = c.get(Field::Variability, text);
-        if (numbered_) s.constellation = c.get(Field::Constellation, text);
-        s.max = c.get(Field::Max, text);
-        s.min = c.get(Field::Min, text);
-        s.epoch = c.get(Field::Epoch, text);
-        s.period = c.get(Field::Period, text);
-        s.maxLimit = c.get(Field::MaxLimit, text);
-        s.maxUncertain = c.get(Field::MaxUncertain, text);
-        s.minAmplitude = c.get(Field::MinAmplitude, text);
-        s.minLimit = c.get(Field::MinLimit, text);
-        s.minUncertain = c.get(Field::MinUncertain, text);
-        s.epochUncertain = c.get(Field::EpochUncertain, text);
-        s.periodLimit = c.get(Field::PeriodLimit, text);
-        s.name = c.get(Field::Name, text).text;
-        s.type = c.get(Field::Type, text).text;
-        s.maxBand = c.get(Field::MaxBand, text).text;
-        s.minBand = c.get(Field::MinBand, text).text;
-        s.periodNote = c.get(Field::PeriodNote, text).text;
-        s.epochFlags = c.flags(Field::Epoch);
+        s.identifier = get(Field::Identifier);
+        s.variability = get(Field::Variability);
+        if (numbered_) s.constellation = get(Field::Constellation);
+        s.max = get(Field::Max);
+        s.min = get(Field::Min);
+        s.epoch = get(Field::Epoch);
+        s.period = get(Field::Period);
+        s.maxLimit = get(Field::MaxLimit);
+        s.maxUncertain = get(Field::MaxUncertain);
+        s.minAmplitude = get(Field::MinAmplitude);
+        s.minLimit = get(Field::MinLimit);
+        s.minUncertain = get(Field::MinUncertain);
+        s.epochUncertain = get(Field::EpochUncertain);
+        s.periodLimit = get(Field::PeriodLimit);
+        s.name = get(Field::Name).text;
+        s.type = get(Field::Type).text;
+        s.maxBand = get(Field::MaxBand).text;
+        s.minBand = get(Field::MinBand).text;
+        s.periodNote = get(Field::PeriodNote).text;
+        s.epochFlags = compiled_.flags(Field::Epoch);
         add(s, texts, part);
     }
 
@@ -880,39 +1056,190 @@ void join(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxRep
     });
 }
 
-// The lines of bytes at hand (a file mapped whole, or given in memory) in chunks cut at line
-// ends, each thread taking the next chunk until none is left; the calling thread tells the
-// progress between its chunks.
-void readChunks(std::string_view bytes, const LineReader& reader, unsigned threads,
-                std::deque<Part>& parts, const VsxProgress& progress) {
-    const std::size_t size = bytes.size();
-    const std::size_t chunk = std::clamp<std::size_t>(size / (threads * 8u), 256 << 10, 4 << 20);
-    const std::size_t count = size == 0 ? 0 : (size + chunk - 1) / chunk;
-    // Chunk k begins at the first line beginning at or after k * chunk.
-    const auto startOf = [&](std::size_t k) {
-        if (k == 0) return std::size_t{0};
-        std::size_t p = std::min(k * chunk, size);
-        while (p < size && bytes[p - 1] != '\n' && bytes[p - 1] != '\r') ++p;
+// The whole store filled chunk after chunk in file order: each chunk once read takes its place
+// (its first star and name byte, its texts' ids) in turn, then is copied there while the next
+// ones take theirs. The columns are sized at the start for the stars expected; more make them
+// grow (copying those in place, once the copies under way are done).
+class Sink {
+  public:
+    Sink(CompactStore& store, std::size_t stars, std::size_t nameBytes) : store_(store) {
+        size(stars, nameBytes);
+        store_.nameStart[0] = 0;
+    }
+
+    // Chunk k's part into the store, after chunk k - 1's (which this waits for).
+    void deliver(std::size_t k, Part& part) {
+        const CompactStore& s = part.stars;
+        std::size_t at, nameAt;
+        {
+            std::unique_lock lock(mutex_);
+            turned_.wait(lock, [&] { return turn_ == k; });
+            at = stars_;
+            nameAt = nameBytes_;
+            stars_ += s.size();
+            nameBytes_ += s.names.size();
+            leftOut_ += part.leftOut;
+            unreadable_ += part.unreadable;
+            const auto renumber = [](const TextTable& from, TextTable& into,
+                                     std::vector<std::uint32_t>& ids) {
+                ids.resize(from.size());
+                for (std::uint32_t i = 0; i < from.size(); ++i) ids[i] = into.id(from.text(i));
+            };
+            renumber(s.types, store_.types, part.typeIds);
+            renumber(s.bands, store_.bands, part.bandIds);
+            renumber(s.notes, store_.notes, part.noteIds);
+            if (stars_ > capacity_ || nameBytes_ > nameCapacity_) {
+                std::unique_lock alone(growing_);
+                size(std::max(capacity_, stars_ + stars_ / 8),
+                     std::max(nameCapacity_, nameBytes_ + nameBytes_ / 8));
+            }
+            ++turn_;
+        }
+        turned_.notify_all();
+        std::shared_lock copying(growing_);
+        copy(part, at, nameAt);
+    }
+
+    // The columns cut to the stars read.
+    void close(VsxReport& rep) {
+        resizeColumns(stars_);
+        store_.names.resize(nameBytes_);
+        hashes_.resize(stars_);
+        rep.leftOut += leftOut_;
+        rep.unreadableFields += unreadable_;
+    }
+    const std::uint32_t* nameHashes() const { return hashes_.data(); }
+
+  private:
+    void resizeColumns(std::size_t n) {
+        CompactStore& s = store_;
+        s.oid.resize(n), s.ra.resize(n), s.dec.resize(n), s.max.resize(n), s.min.resize(n);
+        s.marks.resize(n), s.maxBand.resize(n), s.minBand.resize(n), s.typeId.resize(n);
+        s.epoch.resize(n), s.period.resize(n), s.periodNote.resize(n), s.constellation.resize(n);
+        s.nameStart.resize(n + 1);
+        hashes_.resize(n);
+    }
+    void size(std::size_t stars, std::size_t nameBytes) {
+        resizeColumns(stars);
+        store_.names.resize(nameBytes);
+        capacity_ = stars;
+        nameCapacity_ = nameBytes;
+    }
+
+    void copy(const Part& part, std::size_t at, std::size_t nameAt) {
+        const CompactStore& p = part.stars;
+        CompactStore& s = store_;
+        const auto place = [at](const auto& from, auto& into) {
+            std::copy(from.begin(), from.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
+        };
+        place(p.oid, s.oid), place(p.ra, s.ra), place(p.dec, s.dec), place(p.max, s.max);
+        place(p.min, s.min), place(p.marks, s.marks), place(p.epoch, s.epoch);
+        place(p.period, s.period), place(p.constellation, s.constellation);
+        place(part.nameHashes, hashes_);
+        const std::size_t count = p.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            s.typeId[at + i] = part.typeIds[p.typeId[i]];
+            s.maxBand[at + i] = shortId(part.bandIds[p.maxBand[i]]);
+            s.minBand[at + i] = shortId(part.bandIds[p.minBand[i]]);
+            s.periodNote[at + i] = shortId(part.noteIds[p.periodNote[i]]);
+            s.nameStart[at + i + 1] = static_cast<std::uint32_t>(nameAt + p.nameStart[i + 1]);
+        }
+        std::copy(p.names.begin(), p.names.end(),
+                  s.names.begin() + static_cast<std::ptrdiff_t>(nameAt));
+    }
+
+    // Passbands and notes beyond 65535 texts stay blank (as in a part).
+    static std::uint16_t shortId(std::uint32_t id) {
+        return id <= 65535 ? static_cast<std::uint16_t>(id) : 0;
+    }
+
+    CompactStore& store_;
+    StoreColumn<std::uint32_t> hashes_;
+    std::mutex mutex_;
+    std::condition_variable turned_;
+    std::shared_mutex growing_;
+    std::size_t turn_ = 0, stars_ = 0, nameBytes_ = 0, capacity_ = 0, nameCapacity_ = 0;
+    std::size_t leftOut_ = 0, unreadable_ = 0;
+};
+
+// Chunks of bytes at hand, cut at line ends: chunk k begins at the first line beginning at or
+// after k * chunk bytes.
+struct Chunks {
+    std::string_view bytes;
+    std::size_t chunk, count;
+    Chunks(std::string_view b, std::size_t c)
+        : bytes(b), chunk(c), count(b.empty() ? 0 : (b.size() + c - 1) / c) {}
+    std::size_t startOf(std::size_t k) const {
+        if (k == 0) return 0;
+        std::size_t p = std::min(k * chunk, bytes.size());
+        while (p < bytes.size() && bytes[p - 1] != '\n' && bytes[p - 1] != '\r') ++p;
         return p;
+    }
+    std::string_view operator[](std::size_t k) const {
+        const std::size_t b = startOf(k);
+        return bytes.substr(b, startOf(k + 1) - b);
+    }
+};
+
+// The stars and name bytes to make room for: from the lines of a few dozen windows spread
+// through the bytes (all of them when they are few), a little more than they promise.
+std::pair<std::size_t, std::size_t> expected(std::string_view bytes, const LineReader& reader) {
+    constexpr std::size_t kWindows = 48, kWindow = 64 << 10;
+    Part sample;
+    std::size_t stars = 0, names = 0, seen = 0;
+    const auto take = [&](std::string_view text) {
+        reader.read(text, sample);
+        stars += sample.stars.size();
+        names += sample.stars.names.size();
+        seen += text.size();
     };
-    parts.resize(count);
+    if (bytes.size() <= kWindows * kWindow * 2) {
+        take(bytes);
+    } else {
+        const Chunks windows(bytes, bytes.size() / kWindows);
+        for (std::size_t k = 0; k < kWindows; ++k) {
+            const std::size_t b = windows.startOf(k);
+            const std::size_t e = std::min(bytes.size(), b + kWindow);
+            std::size_t cut = e;
+            while (cut > b && bytes[cut - 1] != '\n' && bytes[cut - 1] != '\r') --cut;
+            take(bytes.substr(b, (cut > b ? cut : e) - b));
+        }
+    }
+    const double share = seen > 0 ? static_cast<double>(bytes.size()) / seen : 1.0;
+    return {static_cast<std::size_t>(stars * share * 1.005) + 64,
+            static_cast<std::size_t>(names * share * 1.005) + 1024};
+}
+
+// The lines of bytes at hand (a file mapped whole, or given in memory) in chunks, each thread
+// taking the next chunk until none is left, into the store through a sink; the calling thread
+// tells the progress between its chunks.
+void readChunks(std::string_view bytes, const LineReader& reader, unsigned threads,
+                CompactStore& store, VsxReport& rep, const VsxProgress& progress) {
+    const Chunks chunks(bytes,
+                        std::clamp<std::size_t>(bytes.size() / (threads * 8u), 256 << 10, 4 << 20));
+    const auto [stars, nameBytes] = expected(bytes, reader);
+    Sink sink(store, stars, nameBytes);
     std::atomic<std::size_t> next{0}, done{0};
     int told = -1;
     const auto tell = [&](std::size_t finished) {
-        if (!progress || count == 0) return;
-        const int percent = static_cast<int>(finished * 100 / count);
+        if (!progress || chunks.count == 0) return;
+        const int percent = static_cast<int>(finished * 100 / chunks.count);
         if (percent != told) progress(told = percent);
     };
     runParts(threads, [&](unsigned t) {
         const bool caller = t + 1 == threads;
-        for (std::size_t k; (k = next.fetch_add(1)) < count;) {
-            const std::size_t b = startOf(k), e = startOf(k + 1);
-            reader.read(bytes.substr(b, e - b), parts[k]);
+        Part part;
+        part.hashing = true;
+        for (std::size_t k; (k = next.fetch_add(1)) < chunks.count;) {
+            reader.read(chunks[k], part);
+            sink.deliver(k, part);
             const std::size_t finished = done.fetch_add(1) + 1;
             if (caller) tell(finished);
         }
     });
-    tell(count);
+    tell(chunks.count);
+    sink.close(rep);
+    store.buildIndexes(sink.nameHashes(), threads);
 }
 
 // A file mapped whole into memory (read by the page cache's own pages, never copied).
@@ -949,10 +1276,11 @@ VsxReport readBytes(std::string_view bytes, CompactStore& store, unsigned thread
                     const LineReader& reader, const VsxProgress& progress) {
     VsxReport rep;
     threads = threadsFor(threads);
-    std::deque<Part> parts;
-    readChunks(bytes, reader, threads, parts, progress);
+    readChunks(bytes, reader, threads, store, rep, progress);
     rep.lastLineEnded = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
-    return finish(parts, store, threads, rep);
+    rep.stars = store.size();
+    rep.status = VsxReport::Status::Loaded;
+    return rep;
 }
 
 // The stars of a stream, plain or compressed.
