@@ -413,7 +413,7 @@ inline std::uint32_t nonBlankBits(const char* p) {
 }
 
 // trimmed() of `count` bytes of a padded line.
-inline std::string_view trimmedPadded(const char* p, std::size_t count) {
+[[gnu::always_inline]] inline std::string_view trimmedPadded(const char* p, std::size_t count) {
     if (count > 32) return trimmed({p, count});
     std::uint32_t m = nonBlankBits(p);
     if (count > 16) m |= nonBlankBits(p + 16) << 16;
@@ -425,7 +425,7 @@ inline std::string_view trimmedPadded(const char* p, std::size_t count) {
 
 // number() of a trimmed text of a padded line: its common form checked and read in whole words,
 // anything else by number() itself.
-inline bool paddedNumber(std::string_view t, double& out) {
+[[gnu::always_inline]] inline bool paddedNumber(std::string_view t, double& out) {
     const std::size_t size = t.size();
     if (size > 16) return number(t, out);
     const char* const p = t.data();
@@ -438,9 +438,10 @@ inline bool paddedNumber(std::string_view t, double& out) {
     const auto dot =
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')))) & all;
     const std::uint32_t sign = p[0] == '-' || p[0] == '+' ? 1u : 0u;
-    const int digits = __builtin_popcount(digit);
-    if ((digit | dot | sign) != all || (dot & (dot - 1)) != 0 || digits == 0 || digits > 15)
-        return number(t, out);
+    if ((digit | dot | sign) != all || (dot & (dot - 1)) != 0) return number(t, out);
+    // Every byte is then a digit but the sign and the dot.
+    const int digits = static_cast<int>(size) - static_cast<int>(sign) - (dot ? 1 : 0);
+    if (digits == 0 || digits > 15) return number(t, out);
     const int start = static_cast<int>(sign);
     const int dotAt = dot ? __builtin_ctz(dot) : static_cast<int>(size);
     const int decimals = dot ? static_cast<int>(size) - dotAt - 1 : 0;
@@ -498,15 +499,18 @@ class CompiledColumns {
         if (n < span_) std::memset(room.bytes + n, ' ', span_ - n);
         return room.bytes;
     }
-    // As get(), from the padded line.
-    Got getPadded(Field f, const char* line) const {
+    // As get(), from the padded line (`size` bytes long before its padding).
+    [[gnu::always_inline]] Got getPadded(Field f, const char* line, std::size_t size) const {
         const Place& p = at_[static_cast<std::size_t>(f)];
         Got g;
         if (!p.present) return g;
         g.text = trimmedPadded(line + p.first, p.count);
         if (p.kind == ColumnKind::Mark) {
+            // The columns as they stand, within the line.
             g.state = g.text.empty() ? LineFields::State::Blank : LineFields::State::Given;
-            g.text = std::string_view(line + p.first, p.count);
+            g.text = p.first < size
+                         ? std::string_view(line + p.first, std::min(p.count, size - p.first))
+                         : std::string_view();
             return g;
         }
         if (g.text.empty())
@@ -590,6 +594,8 @@ class LineReader {
             const char* nl =
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!nl) nl = end;
+            // The mapped file's pages are scattered: the next lines asked for ahead.
+            __builtin_prefetch(nl + 1024);
             if (lfOnly) {
                 one(std::string_view(p, static_cast<std::size_t>(nl - p)));
                 p = nl + 1;
@@ -664,7 +670,7 @@ class LineReader {
         std::uint8_t epochFlags;
     };
 
-    void add(const Star& star, Texts& texts, Part& part) const {
+    [[gnu::always_inline]] void add(const Star& star, Texts& texts, Part& part) const {
         if (!(star.ra >= 0 && star.ra <= 360 && star.dec >= -90 && star.dec <= 90)) {
             ++part.leftOut;
             return;
@@ -730,16 +736,26 @@ class LineReader {
     void compiledLine(std::string_view text, PaddedLine& room, Texts& texts, Part& part) const {
         if (trimView(text).empty()) return;
         const CompiledColumns& c = compiled_;
-        if (c.paddable()) {
-            const char* padded = c.pad(text, room);
-            fieldsLine([&](Field f) { return c.getPadded(f, padded); }, texts, part);
-        } else {
-            fieldsLine([&](Field f) { return c.get(f, text); }, texts, part);
-        }
+        if (c.paddable())
+            fieldsLine<true>(c.pad(text, room), text, texts, part);
+        else
+            fieldsLine<false>(nullptr, text, texts, part);
     }
 
-    template <class Get>
-    void fieldsLine(Get&& get, Texts& texts, Part& part) const {
+    template <bool kPadded>
+    [[gnu::always_inline]] Got fetch(Field f, const char* padded, std::string_view text) const {
+        if constexpr (kPadded)
+            return compiled_.getPadded(f, padded, text.size());
+        else
+            return compiled_.get(f, text);
+    }
+
+    template <bool kPadded>
+    [[gnu::always_inline]] void fieldsLine(const char* padded, std::string_view text, Texts& texts,
+                                           Part& part) const {
+        const auto get = [&](Field f) __attribute__((always_inline)) {
+            return fetch<kPadded>(f, padded, text);
+        };
         const Got ra = get(Field::RaDegrees), dec = get(Field::DecDegrees);
         if (ra.state != State::Given || dec.state != State::Given) {
             ++part.leftOut;

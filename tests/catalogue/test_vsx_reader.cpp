@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -357,5 +358,189 @@ TEST(VsxReader, ReadsTheColumnsThatItsReadMeDescribes) {
         const auto r = columnsFromReadMe(c.readme, "vsx.dat");
         EXPECT_NE(r.error, "") << c.name;
         EXPECT_TRUE(r.columns.empty()) << c.name;
+    }
+}
+
+namespace {
+
+// Every column and text table of two stores, and what their readings said.
+void expectSameStores(const CompactStore& a, const VsxReport& ra, const CompactStore& b,
+                      const VsxReport& rb, const std::string& what) {
+    EXPECT_EQ(ra.stars, rb.stars) << what;
+    EXPECT_EQ(ra.leftOut, rb.leftOut) << what;
+    EXPECT_EQ(ra.unreadableFields, rb.unreadableFields) << what;
+    EXPECT_EQ(ra.lastLineEnded, rb.lastLineEnded) << what;
+    ASSERT_EQ(a.size(), b.size()) << what;
+    EXPECT_EQ(a.names, b.names) << what;
+    EXPECT_EQ(a.nameStart, b.nameStart) << what;
+    EXPECT_EQ(a.oid, b.oid) << what;
+    EXPECT_EQ(a.ra, b.ra) << what;
+    EXPECT_EQ(a.dec, b.dec) << what;
+    EXPECT_EQ(a.max, b.max) << what;
+    EXPECT_EQ(a.min, b.min) << what;
+    EXPECT_EQ(a.marks, b.marks) << what;
+    EXPECT_EQ(a.maxBand, b.maxBand) << what;
+    EXPECT_EQ(a.minBand, b.minBand) << what;
+    EXPECT_EQ(a.typeId, b.typeId) << what;
+    EXPECT_EQ(a.periodNote, b.periodNote) << what;
+    EXPECT_EQ(a.constellation, b.constellation) << what;
+    // Bit for bit, so that a rounding apart shows.
+    ASSERT_EQ(a.epoch.size(), b.epoch.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.epoch[i]),
+                  std::bit_cast<std::uint64_t>(b.epoch[i]))
+            << what << " star " << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.period[i]),
+                  std::bit_cast<std::uint64_t>(b.period[i]))
+            << what << " star " << i;
+    }
+    for (const auto& [x, y] :
+         {std::pair{&a.types, &b.types}, {&a.bands, &b.bands}, {&a.notes, &b.notes}}) {
+        ASSERT_EQ(x->size(), y->size()) << what;
+        for (std::uint32_t i = 0; i < x->size(); ++i) EXPECT_EQ(x->text(i), y->text(i)) << what;
+    }
+}
+
+}  // namespace
+
+// Lines read field by field where the compiled table places them give what readLine gives, for
+// lines that try each field's reading: blanks, limits and marks, numbers of every form (and
+// some that are not numbers), names and types of the full width, bytes beyond ASCII, lines cut
+// short or running on, and tables other than the built-in one.
+TEST(VsxReader, CompiledColumnsReadAsReadLine) {
+    const auto line = [](std::initializer_list<std::pair<std::size_t, std::string_view>> fields) {
+        test::GcvsLine l;
+        for (const auto& [column, text] : fields) l.at(column, text);
+        return l.str();
+    };
+    const std::string base = starLine("X", "10.00000", "+20.00000");
+    const std::vector<std::string> lines = {
+        fixture(),
+        line({{1, "   9999"},
+              {9, "ASASSN-V J000000.00+000000.0 ab"},
+              {40, "0"},
+              {42, "359.99999"},
+              {52, "-89.99999"},
+              {62, "EA+RS/ROT:|GCAS+UG+ELL+DSCT-xyz"}}),
+        line({{1, "4294967296"}, {9, "Wide"}, {40, "3"}, {42, "  0.00000"}, {52, "+90.00000"}}),
+        line({{1, "     -5"},
+              {9, "Neg"},
+              {40, "4"},
+              {42, "180.0"},
+              {52, "-0.00000"},
+              {94, "<"},
+              {95, "-1.500"},
+              {101, ":"},
+              {102, "TESS"},
+              {109, "("},
+              {110, ">"},
+              {111, "99.999"},
+              {117, ":"},
+              {118, "Hp"}}),
+        line({{1, "      1"},
+              {9, "Forms"},
+              {40, "x"},
+              {42, "1.5e2"},
+              {52, "+.5"},
+              {95, "12."},
+              {111, ".5"},
+              {125, "2.4e6"},
+              {139, ">"},
+              {140, "1234567890.123456"},
+              {156, "/N"}}),
+        line({{1, "      2"},
+              {9, "Odd"},
+              {40, "1"},
+              {42, "12 .3"},
+              {52, "+1"},
+              {95, "1.2.3"},
+              {111, "-"},
+              {125, "2452202.7580"},
+              {137, ":"},
+              {139, "("},
+              {140, "+0.1234567890123"}}),
+        line({{1, "      3"},
+              {9, "Fifteen"},
+              {42, "123.45678"},
+              {52, "-12.34567"},
+              {125, "1234567.8901234"},
+              {140, "999999999999999"},
+              {156, "2"}}),
+        line({{1, "      4"},
+              {9, "Sixteen"},
+              {42, "123.45678"},
+              {52, "-12.34567"},
+              {125, "123456.78901234"},
+              {140, "9999999999999999"}}),
+        line({{1, "      5"},
+              {9, "Caf\xc3\xa9 \x7f\xff"},
+              {42, "\t10.00000"},
+              {52, "+20.00000\t"},
+              {62, "\xc3\xa9"},
+              {95, "1e999"},
+              {111, "nan"},
+              {125, "-0.0"},
+              {140, "inf"}}),
+        line({{1, "      6"}, {9, "Cut"}, {42, "10.00000"}, {52, "+20.0"}}),
+        base.substr(0, 55),
+        base + std::string(300, ' ') + "tail beyond every field",
+        line({{1, "      7"},
+              {9, "Tiny"},
+              {42, "0.000001"},
+              {52, "-0.000005"},
+              {95, "0.0005"},
+              {111, "-0.0005"},
+              {140, "0.00000000001"}}),
+        line({{1, "      8"},
+              {9, "123456789012345678901234567890"},
+              {42, "300.00000"},
+              {52, "+45.00000"},
+              {62, "123456789012345678901234567890"},
+              {102, "ABCDEF"},
+              {118, "abcdef"},
+              {156, "*:)"}}),
+        "   \t  ",
+        "",
+    };
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    text += base + "\r" + base + "\r\n" + base;  // CR, CR LF and no end
+
+    // The built-in table, a ReadMe's, and tables of unusual make: a field named twice (the
+    // last decides), a number read as a text, marks as numbers, a field past the padded room.
+    const auto readme = columnsFromReadMe(
+        readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value(), "vsx.dat");
+    ASSERT_EQ(readme.error, "");
+    std::vector<Column> twice(vsxColumns().begin(), vsxColumns().end());
+    twice.push_back({Field::Max, 111, 116, ColumnKind::Number});
+    twice.push_back({Field::Name, 9, 20, ColumnKind::Text});
+    std::vector<Column> kinds(vsxColumns().begin(), vsxColumns().end());
+    for (Column& c : kinds) {
+        if (c.field == Field::Variability) c.kind = ColumnKind::Text;
+        if (c.field == Field::MaxLimit || c.field == Field::PeriodLimit)
+            c.kind = ColumnKind::Number;
+        if (c.field == Field::Type) c.kind = ColumnKind::Mark;
+        if (c.field == Field::Epoch) c.flags = kNoColumnFlags;
+    }
+    std::vector<Column> far(vsxColumns().begin(), vsxColumns().end());
+    far.push_back({Field::PeriodNote, 330, 360, ColumnKind::Text});
+    const struct {
+        const char* name;
+        ColumnTable table;
+    } tables[] = {
+        {"built-in", vsxColumns()}, {"ReadMe", readme.columns}, {"a field twice", twice},
+        {"other kinds", kinds},     {"past the room", far},
+    };
+    for (const auto& t : tables) {
+        for (unsigned threads : {1u, 3u}) {
+            CompactStore compiled, general;
+            const VsxReport rc = parseVsx(text, compiled, threads, t.table, VsxLineWay::Compiled);
+            const VsxReport rg = parseVsx(text, general, threads, t.table, VsxLineWay::General);
+            ASSERT_EQ(rc.status, VsxReport::Status::Loaded);
+            ASSERT_EQ(rg.status, VsxReport::Status::Loaded);
+            EXPECT_GT(rc.stars, 10u) << t.name;
+            expectSameStores(compiled, rc, general, rg,
+                             std::string(t.name) + ", threads " + std::to_string(threads));
+        }
     }
 }
