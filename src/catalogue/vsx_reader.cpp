@@ -840,14 +840,136 @@ class LineReader {
 
 namespace {
 
+// The whole store filled chunk after chunk in file order: each chunk once read takes its place
+// (its first star and name byte, its texts' ids) in turn, then is copied there while the next
+// ones take theirs. The columns are sized at the start for the stars expected; more make them
+// grow (copying those in place, once the copies under way are done).
+class Sink {
+  public:
+    Sink(CompactStore& store, std::size_t stars, std::size_t nameBytes) : store_(store) {
+        size(stars, nameBytes);
+        store_.nameStart[0] = 0;
+    }
+
+    // Chunk k's part into the store, after chunk k - 1's (which this waits for). `share`: the
+    // share of the whole source read up to the chunk's end, when known, to foresee the room.
+    void deliver(std::size_t k, Part& part, double share = 0) {
+        const CompactStore& s = part.stars;
+        std::size_t at, nameAt;
+        {
+            std::unique_lock lock(mutex_);
+            turned_.wait(lock, [&] { return turn_ == k; });
+            at = stars_;
+            nameAt = nameBytes_;
+            stars_ += s.size();
+            nameBytes_ += s.names.size();
+            leftOut_ += part.leftOut;
+            unreadable_ += part.unreadable;
+            const auto renumber = [](const TextTable& from, TextTable& into,
+                                     std::vector<std::uint32_t>& ids) {
+                ids.resize(from.size());
+                for (std::uint32_t i = 0; i < from.size(); ++i) ids[i] = into.id(from.text(i));
+            };
+            renumber(s.types, store_.types, part.typeIds);
+            renumber(s.bands, store_.bands, part.bandIds);
+            renumber(s.notes, store_.notes, part.noteIds);
+            if (stars_ > capacity_ || nameBytes_ > nameCapacity_) {
+                // Room for what the rest of the source promises, or an eighth more.
+                const auto foreseen = [share](std::size_t n) {
+                    const double whole = share > 0.05 ? n / std::min(share, 1.0) * 1.01 : 0.0;
+                    return std::max(n + n / 8 + 1024, static_cast<std::size_t>(whole));
+                };
+                std::unique_lock alone(growing_);
+                size(std::max(capacity_, foreseen(stars_)),
+                     std::max(nameCapacity_, foreseen(nameBytes_)));
+            }
+            ++turn_;
+        }
+        turned_.notify_all();
+        std::shared_lock copying(growing_);
+        copy(part, at, nameAt);
+    }
+
+    // The columns cut to the stars read (and their room too, when much was left over).
+    void close(VsxReport& rep) {
+        resizeColumns(stars_);
+        store_.names.resize(nameBytes_);
+        if (capacity_ > stars_ + stars_ / 128 + 1024) {
+            CompactStore& s = store_;
+            s.oid.shrink_to_fit(), s.ra.shrink_to_fit(), s.dec.shrink_to_fit();
+            s.max.shrink_to_fit(), s.min.shrink_to_fit(), s.marks.shrink_to_fit();
+            s.maxBand.shrink_to_fit(), s.minBand.shrink_to_fit(), s.typeId.shrink_to_fit();
+            s.epoch.shrink_to_fit(), s.period.shrink_to_fit(), s.periodNote.shrink_to_fit();
+            s.constellation.shrink_to_fit(), s.nameStart.shrink_to_fit();
+        }
+        if (nameCapacity_ > nameBytes_ + nameBytes_ / 128 + 1024) store_.names.shrink_to_fit();
+        rep.leftOut += leftOut_;
+        rep.unreadableFields += unreadable_;
+    }
+    const std::uint32_t* nameHashes() const { return hashes_.data(); }
+
+  private:
+    void resizeColumns(std::size_t n) {
+        CompactStore& s = store_;
+        s.oid.resize(n), s.ra.resize(n), s.dec.resize(n), s.max.resize(n), s.min.resize(n);
+        s.marks.resize(n), s.maxBand.resize(n), s.minBand.resize(n), s.typeId.resize(n);
+        s.epoch.resize(n), s.period.resize(n), s.periodNote.resize(n), s.constellation.resize(n);
+        s.nameStart.resize(n + 1);
+        hashes_.resize(n);
+    }
+    void size(std::size_t stars, std::size_t nameBytes) {
+        resizeColumns(stars);
+        store_.names.resize(nameBytes);
+        capacity_ = stars;
+        nameCapacity_ = nameBytes;
+    }
+
+    void copy(const Part& part, std::size_t at, std::size_t nameAt) {
+        const CompactStore& p = part.stars;
+        CompactStore& s = store_;
+        const auto place = [at](const auto& from, auto& into) {
+            std::copy(from.begin(), from.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
+        };
+        place(p.oid, s.oid), place(p.ra, s.ra), place(p.dec, s.dec), place(p.max, s.max);
+        place(p.min, s.min), place(p.marks, s.marks), place(p.epoch, s.epoch);
+        place(p.period, s.period), place(p.constellation, s.constellation);
+        place(part.nameHashes, hashes_);
+        const std::size_t count = p.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            s.typeId[at + i] = part.typeIds[p.typeId[i]];
+            s.maxBand[at + i] = shortId(part.bandIds[p.maxBand[i]]);
+            s.minBand[at + i] = shortId(part.bandIds[p.minBand[i]]);
+            s.periodNote[at + i] = shortId(part.noteIds[p.periodNote[i]]);
+            s.nameStart[at + i + 1] = static_cast<std::uint32_t>(nameAt + p.nameStart[i + 1]);
+        }
+        std::copy(p.names.begin(), p.names.end(),
+                  s.names.begin() + static_cast<std::ptrdiff_t>(nameAt));
+    }
+
+    // Passbands and notes beyond 65535 texts stay blank (as in a part).
+    static std::uint16_t shortId(std::uint32_t id) {
+        return id <= 65535 ? static_cast<std::uint16_t>(id) : 0;
+    }
+
+    CompactStore& store_;
+    StoreColumn<std::uint32_t> hashes_;
+    std::mutex mutex_;
+    std::condition_variable turned_;
+    std::shared_mutex growing_;
+    std::size_t turn_ = 0, stars_ = 0, nameBytes_ = 0, capacity_ = 0, nameCapacity_ = 0;
+    std::size_t leftOut_ = 0, unreadable_ = 0;
+};
+
 // Reads a stream's lines in blocks: this thread reads (or inflates) the blocks one after the
 // other, while `threads` - 1 others read their lines into parts; with one thread, this one does
 // both in turn. Waits sleep on condition variables.
 class Pipeline {
   public:
     // Blocks of about `blockBytes` (for a small text, a small block).
-    Pipeline(const LineReader& reader, unsigned threads, std::size_t blockBytes)
+    // Each block's stars go to `sink`.
+    Pipeline(const LineReader& reader, Sink& sink, unsigned threads, std::size_t blockBytes)
         : reader_(reader),
+          sink_(sink),
           threads_(threads),
           blockBytes_(std::clamp<std::size_t>(blockBytes, 2 * kKeptBytes, kBlockBytes)) {}
 
@@ -910,7 +1032,7 @@ class Pipeline {
                 std::memcpy(next.bytes.get(), cur.bytes.get() + cut, next.size);
             }
             cur.size = cut;
-            submit(std::move(cur));
+            submit(std::move(cur), size > 0 ? static_cast<double>(raw.consumed) / size : 0.0);
             if (progress && size > 0) {
                 const int percent =
                     static_cast<int>(std::min<std::uint64_t>(100, raw.consumed * 100 / size));
@@ -928,8 +1050,6 @@ class Pipeline {
         return ok;
     }
 
-    std::deque<Part>& parts() { return parts_; }
-
   private:
     static Block newBlock(std::size_t capacity) {
         return {std::make_unique_for_overwrite<char[]>(capacity), capacity, 0};
@@ -944,30 +1064,31 @@ class Pipeline {
         return b;
     }
 
-    void submit(Block b) {
-        std::pair<std::size_t, Block> job;
-        {
-            std::lock_guard lock(mutex_);
-            const std::size_t seq = parts_.size();
-            parts_.emplace_back();
-            if (threads_ <= 1) {
-                job = {seq, std::move(b)};
-            } else {
-                // The helpers parse faster than a stream inflates: this thread only reads.
-                queue_.push_back({seq, std::move(b)});
-                work_.notify_one();
-                return;
-            }
+    // A block read, with the share of the source read by then.
+    struct Job {
+        std::size_t seq = 0;
+        Block block;
+        double share = 0;
+    };
+
+    void submit(Block b, double share) {
+        Job job{submitted_++, std::move(b), share};
+        if (threads_ <= 1) {
+            parse(job, own_);
+            giveBack(std::move(job.block));
+            return;
         }
-        parse(job.first, job.second);
-        giveBack(std::move(job.second));
+        {
+            // The helpers parse faster than a stream inflates: this thread only reads.
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        work_.notify_one();
     }
 
-    void parse(std::size_t seq, const Block& b) {
-        Part part;
-        reader_.read(std::string_view(b.bytes.get(), b.size), part);
-        std::lock_guard lock(mutex_);
-        parts_[seq] = std::move(part);
+    void parse(const Job& job, Part& part) {
+        reader_.read(std::string_view(job.block.bytes.get(), job.block.size), part);
+        sink_.deliver(job.seq, part, job.share);
     }
 
     void giveBack(Block b) {
@@ -979,203 +1100,37 @@ class Pipeline {
     }
 
     void work() {
+        Part part;
+        part.hashing = true;
         for (;;) {
-            std::pair<std::size_t, Block> job;
+            Job job;
             {
                 std::unique_lock lock(mutex_);
                 work_.wait(lock, [this] { return !queue_.empty() || done_; });
                 if (queue_.empty()) return;
                 job = std::move(queue_.front());
-                queue_.erase(queue_.begin());
+                queue_.pop_front();
             }
-            parse(job.first, job.second);
-            giveBack(std::move(job.second));
+            parse(job, part);
+            giveBack(std::move(job.block));
         }
     }
 
     const LineReader& reader_;
+    Sink& sink_;
+    Part own_ = [] {
+        Part p;
+        p.hashing = true;
+        return p;
+    }();
+    std::size_t submitted_ = 0;
     unsigned threads_;
     std::size_t blockBytes_;
     std::mutex mutex_;
     std::condition_variable work_, freed_;
     std::vector<Block> free_;
-    std::vector<std::pair<std::size_t, Block>> queue_;
-    std::deque<Part> parts_;  // never moved while parsed into
+    std::deque<Job> queue_;
     bool done_ = false;
-};
-
-// Passbands and notes beyond 65535 texts stay blank (as in a part).
-std::uint16_t shortId(std::uint32_t id) {
-    return id <= 65535 ? static_cast<std::uint16_t>(id) : 0;
-}
-
-// The parts, in file order, into one store: their interned texts renumbered, their columns
-// copied at their place (one part a thread at a time), each part freed when copied.
-void join(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxReport& rep) {
-    std::vector<std::size_t> first(parts.size() + 1, 0), firstByte(parts.size() + 1, 0);
-    std::vector<std::vector<std::uint32_t>> types(parts.size()), bands(parts.size()),
-        notes(parts.size());
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const CompactStore& s = parts[p].stars;
-        first[p + 1] = first[p] + s.size();
-        firstByte[p + 1] = firstByte[p] + s.names.size();
-        rep.leftOut += parts[p].leftOut;
-        rep.unreadableFields += parts[p].unreadable;
-        const auto renumber = [](const TextTable& from, TextTable& into,
-                                 std::vector<std::uint32_t>& map) {
-            map.resize(from.size());
-            for (std::uint32_t i = 0; i < from.size(); ++i) map[i] = into.id(from.text(i));
-        };
-        renumber(s.types, store.types, types[p]);
-        renumber(s.bands, store.bands, bands[p]);
-        renumber(s.notes, store.notes, notes[p]);
-    }
-    const std::size_t n = first.back();
-    // Each column's entries are written once below, by the thread of their part.
-    const auto sized = [n](auto& v, std::size_t extra = 0) {
-        using V = std::remove_reference_t<decltype(v)>;
-        V fresh;
-        fresh.reserve(n + extra);
-        fresh.resize(n + extra);
-        v.swap(fresh);
-    };
-    sized(store.oid), sized(store.ra), sized(store.dec), sized(store.max), sized(store.min);
-    sized(store.marks), sized(store.maxBand), sized(store.minBand), sized(store.typeId);
-    sized(store.epoch), sized(store.period), sized(store.periodNote), sized(store.constellation);
-    sized(store.nameStart, 1);
-    store.nameStart[0] = 0;
-    store.names.resize(firstByte.back());
-    std::atomic<std::size_t> nextPart{0};
-    runParts(threadsFor(threads), [&](unsigned) {
-        for (std::size_t p; (p = nextPart.fetch_add(1)) < parts.size();) {
-            CompactStore& s = parts[p].stars;
-            const std::size_t at = first[p], count = s.size();
-            const auto copy = [&](const auto& from, auto& into) {
-                std::copy(from.begin(), from.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
-            };
-            copy(s.oid, store.oid), copy(s.ra, store.ra), copy(s.dec, store.dec);
-            copy(s.max, store.max), copy(s.min, store.min), copy(s.marks, store.marks);
-            copy(s.epoch, store.epoch), copy(s.period, store.period);
-            copy(s.constellation, store.constellation);
-            for (std::size_t i = 0; i < count; ++i) {
-                store.typeId[at + i] = types[p][s.typeId[i]];
-                store.maxBand[at + i] = shortId(bands[p][s.maxBand[i]]);
-                store.minBand[at + i] = shortId(bands[p][s.minBand[i]]);
-                store.periodNote[at + i] = shortId(notes[p][s.periodNote[i]]);
-                store.nameStart[at + i + 1] =
-                    static_cast<std::uint32_t>(firstByte[p] + s.nameStart[i + 1]);
-            }
-            std::copy(s.names.begin(), s.names.end(),
-                      store.names.begin() + static_cast<std::ptrdiff_t>(firstByte[p]));
-            s = CompactStore();
-        }
-    });
-}
-
-// The whole store filled chunk after chunk in file order: each chunk once read takes its place
-// (its first star and name byte, its texts' ids) in turn, then is copied there while the next
-// ones take theirs. The columns are sized at the start for the stars expected; more make them
-// grow (copying those in place, once the copies under way are done).
-class Sink {
-  public:
-    Sink(CompactStore& store, std::size_t stars, std::size_t nameBytes) : store_(store) {
-        size(stars, nameBytes);
-        store_.nameStart[0] = 0;
-    }
-
-    // Chunk k's part into the store, after chunk k - 1's (which this waits for).
-    void deliver(std::size_t k, Part& part) {
-        const CompactStore& s = part.stars;
-        std::size_t at, nameAt;
-        {
-            std::unique_lock lock(mutex_);
-            turned_.wait(lock, [&] { return turn_ == k; });
-            at = stars_;
-            nameAt = nameBytes_;
-            stars_ += s.size();
-            nameBytes_ += s.names.size();
-            leftOut_ += part.leftOut;
-            unreadable_ += part.unreadable;
-            const auto renumber = [](const TextTable& from, TextTable& into,
-                                     std::vector<std::uint32_t>& ids) {
-                ids.resize(from.size());
-                for (std::uint32_t i = 0; i < from.size(); ++i) ids[i] = into.id(from.text(i));
-            };
-            renumber(s.types, store_.types, part.typeIds);
-            renumber(s.bands, store_.bands, part.bandIds);
-            renumber(s.notes, store_.notes, part.noteIds);
-            if (stars_ > capacity_ || nameBytes_ > nameCapacity_) {
-                std::unique_lock alone(growing_);
-                size(std::max(capacity_, stars_ + stars_ / 8),
-                     std::max(nameCapacity_, nameBytes_ + nameBytes_ / 8));
-            }
-            ++turn_;
-        }
-        turned_.notify_all();
-        std::shared_lock copying(growing_);
-        copy(part, at, nameAt);
-    }
-
-    // The columns cut to the stars read.
-    void close(VsxReport& rep) {
-        resizeColumns(stars_);
-        store_.names.resize(nameBytes_);
-        hashes_.resize(stars_);
-        rep.leftOut += leftOut_;
-        rep.unreadableFields += unreadable_;
-    }
-    const std::uint32_t* nameHashes() const { return hashes_.data(); }
-
-  private:
-    void resizeColumns(std::size_t n) {
-        CompactStore& s = store_;
-        s.oid.resize(n), s.ra.resize(n), s.dec.resize(n), s.max.resize(n), s.min.resize(n);
-        s.marks.resize(n), s.maxBand.resize(n), s.minBand.resize(n), s.typeId.resize(n);
-        s.epoch.resize(n), s.period.resize(n), s.periodNote.resize(n), s.constellation.resize(n);
-        s.nameStart.resize(n + 1);
-        hashes_.resize(n);
-    }
-    void size(std::size_t stars, std::size_t nameBytes) {
-        resizeColumns(stars);
-        store_.names.resize(nameBytes);
-        capacity_ = stars;
-        nameCapacity_ = nameBytes;
-    }
-
-    void copy(const Part& part, std::size_t at, std::size_t nameAt) {
-        const CompactStore& p = part.stars;
-        CompactStore& s = store_;
-        const auto place = [at](const auto& from, auto& into) {
-            std::copy(from.begin(), from.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
-        };
-        place(p.oid, s.oid), place(p.ra, s.ra), place(p.dec, s.dec), place(p.max, s.max);
-        place(p.min, s.min), place(p.marks, s.marks), place(p.epoch, s.epoch);
-        place(p.period, s.period), place(p.constellation, s.constellation);
-        place(part.nameHashes, hashes_);
-        const std::size_t count = p.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            s.typeId[at + i] = part.typeIds[p.typeId[i]];
-            s.maxBand[at + i] = shortId(part.bandIds[p.maxBand[i]]);
-            s.minBand[at + i] = shortId(part.bandIds[p.minBand[i]]);
-            s.periodNote[at + i] = shortId(part.noteIds[p.periodNote[i]]);
-            s.nameStart[at + i + 1] = static_cast<std::uint32_t>(nameAt + p.nameStart[i + 1]);
-        }
-        std::copy(p.names.begin(), p.names.end(),
-                  s.names.begin() + static_cast<std::ptrdiff_t>(nameAt));
-    }
-
-    // Passbands and notes beyond 65535 texts stay blank (as in a part).
-    static std::uint16_t shortId(std::uint32_t id) {
-        return id <= 65535 ? static_cast<std::uint16_t>(id) : 0;
-    }
-
-    CompactStore& store_;
-    StoreColumn<std::uint32_t> hashes_;
-    std::mutex mutex_;
-    std::condition_variable turned_;
-    std::shared_mutex growing_;
-    std::size_t turn_ = 0, stars_ = 0, nameBytes_ = 0, capacity_ = 0, nameCapacity_ = 0;
-    std::size_t leftOut_ = 0, unreadable_ = 0;
 };
 
 // Chunks of bytes at hand, cut at line ends: chunk k begins at the first line beginning at or
@@ -1279,14 +1234,6 @@ class Mapping {
     std::size_t size_;
 };
 
-VsxReport finish(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxReport rep) {
-    join(parts, store, threads, rep);
-    store.buildIndexes(threads);
-    rep.stars = store.size();
-    rep.status = VsxReport::Status::Loaded;
-    return rep;
-}
-
 // The stars of bytes at hand, plain.
 VsxReport readBytes(std::string_view bytes, CompactStore& store, unsigned threads,
                     const LineReader& reader, const VsxProgress& progress) {
@@ -1309,15 +1256,21 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
     if (compressed) gzip.emplace(raw);
     Source& source = compressed ? static_cast<Source&>(*gzip) : raw;
     // A compressed catalogue inflates to about five times its size.
-    Pipeline pipeline(reader, threads,
+    Sink sink(store, 0, 0);
+    Pipeline pipeline(reader, sink, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
     if (!pipeline.run(source, raw, size, progress, rep.lastLineEnded)) {
+        store.clear();
         rep.status = VsxReport::Status::Damaged;
         rep.error = source.error;
         return rep;
     }
-    return finish(pipeline.parts(), store, threads, rep);
+    sink.close(rep);
+    store.buildIndexes(sink.nameHashes(), threads);
+    rep.stars = store.size();
+    rep.status = VsxReport::Status::Loaded;
+    return rep;
 }
 
 }  // namespace
