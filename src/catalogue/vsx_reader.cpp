@@ -846,9 +846,18 @@ namespace {
 // grow (copying those in place, once the copies under way are done).
 class Sink {
   public:
-    Sink(CompactStore& store, std::size_t stars, std::size_t nameBytes) : store_(store) {
-        size(stars, nameBytes);
-        store_.nameStart[0] = 0;
+    explicit Sink(CompactStore& store) : store_(store) {}
+
+    // Room made for the stars and name bytes expected (more make it grow): no chunk is copied
+    // before, so that the others may be read meanwhile.
+    void open(std::size_t stars, std::size_t nameBytes) {
+        {
+            std::lock_guard lock(mutex_);
+            size(stars, nameBytes);
+            store_.nameStart[0] = 0;
+            turn_ = 0;
+        }
+        turned_.notify_all();
     }
 
     // Chunk k's part into the store, after chunk k - 1's (which this waits for). `share`: the
@@ -870,18 +879,22 @@ class Sink {
                 ids.resize(from.size());
                 for (std::uint32_t i = 0; i < from.size(); ++i) ids[i] = into.id(from.text(i));
             };
+            // Room for what the rest of the source promises, or an eighth more.
+            const auto foreseen = [share](std::size_t n) {
+                const double whole = share > 0.05 ? n / std::min(share, 1.0) * 1.01 : 0.0;
+                return std::max(n + n / 8 + 1024, static_cast<std::size_t>(whole));
+            };
+            // The names go on at the pool's end in turn (no room written twice).
+            std::string& names = store_.names;
+            if (names.size() + s.names.size() > names.capacity())
+                names.reserve(foreseen(names.size() + s.names.size()));
+            names.append(s.names);
             renumber(s.types, store_.types, part.typeIds);
             renumber(s.bands, store_.bands, part.bandIds);
             renumber(s.notes, store_.notes, part.noteIds);
-            if (stars_ > capacity_ || nameBytes_ > nameCapacity_) {
-                // Room for what the rest of the source promises, or an eighth more.
-                const auto foreseen = [share](std::size_t n) {
-                    const double whole = share > 0.05 ? n / std::min(share, 1.0) * 1.01 : 0.0;
-                    return std::max(n + n / 8 + 1024, static_cast<std::size_t>(whole));
-                };
+            if (stars_ > capacity_) {
                 std::unique_lock alone(growing_);
-                size(std::max(capacity_, foreseen(stars_)),
-                     std::max(nameCapacity_, foreseen(nameBytes_)));
+                size(std::max(capacity_, foreseen(stars_)), 0);
             }
             ++turn_;
         }
@@ -893,7 +906,6 @@ class Sink {
     // The columns cut to the stars read (and their room too, when much was left over).
     void close(VsxReport& rep) {
         resizeColumns(stars_);
-        store_.names.resize(nameBytes_);
         if (capacity_ > stars_ + stars_ / 128 + 1024) {
             CompactStore& s = store_;
             s.oid.shrink_to_fit(), s.ra.shrink_to_fit(), s.dec.shrink_to_fit();
@@ -902,7 +914,8 @@ class Sink {
             s.epoch.shrink_to_fit(), s.period.shrink_to_fit(), s.periodNote.shrink_to_fit();
             s.constellation.shrink_to_fit(), s.nameStart.shrink_to_fit();
         }
-        if (nameCapacity_ > nameBytes_ + nameBytes_ / 128 + 1024) store_.names.shrink_to_fit();
+        if (store_.names.capacity() > nameBytes_ + nameBytes_ / 128 + 1024)
+            store_.names.shrink_to_fit();
         rep.leftOut += leftOut_;
         rep.unreadableFields += unreadable_;
     }
@@ -919,9 +932,8 @@ class Sink {
     }
     void size(std::size_t stars, std::size_t nameBytes) {
         resizeColumns(stars);
-        store_.names.resize(nameBytes);
+        store_.names.reserve(nameBytes);
         capacity_ = stars;
-        nameCapacity_ = nameBytes;
     }
 
     void copy(const Part& part, std::size_t at, std::size_t nameAt) {
@@ -942,8 +954,6 @@ class Sink {
             s.periodNote[at + i] = shortId(part.noteIds[p.periodNote[i]]);
             s.nameStart[at + i + 1] = static_cast<std::uint32_t>(nameAt + p.nameStart[i + 1]);
         }
-        std::copy(p.names.begin(), p.names.end(),
-                  s.names.begin() + static_cast<std::ptrdiff_t>(nameAt));
     }
 
     // Passbands and notes beyond 65535 texts stay blank (as in a part).
@@ -956,7 +966,7 @@ class Sink {
     std::mutex mutex_;
     std::condition_variable turned_;
     std::shared_mutex growing_;
-    std::size_t turn_ = 0, stars_ = 0, nameBytes_ = 0, capacity_ = 0, nameCapacity_ = 0;
+    std::size_t turn_ = SIZE_MAX, stars_ = 0, nameBytes_ = 0, capacity_ = 0;
     std::size_t leftOut_ = 0, unreadable_ = 0;
 };
 
@@ -1188,8 +1198,7 @@ void readChunks(std::string_view bytes, const LineReader& reader, unsigned threa
                 CompactStore& store, VsxReport& rep, const VsxProgress& progress) {
     const Chunks chunks(bytes,
                         std::clamp<std::size_t>(bytes.size() / (threads * 8u), 256 << 10, 4 << 20));
-    const auto [stars, nameBytes] = expected(bytes, reader);
-    Sink sink(store, stars, nameBytes);
+    Sink sink(store);
     std::atomic<std::size_t> next{0}, done{0};
     int told = -1;
     const auto tell = [&](std::size_t finished) {
@@ -1199,6 +1208,10 @@ void readChunks(std::string_view bytes, const LineReader& reader, unsigned threa
     };
     runParts(threads, [&](unsigned t) {
         const bool caller = t + 1 == threads;
+        if (caller) {
+            const auto [stars, nameBytes] = expected(bytes, reader);
+            sink.open(stars, nameBytes);
+        }
         Part part;
         part.hashing = true;
         for (std::size_t k; (k = next.fetch_add(1)) < chunks.count;) {
@@ -1218,7 +1231,7 @@ class Mapping {
   public:
     Mapping(int fd, std::size_t size) : size_(size) {
         if (size == 0) return;
-        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
     }
     ~Mapping() {
@@ -1256,7 +1269,8 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
     if (compressed) gzip.emplace(raw);
     Source& source = compressed ? static_cast<Source&>(*gzip) : raw;
     // A compressed catalogue inflates to about five times its size.
-    Sink sink(store, 0, 0);
+    Sink sink(store);
+    sink.open(0, 0);
     Pipeline pipeline(reader, sink, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
