@@ -2,6 +2,7 @@
 #include "catalogue/compact_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -178,7 +179,36 @@ std::uint32_t hashKey(const char* p, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// Per byte: 1 a blank (' '), 2 what a key changes (a lower-case letter, another control
+// character), 0 the rest.
+constexpr std::array<std::uint8_t, 256> kKeyBytes = [] {
+    std::array<std::uint8_t, 256> k{};
+    for (int c = 0; c < ' '; ++c) k[static_cast<std::size_t>(c)] = 2;
+    k[' '] = 1;
+    for (int c = 'a'; c <= 'z'; ++c) k[static_cast<std::size_t>(c)] = 2;
+    return k;
+}();
+
+// Whether a name is its own search key, as most are: no blank at its ends nor two together,
+// no lower-case letter, no zero after a leading V.
+bool isOwnKey(std::string_view name) {
+    unsigned bad = 0, blank = 1;  // a blank at the start counts as after one
+    for (const char c : name) {
+        const unsigned k = kKeyBytes[static_cast<unsigned char>(c)];
+        bad |= (k >> 1) | (blank & k);
+        blank = k & 1;
+    }
+    if (name.empty()) return true;
+    bad |= blank;
+    return bad == 0 && !(name[0] == 'V' && name.size() > 2 && name[1] == '0' && isDigit(name[2]));
+}
+
+}  // namespace
+
 std::uint32_t CompactStore::nameHash(std::string_view name) {
+    if (isOwnKey(name)) return hashKey(name.data(), name.size());
     char buffer[64];
     if (name.size() <= sizeof buffer) {
         std::size_t n = 0;

@@ -160,10 +160,17 @@ constexpr std::size_t kBlockBytes = 4 << 20;
 // fields lie within its first few hundred columns.
 constexpr std::size_t kKeptBytes = 4096;
 
-StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
-    if (mark.find('<') != std::string_view::npos) return StarMarks::Less;
-    if (mark.find('>') != std::string_view::npos) return StarMarks::Greater;
-    if (meanCycle && mark.find('(') != std::string_view::npos) return StarMarks::MeanCycle;
+// Whether a mark's columns (a character or few) hold c.
+[[gnu::always_inline]] inline bool holds(std::string_view mark, char c) {
+    for (const char m : mark)
+        if (m == c) return true;
+    return false;
+}
+
+[[gnu::always_inline]] inline StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
+    if (holds(mark, '<')) return StarMarks::Less;
+    if (holds(mark, '>')) return StarMarks::Greater;
+    if (meanCycle && holds(mark, '(')) return StarMarks::MeanCycle;
     return StarMarks::None;
 }
 
@@ -216,36 +223,38 @@ inline std::uint32_t textHash(std::string_view t) {
 class Interner {
   public:
     explicit Interner(TextTable& table) : table_(table), slots_(256) {
-        for (std::uint32_t i = 0; i < table.size(); ++i) put(textHash(table.text(i)), i);
+        for (std::uint32_t i = 0; i < table.size(); ++i) put(table.text(i), i);
     }
     std::uint32_t id(std::string_view text) {
         const std::uint32_t h = textHash(text);
         for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             const Slot& s = slots_[i];
             if (s.id == kEmpty) break;
-            if (s.hash == h && table_.text(s.id) == text) return s.id;
+            if (s.hash == h && s.text == text) return s.id;
         }
         const std::uint32_t id = table_.id(text);
-        put(h, id);
+        put(table_.text(id), id);
         return id;
     }
 
   private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     struct Slot {
+        std::string_view text;  // the table's own (which never moves)
         std::uint32_t hash = 0, id = kEmpty;
     };
-    void put(std::uint32_t h, std::uint32_t id) {
+    void put(std::string_view text, std::uint32_t id) {
         if (2 * (count_ + 1) > slots_.size()) {
             std::vector<Slot> old(slots_.size() * 2);
             old.swap(slots_);
             count_ = 0;
             for (const Slot& s : old)
-                if (s.id != kEmpty) put(s.hash, s.id);
+                if (s.id != kEmpty) put(s.text, s.id);
         }
+        const std::uint32_t h = textHash(text);
         std::size_t i = h & (slots_.size() - 1);
         while (slots_[i].id != kEmpty) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = {h, id};
+        slots_[i] = {text, h, id};
         ++count_;
     }
     TextTable& table_;
@@ -374,14 +383,14 @@ inline std::uint64_t load8(const char* p) {
 }
 
 // The value of 8 digit characters, the first in the lowest byte.
-inline std::uint64_t eightDigits(std::uint64_t w) {
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t w) {
     w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
     w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
     return (w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
 }
 
 // The value of n (0..16) digit characters at p (with 8 bytes readable past them).
-inline std::uint64_t digitsAt(const char* p, int n) {
+[[gnu::always_inline]] inline std::uint64_t digitsAt(const char* p, int n) {
     if (n <= 0) return 0;
     if (n <= 8) return eightDigits(load8(p) << (8 * (8 - n)));
     return eightDigits(load8(p) << (8 * (16 - n))) * 100000000ull + eightDigits(load8(p + n - 8));
@@ -658,7 +667,7 @@ class LineReader {
         return positive(Got{f[field], f.stateOf(field), f.number(field)}, unreadable);
     }
 
-    static bool marked(const Got& g, char c) { return g.text.find(c) != std::string_view::npos; }
+    static bool marked(const Got& g, char c) { return holds(g.text, c); }
 
     // A star's fields once read, whichever way: into the part's columns.
     struct Star {
