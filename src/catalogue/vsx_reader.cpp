@@ -1206,7 +1206,7 @@ std::pair<std::size_t, std::size_t> expected(std::string_view bytes, const LineR
 void readChunks(std::string_view bytes, const LineReader& reader, unsigned threads,
                 CompactStore& store, VsxReport& rep, const VsxProgress& progress) {
     const Chunks chunks(bytes,
-                        std::clamp<std::size_t>(bytes.size() / (threads * 8u), 256 << 10, 4 << 20));
+                        std::clamp<std::size_t>(bytes.size() / (threads * 8u), 256 << 10, 1 << 20));
     Sink sink(store);
     std::atomic<std::size_t> next{0}, done{0};
     int told = -1;
