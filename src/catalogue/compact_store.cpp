@@ -224,10 +224,13 @@ std::vector<std::uint32_t> CompactStore::findName(std::string_view name) const {
     const std::uint64_t h = nameHash(name);
     const std::string key = nameKey(name);
     if (key.empty()) return found;
-    for (auto it = std::lower_bound(nameIndex_.begin(), nameIndex_.end(), h << 32);
-         it != nameIndex_.end() && (*it >> 32) == h; ++it) {
-        const auto star = static_cast<std::uint32_t>(*it);
-        if (nameKey(this->name(star)) == key) found.push_back(star);
+    // The index keeps the stars alone; their hashes are made again on the way (a few dozen).
+    const auto hashOf = [this](std::uint32_t star) { return nameHash(this->name(star)); };
+    for (auto it = std::lower_bound(
+             nameIndex_.begin(), nameIndex_.end(), h,
+             [&](std::uint32_t star, std::uint64_t value) { return hashOf(star) < value; });
+         it != nameIndex_.end() && hashOf(*it) == h; ++it) {
+        if (nameKey(this->name(*it)) == key) found.push_back(*it);
     }
     return found;
 }
@@ -266,9 +269,14 @@ void CompactStore::buildIndexes(const std::uint32_t* hashes, unsigned threads) {
             keys[i] = static_cast<std::uint64_t>(hashes ? hashes[i] : nameHash(name(i))) << 32 | i;
     });
     // The keys differ in their star, so a stable sort of their hashes sorts them whole.
-    if (parallelRadixSort(keys.data(), scratch.data(), n, 32, threads) != keys.data())
-        keys.swap(scratch);
-    nameIndex_.swap(keys);
+    const std::uint64_t* byName = parallelRadixSort(keys.data(), scratch.data(), n, 32, threads);
+    nameIndex_.clear();
+    nameIndex_.shrink_to_fit();
+    nameIndex_.resize(n);
+    runParts(threads, [&](unsigned t) {
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
+            nameIndex_[i] = static_cast<std::uint32_t>(byName[i]);
+    });
 
     zoneStart_.assign(kZones + 1, 0);
     zoneOrder_.resize(n);

@@ -130,8 +130,8 @@ class CompactStore {
         return static_cast<StarMarks::Limit>((marks[i] >> shift) & 3);
     }
 
-    // Name hash << 32 | star, sorted.
-    StoreColumn<std::uint64_t> nameIndex_;
+    // The stars by the hash of their name, then in file order.
+    StoreColumn<std::uint32_t> nameIndex_;
     // The stars by declination zone, then right ascension; zoneStart_ has kZones + 1 entries.
     static constexpr int kZones = 1800;  // 0.1 degree each
     StoreColumn<std::uint32_t> zoneOrder_;
