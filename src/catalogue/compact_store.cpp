@@ -181,35 +181,49 @@ std::uint32_t hashKey(const char* p, std::size_t n) {
 
 namespace {
 
-// Per byte: 1 a blank (' '), 2 what a key changes (a lower-case letter, another control
-// character), 0 the rest.
+// Per byte: 1 a blank (' '), 2 another control character, 4 a lower-case letter, 0 the rest.
 constexpr std::array<std::uint8_t, 256> kKeyBytes = [] {
     std::array<std::uint8_t, 256> k{};
     for (int c = 0; c < ' '; ++c) k[static_cast<std::size_t>(c)] = 2;
     k[' '] = 1;
-    for (int c = 'a'; c <= 'z'; ++c) k[static_cast<std::size_t>(c)] = 2;
+    for (int c = 'a'; c <= 'z'; ++c) k[static_cast<std::size_t>(c)] = 4;
     return k;
 }();
 
-// Whether a name is its own search key, as most are: no blank at its ends nor two together,
-// no lower-case letter, no zero after a leading V.
-bool isOwnKey(std::string_view name) {
-    unsigned bad = 0, blank = 1;  // a blank at the start counts as after one
+// What a name's key asks of it, as most names go: 0 when it is its own key, 4 when its letters
+// only are to be made upper-case, anything else when the general way is needed (blanks at its
+// ends or two together, control characters, a zero after a leading V).
+unsigned keyWork(std::string_view name) {
+    unsigned work = 0, blank = 1;  // a blank at the start counts as after one
     for (const char c : name) {
         const unsigned k = kKeyBytes[static_cast<unsigned char>(c)];
-        bad |= (k >> 1) | (blank & k);
+        work |= k | (blank & k) << 1;
         blank = k & 1;
     }
-    if (name.empty()) return true;
-    bad |= blank;
-    return bad == 0 && !(name[0] == 'V' && name.size() > 2 && name[1] == '0' && isDigit(name[2]));
+    if (name.empty()) return 0;
+    work = (work & ~1u) | blank << 1;  // single blanks within are as in the key
+    if ((name[0] == 'V' || name[0] == 'v') && name.size() > 2 && name[1] == '0' && isDigit(name[2]))
+        work |= 2;
+    return work;
 }
 
 }  // namespace
 
 std::uint32_t CompactStore::nameHash(std::string_view name) {
-    if (isOwnKey(name)) return hashKey(name.data(), name.size());
     char buffer[64];
+    if (name.size() <= sizeof buffer) {
+        const unsigned work = keyWork(name);
+        if (work == 0) return hashKey(name.data(), name.size());
+        if (work == 4) {
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                const char c = name[i];
+                buffer[i] = kKeyBytes[static_cast<unsigned char>(c)] == 4
+                                ? static_cast<char>(c - 'a' + 'A')
+                                : c;
+            }
+            return hashKey(buffer, name.size());
+        }
+    }
     if (name.size() <= sizeof buffer) {
         std::size_t n = 0;
         eachKeyByte(name, [&](char c) { buffer[n++] = c; });

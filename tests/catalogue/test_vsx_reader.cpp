@@ -261,6 +261,13 @@ TEST(CompactStore, FindsNames) {
         {"V0000", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(s.findName(c.query), c.stars) << c.query;
+
+    // A name hashes as its key does, whichever way the key is made.
+    for (const char* name : {"RR Lyr", "rr lyr", "Gaia DR3 4111834567890123456", "v398 aql",
+                             "v0398 aql", "V0398 Aql", "  RR   Lyr ", "A\tB", "Caf\xc3\xa9 x", "V0",
+                             "V00", "v", "", " ", "ZTF J201457.75+353029.4"})
+        EXPECT_EQ(CompactStore::nameHash(name), CompactStore::nameHash(CompactStore::nameKey(name)))
+            << name;
 }
 
 // Stars placed at known distances from a centre: along its meridian (the distance is the
