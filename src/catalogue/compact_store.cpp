@@ -79,16 +79,18 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
 
 std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
                                  int lowBit, unsigned threads) {
-    constexpr int kDigit = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    // As few passes as digits of at most 13 bits allow, the bits shared evenly among them.
+    const int bits = 64 - lowBit, passes = (bits + 12) / 13;
+    const int digit = passes > 0 ? (bits + passes - 1) / passes : 1;
+    const std::size_t buckets = std::size_t{1} << digit;
     if (n < 65536) threads = 1;
-    std::vector<std::size_t> counts(threads * kBuckets);
+    std::vector<std::size_t> counts(threads * buckets);
     std::uint64_t *from = keys, *to = scratch;
-    for (int shift = lowBit; shift < 64; shift += kDigit) {
-        const std::uint64_t mask = (std::uint64_t{1} << std::min(kDigit, 64 - shift)) - 1;
+    for (int shift = lowBit; shift < 64; shift += digit) {
+        const std::uint64_t mask = (std::uint64_t{1} << std::min(digit, 64 - shift)) - 1;
         std::fill(counts.begin(), counts.end(), 0);
         runParts(threads, [&](unsigned t) {
-            std::size_t* c = &counts[t * kBuckets];
+            std::size_t* c = &counts[t * buckets];
             for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
                  ++i)
                 ++c[(from[i] >> shift) & mask];
@@ -97,11 +99,11 @@ std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, st
         // within a digit (which keeps the sort stable).
         std::size_t at = 0;
         bool oneDigit = false;
-        for (std::size_t b = 0; b < kBuckets; ++b) {
+        for (std::size_t b = 0; b < buckets; ++b) {
             std::size_t inDigit = 0;
             for (unsigned t = 0; t < threads; ++t) {
-                const std::size_t c = counts[t * kBuckets + b];
-                counts[t * kBuckets + b] = at;
+                const std::size_t c = counts[t * buckets + b];
+                counts[t * buckets + b] = at;
                 at += c;
                 inDigit += c;
             }
@@ -109,7 +111,7 @@ std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, st
         }
         if (oneDigit) continue;  // every key has the same digit: the pass would move none
         runParts(threads, [&](unsigned t) {
-            std::size_t* c = &counts[t * kBuckets];
+            std::size_t* c = &counts[t * buckets];
             for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
                  ++i)
                 to[c[(from[i] >> shift) & mask]++] = from[i];

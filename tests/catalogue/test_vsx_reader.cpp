@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/parallel.h"
 #include "catalogue/textutil.h"
 #include "catalogue/vsx_reader.h"
 #include "gcvs_line.h"
@@ -548,6 +549,33 @@ TEST(VsxReader, CompiledColumnsReadAsReadLine) {
             EXPECT_GT(rc.stars, 10u) << t.name;
             expectSameStores(compiled, rc, general, rg,
                              std::string(t.name) + ", threads " + std::to_string(threads));
+        }
+    }
+}
+
+// The store's indexes are sorted by a radix sort shared among threads: stable on the bits
+// asked for, whatever the count of keys and threads.
+TEST(CompactStore, RadixSortIsStableOnItsBits) {
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state ^ (state >> 29);
+    };
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1000}, std::size_t{300'000}}) {
+        for (const int lowBit : {27, 32, 60}) {
+            std::vector<std::uint64_t> keys(n), scratch(n);
+            // Few distinct high bits, so that many keys tie on them.
+            for (std::uint64_t& k : keys) k = (next() % 50) << 58 | (next() & ((1ull << 58) - 1));
+            std::vector<std::uint64_t> expected = keys;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](auto a, auto b) { return (a >> lowBit) < (b >> lowBit); });
+            for (const unsigned threads : {1u, 5u}) {
+                std::vector<std::uint64_t> k = keys;
+                const std::uint64_t* sorted =
+                    parallelRadixSort(k.data(), scratch.data(), n, lowBit, threads);
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sorted))
+                    << n << " keys, from bit " << lowBit << ", " << threads << " threads";
+            }
         }
     }
 }
