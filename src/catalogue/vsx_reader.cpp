@@ -432,6 +432,12 @@ inline std::uint32_t nonBlankBits(const char* p) {
     return {p + b, static_cast<std::size_t>(e - b)};
 }
 
+// Whether `count` bytes of a padded line hold anything but blanks.
+[[gnu::always_inline]] inline bool anyNonBlank(const char* p, std::size_t count) {
+    if (count > 16) return !trimmedPadded(p, count).empty();
+    return (nonBlankBits(p) & ((1u << count) - 1)) != 0;
+}
+
 // number() of a trimmed text of a padded line: its common form checked and read in whole words,
 // anything else by number() itself.
 [[gnu::always_inline]] inline bool paddedNumber(std::string_view t, double& out) {
@@ -464,6 +470,9 @@ inline std::uint32_t nonBlankBits(const char* p) {
 #else
 inline std::string_view trimmedPadded(const char* p, std::size_t count) {
     return trimmed({p, count});
+}
+inline bool anyNonBlank(const char* p, std::size_t count) {
+    return !trimmed({p, count}).empty();
 }
 inline bool paddedNumber(std::string_view t, double& out) {
     return number(t, out);
@@ -513,15 +522,16 @@ class CompiledColumns {
         const Place& p = at_[static_cast<std::size_t>(f)];
         Got g;
         if (!p.present) return g;
-        g.text = trimmedPadded(line + p.first, p.count);
         if (p.kind == ColumnKind::Mark) {
             // The columns as they stand, within the line.
-            g.state = g.text.empty() ? LineFields::State::Blank : LineFields::State::Given;
+            g.state = anyNonBlank(line + p.first, p.count) ? LineFields::State::Given
+                                                           : LineFields::State::Blank;
             g.text = p.first < size
                          ? std::string_view(line + p.first, std::min(p.count, size - p.first))
                          : std::string_view();
             return g;
         }
+        g.text = trimmedPadded(line + p.first, p.count);
         if (g.text.empty())
             g.state = LineFields::State::Blank;
         else if (p.kind == ColumnKind::Text)
@@ -652,11 +662,13 @@ class LineReader {
 
     // Passbands and notes are a few dozen texts: a file of more than 65535 keeps the others
     // blank.
-    static std::uint16_t shortId(Interner& table, std::string_view text, std::size_t& unreadable) {
-        const std::uint32_t id = table.id(text);
+    static std::uint16_t shortId(std::uint32_t id, std::size_t& unreadable) {
         if (id <= 65535) return static_cast<std::uint16_t>(id);
         ++unreadable;
         return 0;
+    }
+    static std::uint16_t shortId(Interner& table, std::string_view text, std::size_t& unreadable) {
+        return shortId(table.id(text), unreadable);
     }
 
     static double positive(const Got& g, std::size_t& unreadable) {
@@ -726,8 +738,12 @@ class LineReader {
                                             << StarMarks::kPeriodLimitShift);
         s.marks.push_back(marks);
 
-        s.maxBand.push_back(shortId(texts.bands, star.maxBand, bad));
-        s.minBand.push_back(shortId(texts.bands, star.minBand, bad));
+        // Most stars give both magnitudes in one passband.
+        const std::uint32_t maxBand = texts.bands.id(star.maxBand);
+        const std::uint32_t minBand =
+            star.minBand == star.maxBand ? maxBand : texts.bands.id(star.minBand);
+        s.maxBand.push_back(shortId(maxBand, bad));
+        s.minBand.push_back(shortId(minBand, bad));
         s.typeId.push_back(texts.types.id(star.type));
         double epoch = positive(star.epoch, bad);
         if (epoch != 0 && !(star.epochFlags & kFullJulianDay)) epoch += 2400000.0;
