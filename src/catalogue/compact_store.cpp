@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "catalogue/parallel.h"
 #include "catalogue/textutil.h"
 
@@ -209,10 +213,48 @@ unsigned keyWork(std::string_view name) {
     return work;
 }
 
+#if defined(__SSE2__)
+// The key of a name of at most 32 bytes made in whole words when it differs from the name by
+// case at most (the names of the surveys): false when the general way is needed.
+bool shortKey(std::string_view name, char (&key)[32]) {
+    const std::size_t n = name.size();
+    if (n == 0 || n > 32) return false;
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, name.data(), n);
+    const std::uint32_t within = n == 32 ? ~0u : (1u << n) - 1;
+    std::uint32_t blank = 0, control = 0;
+    for (int half = 0; half < 2; ++half) {
+        char* p = key + 16 * half;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+        const auto shift = static_cast<unsigned>(16 * half);
+        blank |=
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))))
+            << shift;
+        // Bytes below ' ' (unsigned): those that the minimum with ' ' changes not.
+        control |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                       _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(' ' - 1)), x)))
+                   << shift;
+    }
+    blank &= within;
+    control &= within;
+    const std::uint32_t ends = 1u | 1u << (n - 1);
+    if (control != 0 || (blank & ends) != 0 || (blank & (blank >> 1)) != 0) return false;
+    return !(key[0] == 'V' && n > 2 && name[1] == '0' && isDigit(name[2]));
+}
+#endif
+
 }  // namespace
 
 std::uint32_t CompactStore::nameHash(std::string_view name) {
     char buffer[64];
+#if defined(__SSE2__)
+    char upper[32];
+    if (shortKey(name, upper)) return hashKey(upper, name.size());
+#endif
     if (name.size() <= sizeof buffer) {
         const unsigned work = keyWork(name);
         if (work == 0) return hashKey(name.data(), name.size());

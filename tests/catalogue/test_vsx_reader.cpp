@@ -264,9 +264,26 @@ TEST(CompactStore, FindsNames) {
     for (const Case& c : cases) EXPECT_EQ(s.findName(c.query), c.stars) << c.query;
 
     // A name hashes as its key does, whichever way the key is made.
-    for (const char* name : {"RR Lyr", "rr lyr", "Gaia DR3 4111834567890123456", "v398 aql",
-                             "v0398 aql", "V0398 Aql", "  RR   Lyr ", "A\tB", "Caf\xc3\xa9 x", "V0",
-                             "V00", "v", "", " ", "ZTF J201457.75+353029.4"})
+    for (const char* name : {"RR Lyr",
+                             "rr lyr",
+                             "Gaia DR3 4111834567890123456",
+                             "v398 aql",
+                             "v0398 aql",
+                             "V0398 Aql",
+                             "  RR   Lyr ",
+                             "A\tB",
+                             "Caf\xc3\xa9 x",
+                             "V0",
+                             "V00",
+                             "v",
+                             "",
+                             " ",
+                             "ZTF J201457.75+353029.4",
+                             "abcdefghijklmnopqrstuvwxyz 12345",
+                             "abcdefghijklmnopqrstuvwxyz  2345",
+                             "abcdefghijklmnopqrstuvwxyz 123456",
+                             "a b c d e f g h i j k l m n o p ",
+                             "\x80\xff a"})
         EXPECT_EQ(CompactStore::nameHash(name), CompactStore::nameHash(CompactStore::nameKey(name)))
             << name;
 }
