@@ -379,6 +379,10 @@ void CompactStore::buildIndexes(const std::uint32_t* hashes, unsigned threads) {
 
 std::vector<CompactStore::Near> CompactStore::within(SkyPosition center, double radius) const {
     std::vector<Near> found;
+    // A star's own place at a pole (position() of +-90 degrees in kPositionUnit) may lie a
+    // rounding beyond it.
+    if (std::fabs(center.dec) > 90 && std::fabs(center.dec) <= 90 + kPositionUnit)
+        center.dec = std::copysign(90.0, center.dec);
     if (!(radius >= 0) || zoneStart_.empty() || !std::isfinite(center.ra) ||
         !(center.dec >= -90 && center.dec <= 90))
         return found;

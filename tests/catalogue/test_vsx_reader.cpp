@@ -304,6 +304,7 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
     add("west of 0h", "359.95000", "+5.00000");
     add("pole side a", "0.00000", "+89.95000");
     add("pole side b", "180.00000", "+89.95000");
+    add("south pole", "270.00000", "-90.00000");
     CompactStore s;
     ASSERT_EQ(parseVsx(text, s).status, VsxReport::Status::Loaded);
     struct Case {
@@ -317,6 +318,7 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
         {"across 0h", {0.01, 5}, 0.07, {4, 5}},
         {"across 0h, from the west", {359.99, 5}, 0.045, {5}},
         {"round the pole", {90, 90}, ten, {6, 7}},
+        {"at the south pole", {0, -90}, ten, {8}},
         {"nothing", {200, -40}, ten, {}},
         {"a negative radius", {120, 20}, -1, {}},
     };
@@ -324,6 +326,13 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
         std::vector<std::uint32_t> got;
         for (const CompactStore::Near& n : s.within(c.centre, c.radius)) got.push_back(n.star);
         EXPECT_EQ(got, c.stars) << c.name;
+    }
+    // Each star round its own place, the one at the pole too.
+    for (std::uint32_t i = 0; i < s.size(); ++i) {
+        const auto mine = s.within(s.position(i), 1e-6);
+        EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [&](const auto& n) {
+            return n.star == i;
+        })) << s.name(i);
     }
     const auto near = s.within({120, 20}, ten);
     ASSERT_EQ(near.size(), 2u);
