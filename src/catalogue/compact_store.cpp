@@ -2,9 +2,14 @@
 #include "catalogue/compact_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "catalogue/parallel.h"
 #include "catalogue/textutil.h"
@@ -52,7 +57,7 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
     std::vector<std::size_t> counts(static_cast<std::size_t>(threads) * threads, 0);
     std::vector<std::size_t> bucketStart(threads + 1, 0);
     runParts(threads, [&](unsigned t) {
-        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
             ++counts[t * threads + bucketOf(keys[i])];
     });
     std::vector<std::size_t> offsets(counts.size());
@@ -67,13 +72,57 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
     bucketStart[threads] = n;
     runParts(threads, [&](unsigned t) {
         std::size_t* off = &offsets[t * threads];
-        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
             scratch[off[bucketOf(keys[i])]++] = keys[i];
     });
     runParts(threads, [&](unsigned b) {
         std::sort(scratch + bucketStart[b], scratch + bucketStart[b + 1]);
     });
     return scratch;
+}
+
+std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
+                                 int lowBit, unsigned threads) {
+    // As few passes as digits of at most 13 bits allow, the bits shared evenly among them.
+    const int bits = 64 - lowBit, passes = (bits + 12) / 13;
+    const int digit = passes > 0 ? (bits + passes - 1) / passes : 1;
+    const std::size_t buckets = std::size_t{1} << digit;
+    if (n < 65536) threads = 1;
+    std::vector<std::size_t> counts(threads * buckets);
+    std::uint64_t *from = keys, *to = scratch;
+    for (int shift = lowBit; shift < 64; shift += digit) {
+        const std::uint64_t mask = (std::uint64_t{1} << std::min(digit, 64 - shift)) - 1;
+        std::fill(counts.begin(), counts.end(), 0);
+        runParts(threads, [&](unsigned t) {
+            std::size_t* c = &counts[t * buckets];
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i)
+                ++c[(from[i] >> shift) & mask];
+        });
+        // Where each thread's keys of each digit go: the digits in order, the threads in order
+        // within a digit (which keeps the sort stable).
+        std::size_t at = 0;
+        bool oneDigit = false;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            std::size_t inDigit = 0;
+            for (unsigned t = 0; t < threads; ++t) {
+                const std::size_t c = counts[t * buckets + b];
+                counts[t * buckets + b] = at;
+                at += c;
+                inDigit += c;
+            }
+            oneDigit = oneDigit || inDigit == n;
+        }
+        if (oneDigit) continue;  // every key has the same digit: the pass would move none
+        runParts(threads, [&](unsigned t) {
+            std::size_t* c = &counts[t * buckets];
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i)
+                to[c[(from[i] >> shift) & mask]++] = from[i];
+        });
+        std::swap(from, to);
+    }
+    return from;
 }
 
 namespace {
@@ -136,8 +185,89 @@ std::uint32_t hashKey(const char* p, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// Per byte: 1 a blank (' '), 2 another control character, 4 a lower-case letter, 0 the rest.
+constexpr std::array<std::uint8_t, 256> kKeyBytes = [] {
+    std::array<std::uint8_t, 256> k{};
+    for (int c = 0; c < ' '; ++c) k[static_cast<std::size_t>(c)] = 2;
+    k[' '] = 1;
+    for (int c = 'a'; c <= 'z'; ++c) k[static_cast<std::size_t>(c)] = 4;
+    return k;
+}();
+
+// What a name's key asks of it, as most names go: 0 when it is its own key, 4 when its letters
+// only are to be made upper-case, anything else when the general way is needed (blanks at its
+// ends or two together, control characters, a zero after a leading V).
+unsigned keyWork(std::string_view name) {
+    unsigned work = 0, blank = 1;  // a blank at the start counts as after one
+    for (const char c : name) {
+        const unsigned k = kKeyBytes[static_cast<unsigned char>(c)];
+        work |= k | (blank & k) << 1;
+        blank = k & 1;
+    }
+    if (name.empty()) return 0;
+    work = (work & ~1u) | blank << 1;  // single blanks within are as in the key
+    if ((name[0] == 'V' || name[0] == 'v') && name.size() > 2 && name[1] == '0' && isDigit(name[2]))
+        work |= 2;
+    return work;
+}
+
+#if defined(__SSE2__)
+// The key of a name of at most 32 bytes made in whole words when it differs from the name by
+// case at most (the names of the surveys): false when the general way is needed.
+bool shortKey(std::string_view name, char (&key)[32]) {
+    const std::size_t n = name.size();
+    if (n == 0 || n > 32) return false;
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, name.data(), n);
+    const std::uint32_t within = n == 32 ? ~0u : (1u << n) - 1;
+    std::uint32_t blank = 0, control = 0;
+    for (int half = 0; half < 2; ++half) {
+        char* p = key + 16 * half;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+        const auto shift = static_cast<unsigned>(16 * half);
+        blank |=
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))))
+            << shift;
+        // Bytes below ' ' (unsigned): those that the minimum with ' ' changes not.
+        control |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                       _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(' ' - 1)), x)))
+                   << shift;
+    }
+    blank &= within;
+    control &= within;
+    const std::uint32_t ends = 1u | 1u << (n - 1);
+    if (control != 0 || (blank & ends) != 0 || (blank & (blank >> 1)) != 0) return false;
+    return !(key[0] == 'V' && n > 2 && name[1] == '0' && isDigit(name[2]));
+}
+#endif
+
+}  // namespace
+
 std::uint32_t CompactStore::nameHash(std::string_view name) {
     char buffer[64];
+#if defined(__SSE2__)
+    char upper[32];
+    if (shortKey(name, upper)) return hashKey(upper, name.size());
+#endif
+    if (name.size() <= sizeof buffer) {
+        const unsigned work = keyWork(name);
+        if (work == 0) return hashKey(name.data(), name.size());
+        if (work == 4) {
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                const char c = name[i];
+                buffer[i] = kKeyBytes[static_cast<unsigned char>(c)] == 4
+                                ? static_cast<char>(c - 'a' + 'A')
+                                : c;
+            }
+            return hashKey(buffer, name.size());
+        }
+    }
     if (name.size() <= sizeof buffer) {
         std::size_t n = 0;
         eachKeyByte(name, [&](char c) { buffer[n++] = c; });
@@ -152,10 +282,13 @@ std::vector<std::uint32_t> CompactStore::findName(std::string_view name) const {
     const std::uint64_t h = nameHash(name);
     const std::string key = nameKey(name);
     if (key.empty()) return found;
-    for (auto it = std::lower_bound(nameIndex_.begin(), nameIndex_.end(), h << 32);
-         it != nameIndex_.end() && (*it >> 32) == h; ++it) {
-        const auto star = static_cast<std::uint32_t>(*it);
-        if (nameKey(this->name(star)) == key) found.push_back(star);
+    // The index keeps the stars alone; their hashes are made again on the way (a few dozen).
+    const auto hashOf = [this](std::uint32_t star) { return nameHash(this->name(star)); };
+    for (auto it = std::lower_bound(
+             nameIndex_.begin(), nameIndex_.end(), h,
+             [&](std::uint32_t star, std::uint64_t value) { return hashOf(star) < value; });
+         it != nameIndex_.end() && hashOf(*it) == h; ++it) {
+        if (nameKey(this->name(*it)) == key) found.push_back(*it);
     }
     return found;
 }
@@ -182,15 +315,26 @@ double separation(double ra1, double dec1, double ra2, double dec2) {
 }  // namespace
 
 void CompactStore::buildIndexes(unsigned threads) {
+    buildIndexes(nullptr, threads);
+}
+
+void CompactStore::buildIndexes(const std::uint32_t* hashes, unsigned threads) {
     threads = threadsFor(threads);
     const std::size_t n = size();
     StoreColumn<std::uint64_t> keys(n), scratch(n);
     runParts(threads, [&](unsigned t) {
-        for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i)
-            keys[i] = static_cast<std::uint64_t>(nameHash(name(i))) << 32 | i;
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
+            keys[i] = static_cast<std::uint64_t>(hashes ? hashes[i] : nameHash(name(i))) << 32 | i;
     });
-    if (parallelSort(keys.data(), scratch.data(), n, threads) != keys.data()) keys.swap(scratch);
-    nameIndex_.swap(keys);
+    // The keys differ in their star, so a stable sort of their hashes sorts them whole.
+    const std::uint64_t* byName = parallelRadixSort(keys.data(), scratch.data(), n, 32, threads);
+    nameIndex_.clear();
+    nameIndex_.shrink_to_fit();
+    nameIndex_.resize(n);
+    runParts(threads, [&](unsigned t) {
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
+            nameIndex_[i] = static_cast<std::uint32_t>(byName[i]);
+    });
 
     zoneStart_.assign(kZones + 1, 0);
     zoneOrder_.resize(n);
@@ -206,25 +350,39 @@ void CompactStore::buildIndexes(unsigned threads) {
     } else {
         keys.resize(n);
         runParts(threads, [&](unsigned t) {
-            for (std::size_t i = partStart(n, t, threads); i < partStart(n, t + 1, threads); ++i) {
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i) {
                 const auto zone = static_cast<std::uint64_t>(zoneOf(dec[i], kZones));
                 const auto r =
                     static_cast<std::uint64_t>(std::clamp<std::int64_t>(ra[i], 0, kFullCircle - 1));
                 keys[i] = (zone << kRaBits | r) << kStarBits | i;
             }
         });
-        const std::uint64_t* sorted = parallelSort(keys.data(), scratch.data(), n, threads);
+        const std::uint64_t* sorted =
+            parallelRadixSort(keys.data(), scratch.data(), n, kStarBits, threads);
         constexpr std::uint64_t starMask = (std::uint64_t{1} << kStarBits) - 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            zoneOrder_[i] = static_cast<std::uint32_t>(sorted[i] & starMask);
-            ++zoneStart_[(sorted[i] >> (kRaBits + kStarBits)) + 1];
-        }
+        runParts(threads, [&](unsigned t) {
+            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
+                 ++i)
+                zoneOrder_[i] = static_cast<std::uint32_t>(sorted[i] & starMask);
+        });
+        // Each zone's first star, by halving among the sorted keys.
+        for (int z = 0; z <= kZones; ++z)
+            zoneStart_[static_cast<std::size_t>(z)] = static_cast<std::uint32_t>(
+                std::lower_bound(sorted, sorted + n,
+                                 static_cast<std::uint64_t>(z) << (kRaBits + kStarBits)) -
+                sorted);
+        return;
     }
     for (int z = 0; z < kZones; ++z) zoneStart_[z + 1] += zoneStart_[z];
 }
 
 std::vector<CompactStore::Near> CompactStore::within(SkyPosition center, double radius) const {
     std::vector<Near> found;
+    // A star's own place at a pole (position() of +-90 degrees in kPositionUnit) may lie a
+    // rounding beyond it.
+    if (std::fabs(center.dec) > 90 && std::fabs(center.dec) <= 90 + kPositionUnit)
+        center.dec = std::copysign(90.0, center.dec);
     if (!(radius >= 0) || zoneStart_.empty() || !std::isfinite(center.ra) ||
         !(center.dec >= -90 && center.dec <= 90))
         return found;

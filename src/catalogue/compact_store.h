@@ -99,6 +99,9 @@ class CompactStore {
     // Builds the name and position indexes (after the columns are filled); `threads` share the
     // work (0: one a processor, at most 8).
     void buildIndexes(unsigned threads = 0);
+    // The same with each star's nameHash(name(i)) already made (by the reader, while the name
+    // was at hand).
+    void buildIndexes(const std::uint32_t* nameHashes, unsigned threads);
     void clear();
     // The bytes the store holds: columns, names, indexes (not the interned texts' few).
     std::size_t bytes() const;
@@ -127,8 +130,8 @@ class CompactStore {
         return static_cast<StarMarks::Limit>((marks[i] >> shift) & 3);
     }
 
-    // Name hash << 32 | star, sorted.
-    StoreColumn<std::uint64_t> nameIndex_;
+    // The stars by the hash of their name, then in file order.
+    StoreColumn<std::uint32_t> nameIndex_;
     // The stars by declination zone, then right ascension; zoneStart_ has kZones + 1 entries.
     static constexpr int kZones = 1800;  // 0.1 degree each
     StoreColumn<std::uint32_t> zoneOrder_;

@@ -203,4 +203,39 @@ int ConstellationFinder::at(SkyPosition j2000) const {
                   ra);
 }
 
+int ConstellationFinder::onlyOneWithin(SkyPosition centre, double radius) const {
+    if (bandFloor_.empty() || !(radius >= 0)) return 0;
+    const SkyPosition b = precessJ2000ToB1875(centre);
+    // Far beyond the rounding of at()'s own arithmetic.
+    constexpr double kSlack = 1e-6;
+    const double r = radius + kSlack;
+    if (std::fabs(b.dec) + r >= 89.0) return 0;
+    // The circle's widest reach in right ascension.
+    const double reach =
+        std::asin(std::sin(r / kDegrees) / std::cos(b.dec / kDegrees)) * kDegrees + kSlack;
+    const double raLow = (b.ra - reach) / 15.0, raHigh = (b.ra + reach) / 15.0;
+    if (raLow < 0 || raHigh >= 24.0) return 0;
+    const auto bandOf = [&](double sine) {
+        const auto band = std::upper_bound(bandFloorSine_.begin(), bandFloorSine_.end(), sine);
+        return band == bandFloorSine_.begin()
+                   ? std::size_t{0}
+                   : static_cast<std::size_t>(band - bandFloorSine_.begin()) - 1;
+    };
+    const std::size_t k0 = bandOf(std::sin((b.dec - r) / kDegrees)),
+                      k1 = bandOf(std::sin((b.dec + r) / kDegrees));
+    int found = 0;
+    for (std::size_t k = k0; k <= k1; ++k) {
+        const auto first = pieces_.begin() + bandStart_[k],
+                   last = pieces_.begin() + bandStart_[k + 1];
+        auto piece = std::upper_bound(first, last, raLow,
+                                      [](double ra, const Piece& x) { return ra < x.raStart; });
+        if (piece != first) --piece;
+        for (; piece != last && piece->raStart <= raHigh; ++piece) {
+            if (found == 0) found = piece->constellation;
+            if (piece->constellation != found) return 0;
+        }
+    }
+    return found;
+}
+
 }  // namespace taliven

@@ -35,6 +35,10 @@ class ConstellationFinder {
     int at(SkyPosition j2000) const;
     // The same for a position already of the equinox B1875.0.
     int atB1875(SkyPosition b1875) const;
+    // The constellation that at() gives for every J2000 position within `radius` degrees of
+    // `centre`, or 0 when a boundary may pass within (or the circle comes near a pole or 0h of
+    // B1875), so that a grid of such cells can stand in for at() where it is all one.
+    int onlyOneWithin(SkyPosition centre, double radius) const;
 
   private:
     // The sky cut into declination bands; in each band the right ascension runs through pieces

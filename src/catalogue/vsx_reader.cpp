@@ -2,11 +2,17 @@
 #include "catalogue/vsx_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -14,9 +20,12 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <optional>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -151,10 +160,17 @@ constexpr std::size_t kBlockBytes = 4 << 20;
 // fields lie within its first few hundred columns.
 constexpr std::size_t kKeptBytes = 4096;
 
-StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
-    if (mark.find('<') != std::string_view::npos) return StarMarks::Less;
-    if (mark.find('>') != std::string_view::npos) return StarMarks::Greater;
-    if (meanCycle && mark.find('(') != std::string_view::npos) return StarMarks::MeanCycle;
+// Whether a mark's columns (a character or few) hold c.
+[[gnu::always_inline]] inline bool holds(std::string_view mark, char c) {
+    for (const char m : mark)
+        if (m == c) return true;
+    return false;
+}
+
+[[gnu::always_inline]] inline StarMarks::Limit limitOf(std::string_view mark, bool meanCycle) {
+    if (holds(mark, '<')) return StarMarks::Less;
+    if (holds(mark, '>')) return StarMarks::Greater;
+    if (meanCycle && holds(mark, '(')) return StarMarks::MeanCycle;
     return StarMarks::None;
 }
 
@@ -163,27 +179,433 @@ inline std::int32_t roundToInt(double x) {
     return x >= 0 ? static_cast<std::int32_t>(x + 0.5) : -static_cast<std::int32_t>(0.5 - x);
 }
 
-// What a block's lines give: its stars in a store of their own (texts interned apart).
+// What a block's lines give: its stars in a store of their own (texts interned apart), and
+// when asked their names' hashes.
 struct Part {
     CompactStore stars;
     std::size_t leftOut = 0, unreadable = 0;
+    bool hashing = false;
+    std::vector<std::uint32_t> nameHashes;
+    std::vector<std::uint32_t> typeIds, bandIds, noteIds;  // the texts' ids in the whole store
+
+    // Empty again, keeping its room (a thread's part serves chunk after chunk).
+    void reset() {
+        CompactStore& s = stars;
+        s.oid.clear(), s.ra.clear(), s.dec.clear(), s.max.clear(), s.min.clear();
+        s.marks.clear(), s.maxBand.clear(), s.minBand.clear(), s.typeId.clear();
+        s.epoch.clear(), s.period.clear(), s.periodNote.clear(), s.constellation.clear();
+        s.nameStart.assign(1, 0);
+        s.names.clear();
+        s.types.clear(), s.bands.clear(), s.notes.clear();
+        leftOut = unreadable = 0;
+        nameHashes.clear();
+    }
+};
+
+// A hash of a short text's bytes, eight at a time.
+inline std::uint32_t textHash(std::string_view t) {
+    const char* p = t.data();
+    std::size_t n = t.size();
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+    }
+    std::uint64_t w = 0;
+    if (n > 0) std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x94d049bb133111ebull;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+// The ids of a table's texts through a small open table of hashes in front of it: a part's
+// types, passbands and notes are a few hundred texts met millions of times.
+class Interner {
+  public:
+    explicit Interner(TextTable& table) : table_(table), slots_(256) {
+        for (std::uint32_t i = 0; i < table.size(); ++i) put(table.text(i), i);
+    }
+    std::uint32_t id(std::string_view text) {
+        const std::uint32_t h = textHash(text);
+        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[i];
+            if (s.id == kEmpty) break;
+            if (s.hash == h && s.text == text) return s.id;
+        }
+        const std::uint32_t id = table_.id(text);
+        put(table_.text(id), id);
+        return id;
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::string_view text;  // the table's own (which never moves)
+        std::uint32_t hash = 0, id = kEmpty;
+    };
+    void put(std::string_view text, std::uint32_t id) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            count_ = 0;
+            for (const Slot& s : old)
+                if (s.id != kEmpty) put(s.text, s.id);
+        }
+        const std::uint32_t h = textHash(text);
+        std::size_t i = h & (slots_.size() - 1);
+        while (slots_[i].id != kEmpty) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {text, h, id};
+        ++count_;
+    }
+    TextTable& table_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// The constellation of a J2000 position (degrees, as given to ConstellationFinder::at), through
+// cells of 1 degree, and of 1/4 degree inside those a boundary crosses, that lie wholly in one
+// constellation; found exactly only in the cells a boundary crosses. Cells are learnt when first
+// met (by any thread: each learns the same).
+class ConstellationGrid {
+  public:
+    static ConstellationGrid& standard() {
+        static ConstellationGrid grid(ConstellationFinder::standard());
+        return grid;
+    }
+
+    int at(double ra, double dec) {
+        const int i = std::clamp(static_cast<int>(ra), 0, 359);
+        const int j = std::clamp(static_cast<int>(std::floor(dec + 90)), 0, 179);
+        const std::size_t cell = static_cast<std::size_t>(j) * 360 + static_cast<std::size_t>(i);
+        int c = learnt(coarse_[cell], i, j, 0, 0, 1.0);
+        if (c != kMixed) return c;
+        const int fi = std::clamp(static_cast<int>((ra - i) * kFine), 0, kFine - 1);
+        const int fj = std::clamp(static_cast<int>((dec + 90 - j) * kFine), 0, kFine - 1);
+        c = learnt(fine_[cell * kFine * kFine + static_cast<std::size_t>(fj * kFine + fi)], i, j,
+                   fi, fj, 1.0 / kFine);
+        if (c != kMixed) return c;
+        return finder_.at({ra, dec});
+    }
+
+  private:
+    static constexpr int kFine = 4;
+    static constexpr std::uint8_t kUnknown = 255, kMixed = 0;
+
+    explicit ConstellationGrid(const ConstellationFinder& finder)
+        : finder_(finder),
+          coarse_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180)),
+          fine_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180 * kFine * kFine)) {
+        for (std::size_t k = 0; k < 360 * 180; ++k) coarse_[k].store(kUnknown);
+        for (std::size_t k = 0; k < 360 * 180 * kFine * kFine; ++k) fine_[k].store(kUnknown);
+    }
+
+    int learnt(std::atomic<std::uint8_t>& slot, int i, int j, int fi, int fj, double size) {
+        std::uint8_t v = slot.load(std::memory_order_relaxed);
+        if (v != kUnknown) return v;
+        // The cell's points lie within half its height, then half its width along the parallel
+        // nearest the equator, of its centre.
+        const double ra0 = i + fi * size, dec0 = j - 90 + fj * size;
+        const double nearest =
+            dec0 <= 0 && dec0 + size >= 0 ? 0.0 : std::min(std::fabs(dec0), std::fabs(dec0 + size));
+        const double radius = size / 2 + size / 2 * std::cos(nearest * std::numbers::pi / 180.0);
+        v = static_cast<std::uint8_t>(
+            finder_.onlyOneWithin({ra0 + size / 2, dec0 + size / 2}, radius));
+        slot.store(v, std::memory_order_relaxed);
+        return v;
+    }
+
+    const ConstellationFinder& finder_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> coarse_, fine_;
+};
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A field's text without the blanks (and control characters) around it, as readLine trims.
+inline std::string_view trimmed(std::string_view s) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    while (e - b >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, e - 8, 8);
+        if (w != 0x2020202020202020ull) break;
+        e -= 8;
+    }
+    while (e > b && isBlank(static_cast<unsigned char>(e[-1]))) --e;
+    while (b < e && isBlank(static_cast<unsigned char>(*b))) ++b;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+// A trimmed number as readLine reads it: [sign] up to 15 digits with at most one "." here (the
+// exact mantissa and power of ten give the correctly rounded value in one division), anything
+// else by the general reader.
+inline bool number(std::string_view t, double& out) {
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* const start = p;
+    const char* dot = nullptr;
+    std::uint64_t mant = 0;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d <= 9)
+            mant = mant * 10 + d;
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
+            break;
+    }
+    const long digits = (p - start) - (dot ? 1 : 0);
+    if (p != e || digits == 0 || digits > 15) {
+        const auto v = tryReadNumber(t);
+        if (v) out = *v;
+        return v.has_value();
+    }
+    double v = static_cast<double>(mant);
+    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
+    out = neg ? -v : v;
+    return true;
+}
+
+// Where a line is copied, padded with blanks, so that each field reads in whole words: the
+// padding stands for the columns past the line's end, which readLine reads as blanks.
+constexpr std::size_t kPaddedSpan = 224;
+struct PaddedLine {
+    PaddedLine() { std::memset(bytes, ' ', sizeof bytes); }
+    char bytes[kPaddedSpan + 32];
+};
+
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The value of 8 digit characters, the first in the lowest byte.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t w) {
+    w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    return (w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+}
+
+// The value of n (0..16) digit characters at p (with 8 bytes readable past them).
+[[gnu::always_inline]] inline std::uint64_t digitsAt(const char* p, int n) {
+    if (n <= 0) return 0;
+    if (n <= 8) return eightDigits(load8(p) << (8 * (8 - n)));
+    return eightDigits(load8(p) << (8 * (16 - n))) * 100000000ull + eightDigits(load8(p + n - 8));
+}
+
+constexpr std::uint64_t kPow10Int[] = {1,
+                                       10,
+                                       100,
+                                       1000,
+                                       10000,
+                                       100000,
+                                       1000000,
+                                       10000000,
+                                       100000000,
+                                       1000000000,
+                                       10000000000,
+                                       100000000000,
+                                       1000000000000,
+                                       10000000000000,
+                                       100000000000000,
+                                       1000000000000000};
+
+#if defined(__SSE2__)
+// Bit i set where the byte p[i] (of 16) is not blank (above ' ', as isBlank has it).
+inline std::uint32_t nonBlankBits(const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x21)), x)));
+}
+
+// trimmed() of `count` bytes of a padded line.
+[[gnu::always_inline]] inline std::string_view trimmedPadded(const char* p, std::size_t count) {
+    if (count > 32) return trimmed({p, count});
+    std::uint32_t m = nonBlankBits(p);
+    if (count > 16) m |= nonBlankBits(p + 16) << 16;
+    if (count < 32) m &= (1u << count) - 1;
+    if (m == 0) return {p, 0};
+    const int b = __builtin_ctz(m), e = 32 - __builtin_clz(m);
+    return {p + b, static_cast<std::size_t>(e - b)};
+}
+
+// Whether `count` bytes of a padded line hold anything but blanks.
+[[gnu::always_inline]] inline bool anyNonBlank(const char* p, std::size_t count) {
+    if (count > 16) return !trimmedPadded(p, count).empty();
+    return (nonBlankBits(p) & ((1u << count) - 1)) != 0;
+}
+
+// number() of a trimmed text of a padded line: its common form checked and read in whole words,
+// anything else by number() itself.
+[[gnu::always_inline]] inline bool paddedNumber(std::string_view t, double& out) {
+    const std::size_t size = t.size();
+    if (size > 16) return number(t, out);
+    const char* const p = t.data();
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const std::uint32_t all = (1u << size) - 1;
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const auto digit = static_cast<std::uint32_t>(_mm_movemask_epi8(
+                           _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) &
+                       all;
+    const auto dot =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')))) & all;
+    const std::uint32_t sign = p[0] == '-' || p[0] == '+' ? 1u : 0u;
+    if ((digit | dot | sign) != all || (dot & (dot - 1)) != 0) return number(t, out);
+    // Every byte is then a digit but the sign and the dot.
+    const int digits = static_cast<int>(size) - static_cast<int>(sign) - (dot ? 1 : 0);
+    if (digits == 0 || digits > 15) return number(t, out);
+    const int start = static_cast<int>(sign);
+    const int dotAt = dot ? __builtin_ctz(dot) : static_cast<int>(size);
+    const int decimals = dot ? static_cast<int>(size) - dotAt - 1 : 0;
+    std::uint64_t mant = digitsAt(p + start, dotAt - start);
+    if (decimals > 0) mant = mant * kPow10Int[decimals] + digitsAt(p + dotAt + 1, decimals);
+    double v = static_cast<double>(mant);
+    if (decimals > 0) v /= kPow10[decimals];
+    out = p[0] == '-' ? -v : v;
+    return true;
+}
+#else
+inline std::string_view trimmedPadded(const char* p, std::size_t count) {
+    return trimmed({p, count});
+}
+inline bool anyNonBlank(const char* p, std::size_t count) {
+    return !trimmed({p, count}).empty();
+}
+inline bool paddedNumber(std::string_view t, double& out) {
+    return number(t, out);
+}
+#endif
+
+// The table compiled once into each field's place: a line's fields are then read where they
+// stand, only those the store keeps, each as readLine reads it (the last column of a field
+// named twice decides, as there).
+class CompiledColumns {
+  public:
+    struct Got {
+        std::string_view text;  // as readLine's: Mark raw, others trimmed
+        LineFields::State state = LineFields::State::Absent;
+        double value = 0;
+    };
+
+    explicit CompiledColumns(ColumnTable columns) {
+        for (const Column& c : columns) {
+            Place& p = at_[static_cast<std::size_t>(c.field)];
+            p.first = c.first - 1u;
+            p.count = c.last - p.first;
+            p.kind = c.kind;
+            p.flags = c.flags;
+            p.present = true;
+        }
+        for (const Place& p : at_)
+            if (p.present) {
+                paddable_ = paddable_ && p.first <= kPaddedSpan && p.count <= kPaddedSpan &&
+                            p.first + p.count <= kPaddedSpan;
+                if (p.first < kPaddedSpan) span_ = std::max(span_, p.first + p.count);
+            }
+        span_ = std::min(span_, kPaddedSpan);
+    }
+
+    // Whether every field lies within a padded line.
+    bool paddable() const { return paddable_; }
+    // The line copied into `room` (its columns that hold fields, then blanks).
+    const char* pad(std::string_view line, PaddedLine& room) const {
+        const std::size_t n = std::min(line.size(), span_);
+        std::memcpy(room.bytes, line.data(), n);
+        if (n < span_) std::memset(room.bytes + n, ' ', span_ - n);
+        return room.bytes;
+    }
+    // As get(), from the padded line (`size` bytes long before its padding).
+    [[gnu::always_inline]] Got getPadded(Field f, const char* line, std::size_t size) const {
+        const Place& p = at_[static_cast<std::size_t>(f)];
+        Got g;
+        if (!p.present) return g;
+        if (p.kind == ColumnKind::Mark) {
+            // The columns as they stand, within the line.
+            g.state = anyNonBlank(line + p.first, p.count) ? LineFields::State::Given
+                                                           : LineFields::State::Blank;
+            g.text = p.first < size
+                         ? std::string_view(line + p.first, std::min(p.count, size - p.first))
+                         : std::string_view();
+            return g;
+        }
+        g.text = trimmedPadded(line + p.first, p.count);
+        if (g.text.empty())
+            g.state = LineFields::State::Blank;
+        else if (p.kind == ColumnKind::Text)
+            g.state = LineFields::State::Given;
+        else
+            g.state = paddedNumber(g.text, g.value) ? LineFields::State::Given
+                                                    : LineFields::State::Unreadable;
+        return g;
+    }
+
+    std::uint8_t flags(Field f) const { return at_[static_cast<std::size_t>(f)].flags; }
+
+    Got get(Field f, std::string_view line) const {
+        const Place& p = at_[static_cast<std::size_t>(f)];
+        Got g;
+        if (!p.present) return g;
+        const std::string_view raw =
+            p.first < line.size() ? line.substr(p.first, p.count) : std::string_view();
+        if (p.kind == ColumnKind::Mark) {
+            g.text = raw;
+            g.state = trimmed(raw).empty() ? LineFields::State::Blank : LineFields::State::Given;
+            return g;
+        }
+        g.text = trimmed(raw);
+        if (g.text.empty())
+            g.state = LineFields::State::Blank;
+        else if (p.kind == ColumnKind::Text)
+            g.state = LineFields::State::Given;
+        else
+            g.state =
+                number(g.text, g.value) ? LineFields::State::Given : LineFields::State::Unreadable;
+        return g;
+    }
+
+  private:
+    struct Place {
+        std::size_t first = 0, count = 0;
+        ColumnKind kind = ColumnKind::Text;
+        std::uint8_t flags = kNoColumnFlags;
+        bool present = false;
+    };
+    std::array<Place, kFieldCount> at_{};
+    std::size_t span_ = 0;
+    bool paddable_ = true;
 };
 
 class LineReader {
   public:
-    LineReader(ColumnTable columns) : columns_(columns), finder_(ConstellationFinder::standard()) {
+    LineReader(ColumnTable columns, VsxLineWay way)
+        : columns_(columns), compiled_(columns), grid_(ConstellationGrid::standard()) {
         for (const Column& c : columns) {
             if (c.field == Field::RaDegrees) degrees_ = true;
             if (c.field == Field::Constellation) numbered_ = true;
         }
+        // The GCVS's sexagesimal places go through its record.
+        compiledWay_ = way == VsxLineWay::Compiled && degrees_;
     }
 
     void read(std::string_view bytes, Part& part) const {
-        part.stars.clear();
+        part.reset();
         reserve(part.stars, bytes.size() / 100 + 16);
+        if (part.hashing) part.nameHashes.reserve(bytes.size() / 100 + 16);
+        Interner types(part.stars.types), bands(part.stars.bands), notes(part.stars.notes);
+        Texts texts{types, bands, notes};
         LineFields f;
+        PaddedLine room;
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
+        const auto one = [&](std::string_view text) {
+            if (compiledWay_)
+                compiledLine(text, room, texts, part);
+            else
+                line(text, f, texts, part);
+        };
         // Files of LF ends (the CDS's) go line by line on LF alone; a CR anywhere (CR LF or CR
         // ends) takes the general way.
         const bool lfOnly = std::memchr(p, '\r', bytes.size()) == nullptr;
@@ -191,8 +613,10 @@ class LineReader {
             const char* nl =
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!nl) nl = end;
+            // The mapped file's pages are scattered: the next lines asked for ahead.
+            __builtin_prefetch(nl + 1024);
             if (lfOnly) {
-                line(std::string_view(p, static_cast<std::size_t>(nl - p)), f, part);
+                one(std::string_view(p, static_cast<std::size_t>(nl - p)));
                 p = nl + 1;
                 continue;
             }
@@ -201,7 +625,7 @@ class LineReader {
                 const char* cr = static_cast<const char*>(
                     std::memchr(p, '\r', static_cast<std::size_t>(nl - p)));
                 const char* stop = cr ? cr : nl;
-                line(std::string_view(p, static_cast<std::size_t>(stop - p)), f, part);
+                one(std::string_view(p, static_cast<std::size_t>(stop - p)));
                 p = stop + 1;
                 if (!cr || p >= nl) break;
             }
@@ -210,6 +634,12 @@ class LineReader {
     }
 
   private:
+    struct Texts {
+        Interner &types, &bands, &notes;
+    };
+    using Got = CompiledColumns::Got;
+    using State = LineFields::State;
+
     static void reserve(CompactStore& s, std::size_t n) {
         s.oid.reserve(n), s.ra.reserve(n), s.dec.reserve(n), s.max.reserve(n), s.min.reserve(n);
         s.marks.reserve(n), s.maxBand.reserve(n), s.minBand.reserve(n), s.typeId.reserve(n);
@@ -217,126 +647,364 @@ class LineReader {
         s.constellation.reserve(n), s.nameStart.reserve(n + 1), s.names.reserve(n * 24);
     }
 
-    static std::int32_t magnitude(const LineFields& f, Field field, std::size_t& unreadable) {
-        const auto state = f.stateOf(field);
-        if (state == LineFields::State::Unreadable) ++unreadable;
-        if (state != LineFields::State::Given) return kNoMagnitude;
-        const double v = f.number(field);
-        if (!(std::fabs(v) < 1e6)) {
+    static std::int32_t magnitude(const Got& g, std::size_t& unreadable) {
+        if (g.state == State::Unreadable) ++unreadable;
+        if (g.state != State::Given) return kNoMagnitude;
+        if (!(std::fabs(g.value) < 1e6)) {
             ++unreadable;
             return kNoMagnitude;
         }
-        return roundToInt(v * 1000);
+        return roundToInt(g.value * 1000);
+    }
+    static std::int32_t magnitude(const LineFields& f, Field field, std::size_t& unreadable) {
+        return magnitude(Got{f[field], f.stateOf(field), f.number(field)}, unreadable);
     }
 
     // Passbands and notes are a few dozen texts: a file of more than 65535 keeps the others
     // blank.
-    static std::uint16_t shortId(TextTable& table, std::string_view text, std::size_t& unreadable) {
-        const std::uint32_t id = table.id(text);
+    static std::uint16_t shortId(std::uint32_t id, std::size_t& unreadable) {
         if (id <= 65535) return static_cast<std::uint16_t>(id);
         ++unreadable;
         return 0;
     }
-
-    static double positive(const LineFields& f, Field field, std::size_t& unreadable) {
-        if (f.stateOf(field) == LineFields::State::Unreadable) ++unreadable;
-        const double v = f.number(field);
-        return std::isfinite(v) ? v : 0.0;
+    static std::uint16_t shortId(Interner& table, std::string_view text, std::size_t& unreadable) {
+        return shortId(table.id(text), unreadable);
     }
 
-    void line(std::string_view text, LineFields& f, Part& part) const {
-        if (trimView(text).empty()) return;
-        readLine(columns_, text, f);
+    static double positive(const Got& g, std::size_t& unreadable) {
+        if (g.state == State::Unreadable) ++unreadable;
+        return std::isfinite(g.value) ? g.value : 0.0;
+    }
+    static double positive(const LineFields& f, Field field, std::size_t& unreadable) {
+        return positive(Got{f[field], f.stateOf(field), f.number(field)}, unreadable);
+    }
+
+    static bool marked(const Got& g, char c) { return holds(g.text, c); }
+
+    // A star's fields once read, whichever way: into the part's columns.
+    struct Star {
         double ra, dec;
-        if (degrees_) {
-            if (!f.given(Field::RaDegrees) || !f.given(Field::DecDegrees)) {
-                ++part.leftOut;
-                return;
-            }
-            ra = f.number(Field::RaDegrees);
-            dec = f.number(Field::DecDegrees);
-        } else {
-            const variable v = gcvsRecord(f);
-            ra = v.RA * 15.0;
-            dec = v.Dec;
-        }
-        if (!(ra >= 0 && ra <= 360 && dec >= -90 && dec <= 90)) {
+        Got identifier, variability, constellation, max, min, epoch, period;
+        Got maxLimit, maxUncertain, minAmplitude, minLimit, minUncertain, epochUncertain,
+            periodLimit;
+        std::string_view name, type, maxBand, minBand, periodNote;
+        std::uint8_t epochFlags;
+    };
+
+    [[gnu::always_inline]] void add(const Star& star, Texts& texts, Part& part) const {
+        if (!(star.ra >= 0 && star.ra <= 360 && star.dec >= -90 && star.dec <= 90)) {
             ++part.leftOut;
             return;
         }
         CompactStore& s = part.stars;
         std::size_t& bad = part.unreadable;
-        std::int32_t raUnits = roundToInt(ra / kPositionUnit);
+        std::int32_t raUnits = roundToInt(star.ra / kPositionUnit);
         if (raUnits >= 36000000) raUnits -= 36000000;
-        const std::int32_t decUnits = roundToInt(dec / kPositionUnit);
+        const std::int32_t decUnits = roundToInt(star.dec / kPositionUnit);
         int constellation = 0;
         if (numbered_) {
-            const double n = f.number(Field::Constellation);
+            const double n = star.constellation.value;
             if (n >= 1 && n <= 88) constellation = static_cast<int>(n);
         }
         if (constellation == 0)
-            constellation = finder_.at({raUnits * kPositionUnit, decUnits * kPositionUnit});
+            constellation = grid_.at(raUnits * kPositionUnit, decUnits * kPositionUnit);
 
-        const double id = positive(f, Field::Identifier, bad);
+        const double id = positive(star.identifier, bad);
         s.oid.push_back(id >= 0 && id < 4294967296.0 ? static_cast<std::uint32_t>(id) : 0);
         s.ra.push_back(raUnits);
         s.dec.push_back(decUnits);
-        s.max.push_back(magnitude(f, Field::Max, bad));
-        s.min.push_back(magnitude(f, Field::Min, bad));
+        s.max.push_back(magnitude(star.max, bad));
+        s.min.push_back(magnitude(star.min, bad));
 
         std::uint16_t marks = 0;
-        if (f.given(Field::Variability)) {
-            const double v = f.number(Field::Variability);
+        if (star.variability.state == State::Given) {
+            const double v = star.variability.value;
             if (v == 1 || v == 2 || v == 3)
                 marks |= static_cast<std::uint16_t>(v);
             else if (v != 0)
                 ++bad;
-        } else if (f.stateOf(Field::Variability) == LineFields::State::Unreadable) {
+        } else if (star.variability.state == State::Unreadable) {
             ++bad;
         }
-        marks |= static_cast<std::uint16_t>(limitOf(f[Field::MaxLimit], false)
+        marks |= static_cast<std::uint16_t>(limitOf(star.maxLimit.text, false)
                                             << StarMarks::kMaxLimitShift);
-        if (f.marked(Field::MaxUncertain, ':')) marks |= StarMarks::kMaxUncertain;
-        if (f.marked(Field::MinAmplitude, '(')) marks |= StarMarks::kMinAmplitude;
-        marks |= static_cast<std::uint16_t>(limitOf(f[Field::MinLimit], false)
+        if (marked(star.maxUncertain, ':')) marks |= StarMarks::kMaxUncertain;
+        if (marked(star.minAmplitude, '(')) marks |= StarMarks::kMinAmplitude;
+        marks |= static_cast<std::uint16_t>(limitOf(star.minLimit.text, false)
                                             << StarMarks::kMinLimitShift);
-        if (f.marked(Field::MinUncertain, ':')) marks |= StarMarks::kMinUncertain;
-        if (f.marked(Field::EpochUncertain, ':')) marks |= StarMarks::kEpochUncertain;
-        marks |= static_cast<std::uint16_t>(limitOf(f[Field::PeriodLimit], true)
+        if (marked(star.minUncertain, ':')) marks |= StarMarks::kMinUncertain;
+        if (marked(star.epochUncertain, ':')) marks |= StarMarks::kEpochUncertain;
+        marks |= static_cast<std::uint16_t>(limitOf(star.periodLimit.text, true)
                                             << StarMarks::kPeriodLimitShift);
         s.marks.push_back(marks);
 
-        s.maxBand.push_back(shortId(s.bands, f[Field::MaxBand], bad));
-        s.minBand.push_back(shortId(s.bands, f[Field::MinBand], bad));
-        s.typeId.push_back(s.types.id(f[Field::Type]));
-        double epoch = positive(f, Field::Epoch, bad);
-        if (epoch != 0 && !(f.flags[static_cast<std::size_t>(Field::Epoch)] & kFullJulianDay))
-            epoch += 2400000.0;
+        // Most stars give both magnitudes in one passband.
+        const std::uint32_t maxBand = texts.bands.id(star.maxBand);
+        const std::uint32_t minBand =
+            star.minBand == star.maxBand ? maxBand : texts.bands.id(star.minBand);
+        s.maxBand.push_back(shortId(maxBand, bad));
+        s.minBand.push_back(shortId(minBand, bad));
+        s.typeId.push_back(texts.types.id(star.type));
+        double epoch = positive(star.epoch, bad);
+        if (epoch != 0 && !(star.epochFlags & kFullJulianDay)) epoch += 2400000.0;
         s.epoch.push_back(epoch);
-        s.period.push_back(positive(f, Field::Period, bad));
-        s.periodNote.push_back(shortId(s.notes, f[Field::PeriodNote], bad));
+        s.period.push_back(positive(star.period, bad));
+        s.periodNote.push_back(shortId(texts.notes, star.periodNote, bad));
         s.constellation.push_back(static_cast<std::uint8_t>(constellation));
-        s.names.append(f[Field::Name]);
+        s.names.append(star.name);
         s.nameStart.push_back(static_cast<std::uint32_t>(s.names.size()));
+        if (part.hashing) part.nameHashes.push_back(CompactStore::nameHash(star.name));
+    }
+
+    // A line read field by field where the compiled table places them: from the line copied
+    // into padded room when every field lies within it.
+    void compiledLine(std::string_view text, PaddedLine& room, Texts& texts, Part& part) const {
+        if (trimView(text).empty()) return;
+        const CompiledColumns& c = compiled_;
+        if (c.paddable())
+            fieldsLine<true>(c.pad(text, room), text, texts, part);
+        else
+            fieldsLine<false>(nullptr, text, texts, part);
+    }
+
+    template <bool kPadded>
+    [[gnu::always_inline]] Got fetch(Field f, const char* padded, std::string_view text) const {
+        if constexpr (kPadded)
+            return compiled_.getPadded(f, padded, text.size());
+        else
+            return compiled_.get(f, text);
+    }
+
+    template <bool kPadded>
+    [[gnu::always_inline]] void fieldsLine(const char* padded, std::string_view text, Texts& texts,
+                                           Part& part) const {
+        const auto get = [&](Field f) __attribute__((always_inline)) {
+            return fetch<kPadded>(f, padded, text);
+        };
+        const Got ra = get(Field::RaDegrees), dec = get(Field::DecDegrees);
+        if (ra.state != State::Given || dec.state != State::Given) {
+            ++part.leftOut;
+            return;
+        }
+        Star s;
+        s.ra = ra.value;
+        s.dec = dec.value;
+        s.identifier = get(Field::Identifier);
+        s.variability = get(Field::Variability);
+        if (numbered_) s.constellation = get(Field::Constellation);
+        s.max = get(Field::Max);
+        s.min = get(Field::Min);
+        s.epoch = get(Field::Epoch);
+        s.period = get(Field::Period);
+        s.maxLimit = get(Field::MaxLimit);
+        s.maxUncertain = get(Field::MaxUncertain);
+        s.minAmplitude = get(Field::MinAmplitude);
+        s.minLimit = get(Field::MinLimit);
+        s.minUncertain = get(Field::MinUncertain);
+        s.epochUncertain = get(Field::EpochUncertain);
+        s.periodLimit = get(Field::PeriodLimit);
+        s.name = get(Field::Name).text;
+        s.type = get(Field::Type).text;
+        s.maxBand = get(Field::MaxBand).text;
+        s.minBand = get(Field::MinBand).text;
+        s.periodNote = get(Field::PeriodNote).text;
+        s.epochFlags = compiled_.flags(Field::Epoch);
+        add(s, texts, part);
+    }
+
+    // A line read whole through readLine (and the GCVS record for sexagesimal places).
+    void line(std::string_view text, LineFields& f, Texts& texts, Part& part) const {
+        if (trimView(text).empty()) return;
+        readLine(columns_, text, f);
+        Star s;
+        if (degrees_) {
+            if (!f.given(Field::RaDegrees) || !f.given(Field::DecDegrees)) {
+                ++part.leftOut;
+                return;
+            }
+            s.ra = f.number(Field::RaDegrees);
+            s.dec = f.number(Field::DecDegrees);
+        } else {
+            const variable v = gcvsRecord(f);
+            s.ra = v.RA * 15.0;
+            s.dec = v.Dec;
+        }
+        const auto got = [&](Field field) {
+            return Got{f[field], f.stateOf(field), f.number(field)};
+        };
+        s.identifier = got(Field::Identifier);
+        s.variability = got(Field::Variability);
+        s.constellation = got(Field::Constellation);
+        s.max = got(Field::Max);
+        s.min = got(Field::Min);
+        s.epoch = got(Field::Epoch);
+        s.period = got(Field::Period);
+        s.maxLimit = got(Field::MaxLimit);
+        s.maxUncertain = got(Field::MaxUncertain);
+        s.minAmplitude = got(Field::MinAmplitude);
+        s.minLimit = got(Field::MinLimit);
+        s.minUncertain = got(Field::MinUncertain);
+        s.epochUncertain = got(Field::EpochUncertain);
+        s.periodLimit = got(Field::PeriodLimit);
+        s.name = f[Field::Name];
+        s.type = f[Field::Type];
+        s.maxBand = f[Field::MaxBand];
+        s.minBand = f[Field::MinBand];
+        s.periodNote = f[Field::PeriodNote];
+        s.epochFlags = f.flags[static_cast<std::size_t>(Field::Epoch)];
+        add(s, texts, part);
     }
 
     ColumnTable columns_;
-    const ConstellationFinder& finder_;
-    bool degrees_ = false, numbered_ = false;
+    CompiledColumns compiled_;
+    ConstellationGrid& grid_;
+    bool degrees_ = false, numbered_ = false, compiledWay_ = false;
 };
 
 }  // namespace
 
 namespace {
 
-// Reads a source's lines in blocks: this thread reads (or inflates) the blocks one after the
+// The whole store filled chunk after chunk in file order: each chunk once read takes its place
+// (its first star and name byte, its texts' ids) in turn, then is copied there while the next
+// ones take theirs. The columns are sized at the start for the stars expected; more make them
+// grow (copying those in place, once the copies under way are done).
+class Sink {
+  public:
+    explicit Sink(CompactStore& store) : store_(store) {}
+
+    // Room made for the stars and name bytes expected (more make it grow): no chunk is copied
+    // before, so that the others may be read meanwhile.
+    void open(std::size_t stars, std::size_t nameBytes) {
+        {
+            std::lock_guard lock(mutex_);
+            size(stars, nameBytes);
+            store_.nameStart[0] = 0;
+            turn_ = 0;
+        }
+        turned_.notify_all();
+    }
+
+    // Chunk k's part into the store, after chunk k - 1's (which this waits for). `share`: the
+    // share of the whole source read up to the chunk's end, when known, to foresee the room.
+    void deliver(std::size_t k, Part& part, double share = 0) {
+        const CompactStore& s = part.stars;
+        std::size_t at, nameAt;
+        {
+            std::unique_lock lock(mutex_);
+            turned_.wait(lock, [&] { return turn_ == k; });
+            at = stars_;
+            nameAt = nameBytes_;
+            stars_ += s.size();
+            nameBytes_ += s.names.size();
+            leftOut_ += part.leftOut;
+            unreadable_ += part.unreadable;
+            const auto renumber = [](const TextTable& from, TextTable& into,
+                                     std::vector<std::uint32_t>& ids) {
+                ids.resize(from.size());
+                for (std::uint32_t i = 0; i < from.size(); ++i) ids[i] = into.id(from.text(i));
+            };
+            // Room for what the rest of the source promises, or an eighth more.
+            const auto foreseen = [share](std::size_t n) {
+                const double whole = share > 0.05 ? n / std::min(share, 1.0) * 1.01 : 0.0;
+                return std::max(n + n / 8 + 1024, static_cast<std::size_t>(whole));
+            };
+            // The names go on at the pool's end in turn (no room written twice).
+            std::string& names = store_.names;
+            if (names.size() + s.names.size() > names.capacity())
+                names.reserve(foreseen(names.size() + s.names.size()));
+            names.append(s.names);
+            renumber(s.types, store_.types, part.typeIds);
+            renumber(s.bands, store_.bands, part.bandIds);
+            renumber(s.notes, store_.notes, part.noteIds);
+            if (stars_ > capacity_) {
+                std::unique_lock alone(growing_);
+                size(std::max(capacity_, foreseen(stars_)), 0);
+            }
+            ++turn_;
+        }
+        turned_.notify_all();
+        std::shared_lock copying(growing_);
+        copy(part, at, nameAt);
+    }
+
+    // The columns cut to the stars read (and their room too, when much was left over).
+    void close(VsxReport& rep) {
+        resizeColumns(stars_);
+        if (capacity_ > stars_ + stars_ / 128 + 1024) {
+            CompactStore& s = store_;
+            s.oid.shrink_to_fit(), s.ra.shrink_to_fit(), s.dec.shrink_to_fit();
+            s.max.shrink_to_fit(), s.min.shrink_to_fit(), s.marks.shrink_to_fit();
+            s.maxBand.shrink_to_fit(), s.minBand.shrink_to_fit(), s.typeId.shrink_to_fit();
+            s.epoch.shrink_to_fit(), s.period.shrink_to_fit(), s.periodNote.shrink_to_fit();
+            s.constellation.shrink_to_fit(), s.nameStart.shrink_to_fit();
+        }
+        if (store_.names.capacity() > nameBytes_ + nameBytes_ / 128 + 1024)
+            store_.names.shrink_to_fit();
+        rep.leftOut += leftOut_;
+        rep.unreadableFields += unreadable_;
+    }
+    const std::uint32_t* nameHashes() const { return hashes_.data(); }
+
+  private:
+    void resizeColumns(std::size_t n) {
+        CompactStore& s = store_;
+        s.oid.resize(n), s.ra.resize(n), s.dec.resize(n), s.max.resize(n), s.min.resize(n);
+        s.marks.resize(n), s.maxBand.resize(n), s.minBand.resize(n), s.typeId.resize(n);
+        s.epoch.resize(n), s.period.resize(n), s.periodNote.resize(n), s.constellation.resize(n);
+        s.nameStart.resize(n + 1);
+        hashes_.resize(n);
+    }
+    void size(std::size_t stars, std::size_t nameBytes) {
+        resizeColumns(stars);
+        store_.names.reserve(nameBytes);
+        capacity_ = stars;
+    }
+
+    void copy(const Part& part, std::size_t at, std::size_t nameAt) {
+        const CompactStore& p = part.stars;
+        CompactStore& s = store_;
+        const auto place = [at](const auto& from, auto& into) {
+            std::copy(from.begin(), from.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
+        };
+        place(p.oid, s.oid), place(p.ra, s.ra), place(p.dec, s.dec), place(p.max, s.max);
+        place(p.min, s.min), place(p.marks, s.marks), place(p.epoch, s.epoch);
+        place(p.period, s.period), place(p.constellation, s.constellation);
+        place(part.nameHashes, hashes_);
+        const std::size_t count = p.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            s.typeId[at + i] = part.typeIds[p.typeId[i]];
+            s.maxBand[at + i] = shortId(part.bandIds[p.maxBand[i]]);
+            s.minBand[at + i] = shortId(part.bandIds[p.minBand[i]]);
+            s.periodNote[at + i] = shortId(part.noteIds[p.periodNote[i]]);
+            s.nameStart[at + i + 1] = static_cast<std::uint32_t>(nameAt + p.nameStart[i + 1]);
+        }
+    }
+
+    // Passbands and notes beyond 65535 texts stay blank (as in a part).
+    static std::uint16_t shortId(std::uint32_t id) {
+        return id <= 65535 ? static_cast<std::uint16_t>(id) : 0;
+    }
+
+    CompactStore& store_;
+    StoreColumn<std::uint32_t> hashes_;
+    std::mutex mutex_;
+    std::condition_variable turned_;
+    std::shared_mutex growing_;
+    std::size_t turn_ = SIZE_MAX, stars_ = 0, nameBytes_ = 0, capacity_ = 0;
+    std::size_t leftOut_ = 0, unreadable_ = 0;
+};
+
+// Reads a stream's lines in blocks: this thread reads (or inflates) the blocks one after the
 // other, while `threads` - 1 others read their lines into parts; with one thread, this one does
 // both in turn. Waits sleep on condition variables.
 class Pipeline {
   public:
     // Blocks of about `blockBytes` (for a small text, a small block).
-    Pipeline(ColumnTable columns, unsigned threads, std::size_t blockBytes)
-        : reader_(columns),
+    // Each block's stars go to `sink`.
+    Pipeline(const LineReader& reader, Sink& sink, unsigned threads, std::size_t blockBytes)
+        : reader_(reader),
+          sink_(sink),
           threads_(threads),
           blockBytes_(std::clamp<std::size_t>(blockBytes, 2 * kKeptBytes, kBlockBytes)) {}
 
@@ -399,7 +1067,7 @@ class Pipeline {
                 std::memcpy(next.bytes.get(), cur.bytes.get() + cut, next.size);
             }
             cur.size = cut;
-            submit(std::move(cur));
+            submit(std::move(cur), size > 0 ? static_cast<double>(raw.consumed) / size : 0.0);
             if (progress && size > 0) {
                 const int percent =
                     static_cast<int>(std::min<std::uint64_t>(100, raw.consumed * 100 / size));
@@ -417,8 +1085,6 @@ class Pipeline {
         return ok;
     }
 
-    std::deque<Part>& parts() { return parts_; }
-
   private:
     static Block newBlock(std::size_t capacity) {
         return {std::make_unique_for_overwrite<char[]>(capacity), capacity, 0};
@@ -433,33 +1099,31 @@ class Pipeline {
         return b;
     }
 
-    void submit(Block b) {
-        std::pair<std::size_t, Block> job;
-        {
-            std::lock_guard lock(mutex_);
-            const std::size_t seq = parts_.size();
-            parts_.emplace_back();
-            if (threads_ <= 1) {
-                job = {seq, std::move(b)};
-            } else {
-                queue_.push_back({seq, std::move(b)});
-                work_.notify_one();
-                // Blocks wait while every helper is busy (a plain file reads much faster than
-                // it parses): this thread parses one of them too.
-                if (queue_.size() < 2) return;
-                job = std::move(queue_.front());
-                queue_.erase(queue_.begin());
-            }
+    // A block read, with the share of the source read by then.
+    struct Job {
+        std::size_t seq = 0;
+        Block block;
+        double share = 0;
+    };
+
+    void submit(Block b, double share) {
+        Job job{submitted_++, std::move(b), share};
+        if (threads_ <= 1) {
+            parse(job, own_);
+            giveBack(std::move(job.block));
+            return;
         }
-        parse(job.first, job.second);
-        giveBack(std::move(job.second));
+        {
+            // The helpers parse faster than a stream inflates: this thread only reads.
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        work_.notify_one();
     }
 
-    void parse(std::size_t seq, const Block& b) {
-        Part part;
-        reader_.read(std::string_view(b.bytes.get(), b.size), part);
-        std::lock_guard lock(mutex_);
-        parts_[seq] = std::move(part);
+    void parse(const Job& job, Part& part) {
+        reader_.read(std::string_view(job.block.bytes.get(), job.block.size), part);
+        sink_.deliver(job.seq, part, job.share);
     }
 
     void giveBack(Block b) {
@@ -471,119 +1135,178 @@ class Pipeline {
     }
 
     void work() {
+        Part part;
+        part.hashing = true;
         for (;;) {
-            std::pair<std::size_t, Block> job;
+            Job job;
             {
                 std::unique_lock lock(mutex_);
                 work_.wait(lock, [this] { return !queue_.empty() || done_; });
                 if (queue_.empty()) return;
                 job = std::move(queue_.front());
-                queue_.erase(queue_.begin());
+                queue_.pop_front();
             }
-            parse(job.first, job.second);
-            giveBack(std::move(job.second));
+            parse(job, part);
+            giveBack(std::move(job.block));
         }
     }
 
-    LineReader reader_;
+    const LineReader& reader_;
+    Sink& sink_;
+    Part own_ = [] {
+        Part p;
+        p.hashing = true;
+        return p;
+    }();
+    std::size_t submitted_ = 0;
     unsigned threads_;
     std::size_t blockBytes_;
     std::mutex mutex_;
     std::condition_variable work_, freed_;
     std::vector<Block> free_;
-    std::vector<std::pair<std::size_t, Block>> queue_;
-    std::deque<Part> parts_;  // never moved while parsed into
+    std::deque<Job> queue_;
     bool done_ = false;
 };
 
-// Passbands and notes beyond 65535 texts stay blank (as in a part).
-std::uint16_t shortId(std::uint32_t id) {
-    return id <= 65535 ? static_cast<std::uint16_t>(id) : 0;
+// Chunks of bytes at hand, cut at line ends: chunk k begins at the first line beginning at or
+// after k * chunk bytes.
+struct Chunks {
+    std::string_view bytes;
+    std::size_t chunk, count;
+    Chunks(std::string_view b, std::size_t c)
+        : bytes(b), chunk(c), count(b.empty() ? 0 : (b.size() + c - 1) / c) {}
+    std::size_t startOf(std::size_t k) const {
+        if (k == 0) return 0;
+        std::size_t p = std::min(k * chunk, bytes.size());
+        while (p < bytes.size() && bytes[p - 1] != '\n' && bytes[p - 1] != '\r') ++p;
+        return p;
+    }
+    std::string_view operator[](std::size_t k) const {
+        const std::size_t b = startOf(k);
+        return bytes.substr(b, startOf(k + 1) - b);
+    }
+};
+
+// The stars and name bytes to make room for: from the lines of a few dozen windows spread
+// through the bytes (all of them when they are few), a little more than they promise.
+std::pair<std::size_t, std::size_t> expected(std::string_view bytes, const LineReader& reader) {
+    constexpr std::size_t kWindows = 48, kWindow = 64 << 10;
+    Part sample;
+    std::size_t stars = 0, names = 0, seen = 0;
+    const auto take = [&](std::string_view text) {
+        reader.read(text, sample);
+        stars += sample.stars.size();
+        names += sample.stars.names.size();
+        seen += text.size();
+    };
+    if (bytes.size() <= kWindows * kWindow * 2) {
+        take(bytes);
+    } else {
+        const Chunks windows(bytes, bytes.size() / kWindows);
+        for (std::size_t k = 0; k < kWindows; ++k) {
+            const std::size_t b = windows.startOf(k);
+            const std::size_t e = std::min(bytes.size(), b + kWindow);
+            std::size_t cut = e;
+            while (cut > b && bytes[cut - 1] != '\n' && bytes[cut - 1] != '\r') --cut;
+            take(bytes.substr(b, (cut > b ? cut : e) - b));
+        }
+    }
+    const double share = seen > 0 ? static_cast<double>(bytes.size()) / seen : 1.0;
+    return {static_cast<std::size_t>(stars * share * 1.005) + 64,
+            static_cast<std::size_t>(names * share * 1.005) + 1024};
 }
 
-// The parts, in file order, into one store: their interned texts renumbered, their columns
-// copied at their place (one part a thread at a time), each part freed when copied.
-void join(std::deque<Part>& parts, CompactStore& store, unsigned threads, VsxReport& rep) {
-    std::vector<std::size_t> first(parts.size() + 1, 0), firstByte(parts.size() + 1, 0);
-    std::vector<std::vector<std::uint32_t>> types(parts.size()), bands(parts.size()),
-        notes(parts.size());
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        const CompactStore& s = parts[p].stars;
-        first[p + 1] = first[p] + s.size();
-        firstByte[p + 1] = firstByte[p] + s.names.size();
-        rep.leftOut += parts[p].leftOut;
-        rep.unreadableFields += parts[p].unreadable;
-        const auto renumber = [](const TextTable& from, TextTable& into,
-                                 std::vector<std::uint32_t>& map) {
-            map.resize(from.size());
-            for (std::uint32_t i = 0; i < from.size(); ++i) map[i] = into.id(from.text(i));
-        };
-        renumber(s.types, store.types, types[p]);
-        renumber(s.bands, store.bands, bands[p]);
-        renumber(s.notes, store.notes, notes[p]);
-    }
-    const std::size_t n = first.back();
-    // Each column's entries are written once below, by the thread of their part.
-    const auto sized = [n](auto& v, std::size_t extra = 0) {
-        using V = std::remove_reference_t<decltype(v)>;
-        V fresh;
-        fresh.reserve(n + extra);
-        fresh.resize(n + extra);
-        v.swap(fresh);
+// The lines of bytes at hand (a file mapped whole, or given in memory) in chunks, each thread
+// taking the next chunk until none is left, into the store through a sink; the calling thread
+// tells the progress between its chunks.
+void readChunks(std::string_view bytes, const LineReader& reader, unsigned threads,
+                CompactStore& store, VsxReport& rep, const VsxProgress& progress) {
+    const Chunks chunks(bytes,
+                        std::clamp<std::size_t>(bytes.size() / (threads * 8u), 256 << 10, 1 << 20));
+    Sink sink(store);
+    std::atomic<std::size_t> next{0}, done{0};
+    int told = -1;
+    const auto tell = [&](std::size_t finished) {
+        if (!progress || chunks.count == 0) return;
+        const int percent = static_cast<int>(finished * 100 / chunks.count);
+        if (percent != told) progress(told = percent);
     };
-    sized(store.oid), sized(store.ra), sized(store.dec), sized(store.max), sized(store.min);
-    sized(store.marks), sized(store.maxBand), sized(store.minBand), sized(store.typeId);
-    sized(store.epoch), sized(store.period), sized(store.periodNote), sized(store.constellation);
-    sized(store.nameStart, 1);
-    store.nameStart[0] = 0;
-    store.names.resize(firstByte.back());
-    std::atomic<std::size_t> nextPart{0};
-    runParts(threadsFor(threads), [&](unsigned) {
-        for (std::size_t p; (p = nextPart.fetch_add(1)) < parts.size();) {
-            CompactStore& s = parts[p].stars;
-            const std::size_t at = first[p], count = s.size();
-            const auto copy = [&](const auto& from, auto& into) {
-                std::copy(from.begin(), from.end(), into.begin() + static_cast<std::ptrdiff_t>(at));
-            };
-            copy(s.oid, store.oid), copy(s.ra, store.ra), copy(s.dec, store.dec);
-            copy(s.max, store.max), copy(s.min, store.min), copy(s.marks, store.marks);
-            copy(s.epoch, store.epoch), copy(s.period, store.period);
-            copy(s.constellation, store.constellation);
-            for (std::size_t i = 0; i < count; ++i) {
-                store.typeId[at + i] = types[p][s.typeId[i]];
-                store.maxBand[at + i] = shortId(bands[p][s.maxBand[i]]);
-                store.minBand[at + i] = shortId(bands[p][s.minBand[i]]);
-                store.periodNote[at + i] = shortId(notes[p][s.periodNote[i]]);
-                store.nameStart[at + i + 1] =
-                    static_cast<std::uint32_t>(firstByte[p] + s.nameStart[i + 1]);
-            }
-            std::copy(s.names.begin(), s.names.end(),
-                      store.names.begin() + static_cast<std::ptrdiff_t>(firstByte[p]));
-            s = CompactStore();
+    runParts(threads, [&](unsigned t) {
+        const bool caller = t + 1 == threads;
+        if (caller) {
+            const auto [stars, nameBytes] = expected(bytes, reader);
+            sink.open(stars, nameBytes);
+        }
+        Part part;
+        part.hashing = true;
+        for (std::size_t k; (k = next.fetch_add(1)) < chunks.count;) {
+            reader.read(chunks[k], part);
+            sink.deliver(k, part);
+            const std::size_t finished = done.fetch_add(1) + 1;
+            if (caller) tell(finished);
         }
     });
+    tell(chunks.count);
+    sink.close(rep);
+    store.buildIndexes(sink.nameHashes(), threads);
 }
 
+// A file mapped whole into memory (read by the page cache's own pages, never copied).
+class Mapping {
+  public:
+    Mapping(int fd, std::size_t size) : size_(size) {
+        if (size == 0) return;
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
+    }
+    ~Mapping() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    bool mapped() const { return data_ != nullptr || size_ == 0; }
+    std::string_view bytes() const { return {data_ ? data_ : "", data_ ? size_ : 0}; }
+
+  private:
+    const char* data_ = nullptr;
+    std::size_t size_;
+};
+
+// The stars of bytes at hand, plain.
+VsxReport readBytes(std::string_view bytes, CompactStore& store, unsigned threads,
+                    const LineReader& reader, const VsxProgress& progress) {
+    VsxReport rep;
+    threads = threadsFor(threads);
+    readChunks(bytes, reader, threads, store, rep, progress);
+    rep.lastLineEnded = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    rep.stars = store.size();
+    rep.status = VsxReport::Status::Loaded;
+    return rep;
+}
+
+// The stars of a stream, plain or compressed.
 VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactStore& store,
-                     unsigned threads, ColumnTable columns, const VsxProgress& progress) {
+                     unsigned threads, const LineReader& reader, const VsxProgress& progress) {
     VsxReport rep;
     rep.compressed = compressed;
-    store.clear();
     threads = threadsFor(threads);
     std::optional<GzipSource> gzip;
     if (compressed) gzip.emplace(raw);
     Source& source = compressed ? static_cast<Source&>(*gzip) : raw;
     // A compressed catalogue inflates to about five times its size.
-    Pipeline pipeline(columns, threads,
+    Sink sink(store);
+    sink.open(0, 0);
+    Pipeline pipeline(reader, sink, threads,
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(size * (compressed ? 5 : 1) + 1, kBlockBytes)));
     if (!pipeline.run(source, raw, size, progress, rep.lastLineEnded)) {
+        store.clear();
         rep.status = VsxReport::Status::Damaged;
         rep.error = source.error;
         return rep;
     }
-    join(pipeline.parts(), store, threads, rep);
-    store.buildIndexes(threads);
+    sink.close(rep);
+    store.buildIndexes(sink.nameHashes(), threads);
     rep.stars = store.size();
     rep.status = VsxReport::Status::Loaded;
     return rep;
@@ -592,9 +1315,12 @@ VsxReport readSource(Source& raw, bool compressed, std::uint64_t size, CompactSt
 }  // namespace
 
 VsxReport parseVsx(std::string_view bytes, CompactStore& store, unsigned threads,
-                   ColumnTable columns) {
+                   ColumnTable columns, VsxLineWay way) {
+    store.clear();
+    const LineReader reader(columns, way);
+    if (!isGzip(bytes)) return readBytes(bytes, store, threads, reader, {});
     MemorySource source(bytes);
-    return readSource(source, isGzip(bytes), bytes.size(), store, threads, columns, {});
+    return readSource(source, true, bytes.size(), store, threads, reader, {});
 }
 
 VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads,
@@ -607,8 +1333,18 @@ VsxReport loadVsx(const std::string& path, CompactStore& store, unsigned threads
     struct stat st {};
     const std::uint64_t size =
         ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const LineReader reader(columns, VsxLineWay::Compiled);
+    VsxReport rep;
+    if (!compressed && size < std::numeric_limits<std::size_t>::max()) {
+        const Mapping map(fd, static_cast<std::size_t>(size));
+        if (map.mapped()) {
+            rep = readBytes(map.bytes(), store, threads, reader, progress);
+            ::close(fd);
+            return rep;
+        }
+    }
     FileSource source(fd);
-    VsxReport rep = readSource(source, compressed, size, store, threads, columns, progress);
+    rep = readSource(source, compressed, size, store, threads, reader, progress);
     ::close(fd);
     return rep;
 }

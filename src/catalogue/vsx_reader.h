@@ -28,10 +28,14 @@ struct VsxReport {
     std::string error;  // what was damaged (Damaged)
 };
 
+// How lines are read: through the table compiled once into each field's place (the usual way),
+// or through readLine, whole, line after line (the reference the other is checked against).
+enum class VsxLineWay { Compiled, General };
+
 // The stars of a file's bytes, plain or gzip-compressed, in place of those of `store`.
 // `threads` share the reading (0: one a processor, at most 8; 1: none besides the caller).
 VsxReport parseVsx(std::string_view bytes, CompactStore& store, unsigned threads = 1,
-                   ColumnTable columns = vsxColumns());
+                   ColumnTable columns = vsxColumns(), VsxLineWay way = VsxLineWay::Compiled);
 // Told the share of the file read, 0..100, each time it changes (on the calling thread).
 using VsxProgress = std::function<void(int)>;
 

@@ -4,11 +4,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/parallel.h"
 #include "catalogue/textutil.h"
 #include "catalogue/vsx_reader.h"
 #include "gcvs_line.h"
@@ -260,6 +262,30 @@ TEST(CompactStore, FindsNames) {
         {"V0000", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(s.findName(c.query), c.stars) << c.query;
+
+    // A name hashes as its key does, whichever way the key is made.
+    for (const char* name : {"RR Lyr",
+                             "rr lyr",
+                             "Gaia DR3 4111834567890123456",
+                             "v398 aql",
+                             "v0398 aql",
+                             "V0398 Aql",
+                             "  RR   Lyr ",
+                             "A\tB",
+                             "Caf\xc3\xa9 x",
+                             "V0",
+                             "V00",
+                             "v",
+                             "",
+                             " ",
+                             "ZTF J201457.75+353029.4",
+                             "abcdefghijklmnopqrstuvwxyz 12345",
+                             "abcdefghijklmnopqrstuvwxyz  2345",
+                             "abcdefghijklmnopqrstuvwxyz 123456",
+                             "a b c d e f g h i j k l m n o p ",
+                             "\x80\xff a"})
+        EXPECT_EQ(CompactStore::nameHash(name), CompactStore::nameHash(CompactStore::nameKey(name)))
+            << name;
 }
 
 // Stars placed at known distances from a centre: along its meridian (the distance is the
@@ -278,6 +304,7 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
     add("west of 0h", "359.95000", "+5.00000");
     add("pole side a", "0.00000", "+89.95000");
     add("pole side b", "180.00000", "+89.95000");
+    add("south pole", "270.00000", "-90.00000");
     CompactStore s;
     ASSERT_EQ(parseVsx(text, s).status, VsxReport::Status::Loaded);
     struct Case {
@@ -291,6 +318,7 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
         {"across 0h", {0.01, 5}, 0.07, {4, 5}},
         {"across 0h, from the west", {359.99, 5}, 0.045, {5}},
         {"round the pole", {90, 90}, ten, {6, 7}},
+        {"at the south pole", {0, -90}, ten, {8}},
         {"nothing", {200, -40}, ten, {}},
         {"a negative radius", {120, 20}, -1, {}},
     };
@@ -298,6 +326,13 @@ TEST(CompactStore, FindsWhatIsWithinARadius) {
         std::vector<std::uint32_t> got;
         for (const CompactStore::Near& n : s.within(c.centre, c.radius)) got.push_back(n.star);
         EXPECT_EQ(got, c.stars) << c.name;
+    }
+    // Each star round its own place, the one at the pole too.
+    for (std::uint32_t i = 0; i < s.size(); ++i) {
+        const auto mine = s.within(s.position(i), 1e-6);
+        EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [&](const auto& n) {
+            return n.star == i;
+        })) << s.name(i);
     }
     const auto near = s.within({120, 20}, ten);
     ASSERT_EQ(near.size(), 2u);
@@ -357,5 +392,216 @@ TEST(VsxReader, ReadsTheColumnsThatItsReadMeDescribes) {
         const auto r = columnsFromReadMe(c.readme, "vsx.dat");
         EXPECT_NE(r.error, "") << c.name;
         EXPECT_TRUE(r.columns.empty()) << c.name;
+    }
+}
+
+namespace {
+
+// Every column and text table of two stores, and what their readings said.
+void expectSameStores(const CompactStore& a, const VsxReport& ra, const CompactStore& b,
+                      const VsxReport& rb, const std::string& what) {
+    EXPECT_EQ(ra.stars, rb.stars) << what;
+    EXPECT_EQ(ra.leftOut, rb.leftOut) << what;
+    EXPECT_EQ(ra.unreadableFields, rb.unreadableFields) << what;
+    EXPECT_EQ(ra.lastLineEnded, rb.lastLineEnded) << what;
+    ASSERT_EQ(a.size(), b.size()) << what;
+    EXPECT_EQ(a.names, b.names) << what;
+    EXPECT_EQ(a.nameStart, b.nameStart) << what;
+    EXPECT_EQ(a.oid, b.oid) << what;
+    EXPECT_EQ(a.ra, b.ra) << what;
+    EXPECT_EQ(a.dec, b.dec) << what;
+    EXPECT_EQ(a.max, b.max) << what;
+    EXPECT_EQ(a.min, b.min) << what;
+    EXPECT_EQ(a.marks, b.marks) << what;
+    EXPECT_EQ(a.maxBand, b.maxBand) << what;
+    EXPECT_EQ(a.minBand, b.minBand) << what;
+    EXPECT_EQ(a.typeId, b.typeId) << what;
+    EXPECT_EQ(a.periodNote, b.periodNote) << what;
+    EXPECT_EQ(a.constellation, b.constellation) << what;
+    // Bit for bit, so that a rounding apart shows.
+    ASSERT_EQ(a.epoch.size(), b.epoch.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.epoch[i]),
+                  std::bit_cast<std::uint64_t>(b.epoch[i]))
+            << what << " star " << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.period[i]),
+                  std::bit_cast<std::uint64_t>(b.period[i]))
+            << what << " star " << i;
+    }
+    for (const auto& [x, y] :
+         {std::pair{&a.types, &b.types}, {&a.bands, &b.bands}, {&a.notes, &b.notes}}) {
+        ASSERT_EQ(x->size(), y->size()) << what;
+        for (std::uint32_t i = 0; i < x->size(); ++i) EXPECT_EQ(x->text(i), y->text(i)) << what;
+    }
+}
+
+}  // namespace
+
+// Lines read field by field where the compiled table places them give what readLine gives, for
+// lines that try each field's reading: blanks, limits and marks, numbers of every form (and
+// some that are not numbers), names and types of the full width, bytes beyond ASCII, lines cut
+// short or running on, and tables other than the built-in one.
+TEST(VsxReader, CompiledColumnsReadAsReadLine) {
+    const auto line = [](std::initializer_list<std::pair<std::size_t, std::string_view>> fields) {
+        test::GcvsLine l;
+        for (const auto& [column, text] : fields) l.at(column, text);
+        return l.str();
+    };
+    const std::string base = starLine("X", "10.00000", "+20.00000");
+    const std::vector<std::string> lines = {
+        fixture(),
+        line({{1, "   9999"},
+              {9, "ASASSN-V J000000.00+000000.0 ab"},
+              {40, "0"},
+              {42, "359.99999"},
+              {52, "-89.99999"},
+              {62, "EA+RS/ROT:|GCAS+UG+ELL+DSCT-xyz"}}),
+        line({{1, "4294967296"}, {9, "Wide"}, {40, "3"}, {42, "  0.00000"}, {52, "+90.00000"}}),
+        line({{1, "     -5"},
+              {9, "Neg"},
+              {40, "4"},
+              {42, "180.0"},
+              {52, "-0.00000"},
+              {94, "<"},
+              {95, "-1.500"},
+              {101, ":"},
+              {102, "TESS"},
+              {109, "("},
+              {110, ">"},
+              {111, "99.999"},
+              {117, ":"},
+              {118, "Hp"}}),
+        line({{1, "      1"},
+              {9, "Forms"},
+              {40, "x"},
+              {42, "1.5e2"},
+              {52, "+.5"},
+              {95, "12."},
+              {111, ".5"},
+              {125, "2.4e6"},
+              {139, ">"},
+              {140, "1234567890.123456"},
+              {156, "/N"}}),
+        line({{1, "      2"},
+              {9, "Odd"},
+              {40, "1"},
+              {42, "12 .3"},
+              {52, "+1"},
+              {95, "1.2.3"},
+              {111, "-"},
+              {125, "2452202.7580"},
+              {137, ":"},
+              {139, "("},
+              {140, "+0.1234567890123"}}),
+        line({{1, "      3"},
+              {9, "Fifteen"},
+              {42, "123.45678"},
+              {52, "-12.34567"},
+              {125, "1234567.8901234"},
+              {140, "999999999999999"},
+              {156, "2"}}),
+        line({{1, "      4"},
+              {9, "Sixteen"},
+              {42, "123.45678"},
+              {52, "-12.34567"},
+              {125, "123456.78901234"},
+              {140, "9999999999999999"}}),
+        line({{1, "      5"},
+              {9, "Caf\xc3\xa9 \x7f\xff"},
+              {42, "\t10.00000"},
+              {52, "+20.00000\t"},
+              {62, "\xc3\xa9"},
+              {95, "1e999"},
+              {111, "nan"},
+              {125, "-0.0"},
+              {140, "inf"}}),
+        line({{1, "      6"}, {9, "Cut"}, {42, "10.00000"}, {52, "+20.0"}}),
+        base.substr(0, 55),
+        base + std::string(300, ' ') + "tail beyond every field",
+        line({{1, "      7"},
+              {9, "Tiny"},
+              {42, "0.000001"},
+              {52, "-0.000005"},
+              {95, "0.0005"},
+              {111, "-0.0005"},
+              {140, "0.00000000001"}}),
+        line({{1, "      8"},
+              {9, "123456789012345678901234567890"},
+              {42, "300.00000"},
+              {52, "+45.00000"},
+              {62, "123456789012345678901234567890"},
+              {102, "ABCDEF"},
+              {118, "abcdef"},
+              {156, "*:)"}}),
+        "   \t  ",
+        "",
+    };
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    text += base + "\r" + base + "\r\n" + base;  // CR, CR LF and no end
+
+    // The built-in table, a ReadMe's, and tables of unusual make: a field named twice (the
+    // last decides), a number read as a text, marks as numbers, a field past the padded room.
+    const auto readme = columnsFromReadMe(
+        readFile(test::sourcePath("tests/catalogue/data/vsx-readme.txt")).value(), "vsx.dat");
+    ASSERT_EQ(readme.error, "");
+    std::vector<Column> twice(vsxColumns().begin(), vsxColumns().end());
+    twice.push_back({Field::Max, 111, 116, ColumnKind::Number});
+    twice.push_back({Field::Name, 9, 20, ColumnKind::Text});
+    std::vector<Column> kinds(vsxColumns().begin(), vsxColumns().end());
+    for (Column& c : kinds) {
+        if (c.field == Field::Variability) c.kind = ColumnKind::Text;
+        if (c.field == Field::MaxLimit || c.field == Field::PeriodLimit)
+            c.kind = ColumnKind::Number;
+        if (c.field == Field::Type) c.kind = ColumnKind::Mark;
+        if (c.field == Field::Epoch) c.flags = kNoColumnFlags;
+    }
+    std::vector<Column> far(vsxColumns().begin(), vsxColumns().end());
+    far.push_back({Field::PeriodNote, 330, 360, ColumnKind::Text});
+    const struct {
+        const char* name;
+        ColumnTable table;
+    } tables[] = {
+        {"built-in", vsxColumns()}, {"ReadMe", readme.columns}, {"a field twice", twice},
+        {"other kinds", kinds},     {"past the room", far},
+    };
+    for (const auto& t : tables) {
+        for (unsigned threads : {1u, 3u}) {
+            CompactStore compiled, general;
+            const VsxReport rc = parseVsx(text, compiled, threads, t.table, VsxLineWay::Compiled);
+            const VsxReport rg = parseVsx(text, general, threads, t.table, VsxLineWay::General);
+            ASSERT_EQ(rc.status, VsxReport::Status::Loaded);
+            ASSERT_EQ(rg.status, VsxReport::Status::Loaded);
+            EXPECT_GT(rc.stars, 10u) << t.name;
+            expectSameStores(compiled, rc, general, rg,
+                             std::string(t.name) + ", threads " + std::to_string(threads));
+        }
+    }
+}
+
+// The store's indexes are sorted by a radix sort shared among threads: stable on the bits
+// asked for, whatever the count of keys and threads.
+TEST(CompactStore, RadixSortIsStableOnItsBits) {
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state ^ (state >> 29);
+    };
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1000}, std::size_t{300'000}}) {
+        for (const int lowBit : {27, 32, 60}) {
+            std::vector<std::uint64_t> keys(n), scratch(n);
+            // Few distinct high bits, so that many keys tie on them.
+            for (std::uint64_t& k : keys) k = (next() % 50) << 58 | (next() & ((1ull << 58) - 1));
+            std::vector<std::uint64_t> expected = keys;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](auto a, auto b) { return (a >> lowBit) < (b >> lowBit); });
+            for (const unsigned threads : {1u, 5u}) {
+                std::vector<std::uint64_t> k = keys;
+                const std::uint64_t* sorted =
+                    parallelRadixSort(k.data(), scratch.data(), n, lowBit, threads);
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sorted))
+                    << n << " keys, from bit " << lowBit << ", " << threads << " threads";
+            }
+        }
     }
 }
