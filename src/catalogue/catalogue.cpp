@@ -129,8 +129,10 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.InList = false;
     v.Updated = false;
     v.ElementsFrom = 0;  // the catalogue's own
-    if (!knownConstellation(v.Constel)) return false;
-    const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
+    const bool whole = wholeNames && v.Constel == 0;
+    if (!whole && !knownConstellation(v.Constel)) return false;
+    const std::string_view abbrev =
+        whole ? std::string_view() : kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
     // A component's key goes on with its letter and a space: "PEGEQ A ".
     const bool part = v.Component != ' ';
     const std::size_t total = abbrev.size() + v.Name.size() + (part ? 3 : 1);
@@ -313,6 +315,7 @@ int Catalogue::firstComponent(std::string_view k) const {
 
 std::string Catalogue::designation(int n) const {
     const variable& v = (*this)[n];
+    if (v.Constel == 0) return v.Name.str();  // a whole designation
     std::string d = v.Name + " " + abbrev(v);
     if (v.Component != ' ') d += std::string{' ', v.Component};
     return d;
@@ -327,13 +330,17 @@ const CrossReference* Catalogue::crossReference(std::string_view abbrev,
 }
 
 void Catalogue::clear() {
+    const bool whole = store_.wholeNames;
     store_ = Store{};
+    store_.wholeNames = whole;
     crossReferences_.clear();
     CurrentStar = 0;
 }
 
 void Catalogue::takeStars(Catalogue&& other) {
+    const bool whole = store_.wholeNames;
     store_ = std::move(other.store_);
+    store_.wholeNames = whole;
     other.store_ = Store{};
     crossReferences_ = std::move(other.crossReferences_);
     other.crossReferences_.clear();

@@ -56,6 +56,7 @@ void MainWindow::setupGcvs() {
 }
 
 void MainWindow::showListSheet() {
+    if (state_.vsxInUse) return showVsxListSheet();
     ListRows r = buildListRows(state_.catalogue);
     listModel->setRows(std::move(r.rows));
     listNumbers = std::move(r.numbers);
@@ -63,6 +64,7 @@ void MainWindow::showListSheet() {
 }
 
 int MainWindow::selectedListStar() const {
+    if (state_.vsxInUse) return const_cast<MainWindow*>(this)->selectedVsxListStar();
     const int row = selectedRow(ui_->ListView1);
     if (row < 0 || row >= static_cast<int>(listNumbers.size())) return 0;
     const int n = listNumbers[static_cast<std::size_t>(row)];
@@ -70,6 +72,7 @@ int MainWindow::selectedListStar() const {
 }
 
 void MainWindow::removeSelectedFromList() {
+    if (state_.vsxInUse) return removeSelectedFromVsxList();
     const int n = selectedListStar();
     if (n == 0 || !state_.catalogue[n].InList) return;
     state_.catalogue[n].InList = false;
@@ -77,6 +80,7 @@ void MainWindow::removeSelectedFromList() {
 }
 
 void MainWindow::clearList() {
+    if (state_.vsxInUse) return clearVsxList();
     taliven::clearList(state_.catalogue);
     showListSheet();
 }
