@@ -187,10 +187,8 @@ std::string vsxFetchMessage(const VsxFetch& f, const MessageTable& m, std::strin
             f.report.stars);
     std::string why;
     if (!f.transfer.made())
-        return (fr ? "Impossible de récupérer le fichier VSX.\n"
-                   : "Unable to download the VSX file.\n") +
-               transferFailure(Service::Gcvs, f.transfer, m);
-    if (f.fewer)
+        why = outcomeReason(f.transfer, m);
+    else if (f.fewer)
         why = fmt::format(
             fmt::runtime(fr ? "le fichier reçu compte {} étoiles, moins que le catalogue en usage"
                             : "the file received holds {} stars, fewer than the catalogue in use"),
