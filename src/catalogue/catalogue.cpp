@@ -97,8 +97,15 @@ Catalogue::key Catalogue::makeKey(std::string_view text, std::int32_t number) {
 }
 
 std::string_view Catalogue::Store::longText(const key& k) const {
-    for (const auto& [number, text] : longKeys)
-        if (number == k.Number) return text;
+    // Entered in record order, so sorted by number: a working catalogue of VSX stars holds
+    // mostly long keys, and sorting them compares many.
+    const auto number = static_cast<std::int32_t>(k.Number);
+    const auto it = std::lower_bound(
+        longKeys.begin(), longKeys.end(), number,
+        [](const std::pair<std::int32_t, std::string>& e, std::int32_t n) { return e.first < n; });
+    if (it != longKeys.end() && it->first == number) return it->second;
+    for (const auto& [n, text] : longKeys)
+        if (n == number) return text;
     return {};
 }
 

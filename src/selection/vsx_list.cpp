@@ -36,7 +36,9 @@ std::vector<std::uint32_t> filterVsx(const CompactStore& s, const VsxFilter& f, 
     const auto raUnit = [](double hours) { return hours * 15.0 / kPositionUnit; };
     const auto decUnit = [](double degrees) { return degrees / kPositionUnit; };
     const std::size_t n = s.size();
-    const unsigned parts = threadsFor(c.observable.on ? threads : 1);
+    // Shared among threads when there is enough to share: the tonight test costs a few hundred
+    // nanoseconds a star, the others a few.
+    const unsigned parts = c.observable.on || n >= 200'000 ? threadsFor(threads) : 1;
     std::vector<std::vector<std::uint32_t>> found(parts);
     runParts(parts, [&](unsigned t) {
         std::vector<std::uint32_t>& out = found[t];
