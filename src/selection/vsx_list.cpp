@@ -197,6 +197,33 @@ VsxSearch searchVsx(const CompactStore& s, std::string_view text, double radius)
     return r;
 }
 
+ImportResult importVsxList(std::string_view text, const CompactStore& s,
+                           std::vector<std::uint32_t>& list) {
+    ImportResult r;
+    std::vector<std::uint32_t> found;
+    for (const std::string& line : splitLines(text)) {
+        if (trimView(line).empty()) continue;
+        ++r.lines;
+        std::string_view whole = trimView(line);
+        if (whole.size() > 1 && whole.front() == '"') {
+            const std::size_t end = whole.find('"', 1);
+            whole = whole.substr(1, end == std::string_view::npos ? whole.npos : end - 1);
+        }
+        std::vector<std::uint32_t> stars = s.findName(whole);
+        if (stars.empty())
+            if (const auto d = parseListLine(line)) stars = s.findName(d->name + " " + d->abbrev);
+        if (stars.empty()) continue;
+        ++r.found;
+        found.push_back(stars.front());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::uint32_t> merged;
+    std::set_union(list.begin(), list.end(), found.begin(), found.end(),
+                   std::back_inserter(merged));
+    list = std::move(merged);
+    return r;
+}
+
 std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
                         const std::vector<std::uint32_t>& list) {
     const std::size_t room = static_cast<std::size_t>(Catalogue::Capacity);

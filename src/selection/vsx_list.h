@@ -14,6 +14,7 @@
 #include "catalogue/compact_store.h"
 #include "catalogue/vsx_star.h"
 #include "selection/filter.h"
+#include "selection/listfile.h"
 
 namespace taliven {
 
@@ -64,6 +65,11 @@ VsxSearch searchVsx(const CompactStore& s, std::string_view text, double radius 
 // A J2000 position typed as sexagesimal ("hh mm ss.s sdd mm ss", ":" or blanks) or decimal
 // degrees ("ra dec"); false when the text is not one.
 bool readPosition(std::string_view text, SkyPosition& p);
+
+// A list file's stars added to `list` (sorted): a line names a star by its whole designation
+// (quoted or not), or as the GCVS list files do (selection/listfile.h).
+ImportResult importVsxList(std::string_view text, const CompactStore& s,
+                           std::vector<std::uint32_t>& list);
 
 // Marks the listed stars in the working catalogue: records made for them (at most the
 // catalogue's capacity, the list's first ones), InList set on them and cleared on every other.

@@ -11,6 +11,7 @@
 #include "catalogue/textutil.h"
 #include "selection/listfile.h"
 #include "selection/listrows.h"
+#include "selection/vsx_list.h"
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
@@ -92,7 +93,12 @@ void MainWindow::importListFile() {
     if (file.isEmpty()) return;
     const auto text = readFile(file.toStdString());
     if (!text) return;
-    importList(*text, state_.catalogue);
+    if (state_.vsxInUse) {
+        importVsxList(*text, state_.vsx, state_.vsxList);
+        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+    } else {
+        importList(*text, state_.catalogue);
+    }
     showListSheet();
 }
 

@@ -325,3 +325,21 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     EXPECT_TRUE(cat[cat.lookup("Tau", "MN")].InList);
     EXPECT_TRUE(cat[cat.lookup("Vir", "CD")].InList);
 }
+
+TEST_F(VsxList, ListFilesNameStarsByAnyDesignation) {
+    std::vector<std::uint32_t> list = {starNamed("BX Cam")};
+    const ImportResult r = importVsxList(
+        "ASASSN-V J053012.34+102030.5\r\n"
+        "\"OGLE-LMC-RRLYR-12345 = V99 Dor\",12.3\r\n"
+        "\"V_398_AQL\",9.5\r\n"
+        "ab cnc 11.5\r\n"
+        "\r\n"
+        "XX Nowhere\r\n",
+        store, list);
+    EXPECT_EQ(r.lines, 5);
+    EXPECT_EQ(r.found, 4);
+    EXPECT_EQ(names(list),
+              (std::set<std::string>{"BX Cam", "ASASSN-V J053012.34+102030.5",
+                                     "OGLE-LMC-RRLYR-12345 = V99 Dor", "V398 Aql", "AB Cnc"}));
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+}
