@@ -23,6 +23,7 @@
 #include "harness.h"
 #include "selection/vsx_list.h"
 #include "support/servers.h"
+#include "ui/about_box.h"
 #include "ui/configuration_dialog.h"
 #include "ui/light_curve_window.h"
 #include "ui/tonight_window.h"
@@ -119,6 +120,13 @@ TEST_F(VsxUi, ChosenInTheConfigurationAndReadAtStart) {
     QStringList keys;
     for (int i = 0; i < types->count(); ++i) keys << types->item(i)->text();
     EXPECT_EQ(keys, (QStringList{"CST", "EA", "EB", "GS", "M", "RRAB", "RRC"}));
+
+    // The about box names the catalogue in use.
+    env.main().showAbout();
+    EXPECT_TRUE(env.program()
+                    .aboutBox->findChild<QLabel*>(QStringLiteral("Label2"))
+                    ->text()
+                    .endsWith(QStringLiteral("(VSX, Watson C.L. et al., 2006), 12 étoiles.")));
 
     // The dialog shows the choice and writes it at a click; the file is written on request.
     env.main().openConfiguration();
