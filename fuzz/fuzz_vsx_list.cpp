@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/textutil.h"
 #include "catalogue/vsx_reader.h"
 #include "catalogue/vsx_star.h"
 #include "selection/vsx_list.h"
@@ -32,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const taliven::variable& v = cat[n];
         if (v.Name.empty()) continue;
         const int found = cat.lookup(cat.abbrev(v), v.Name);
-        if (found == 0 || cat[found].Name != v.Name) __builtin_trap();
+        // Letter case does not count: "V99 Dor" may find "V99 DOR".
+        if (found == 0 || taliven::upperAscii(cat[found].Name) != taliven::upperAscii(v.Name))
+            __builtin_trap();
     }
     taliven::SkyPosition p;
     if (taliven::readPosition(search, p) &&

@@ -151,7 +151,7 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
         return true;
     }
     unsigned char bytes[16] = {};
-    std::memcpy(bytes, abbrev.data(), abbrev.size());
+    if (!abbrev.empty()) std::memcpy(bytes, abbrev.data(), abbrev.size());
     std::memcpy(bytes + abbrev.size(), v.Name.data(), v.Name.size());
     if (part) {
         bytes[total - 3] = ' ';
