@@ -222,6 +222,11 @@ TEST_F(VsxUi, RRLyraeBrighterThan13ObservableTonightAndALightCurve) {
     EXPECT_EQ(trim(rr[0].substr(0, 30)), "AB Cnc");
     EXPECT_EQ(trim(rr[1].substr(0, 30)), kSurvey);
     EXPECT_EQ(rr[1].substr(32, 4), "RRAB");
+    // The titles over the columns, 20 characters further than the GCVS's.
+    EXPECT_EQ(control<QLabel>("Label15")->text().indexOf(QStringLiteral("Maximum")), 45);
+    EXPECT_EQ(rr[0].substr(46, 5), "11.50");
+    EXPECT_EQ(control<QLabel>("Label2")->text().indexOf(QStringLiteral("Constel")), 32);
+    EXPECT_EQ(rowsOf(control<QListView>("ListView1"))[0].substr(32, 3), "Cnc");
     EXPECT_NE(rr[1].find("57012.6510"), std::string::npos) << rr[1];
     EXPECT_EQ(trim(rr[2].substr(0, 30)), "MN Tau");  // no elements: no maximum
     EXPECT_EQ(rr[2].find("(dans"), std::string::npos);
