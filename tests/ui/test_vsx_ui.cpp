@@ -258,4 +258,6 @@ TEST_F(VsxUi, RRLyraeBrighterThan13ObservableTonightAndALightCurve) {
         for (const std::string& ident : asked) EXPECT_EQ(ident, kSurvey);
     }
     EXPECT_EQ(curve->data().set.measures.size(), 2u);
+    // The AFOEV archive, filed by constellation, is not asked for a survey star.
+    EXPECT_EQ(curve->data().reports.size(), 1u);
 }
