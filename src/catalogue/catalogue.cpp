@@ -100,6 +100,10 @@ std::string_view Catalogue::Store::longText(const key& k) const {
     // Entered in record order, so sorted by number: a working catalogue of VSX stars holds
     // mostly long keys, and sorting them compares many.
     const auto number = static_cast<std::int32_t>(k.Number);
+    if (k.Number < longAt.size() && longAt[k.Number] != 0 && longAt[k.Number] <= longKeys.size()) {
+        const auto& e = longKeys[longAt[k.Number] - 1];
+        if (e.first == number) return e.second;
+    }
     const auto it = std::lower_bound(
         longKeys.begin(), longKeys.end(), number,
         [](const std::pair<std::int32_t, std::string>& e, std::int32_t n) { return e.first < n; });
@@ -116,6 +120,13 @@ int Catalogue::Store::compareKeys(const key& a, const key& b, std::string_view b
     if (a.Lo != b.Lo) return a.Lo < b.Lo ? -1 : 1;
     if (a.Len <= kKeyBytes && b.Len <= kKeyBytes)
         return a.Len < b.Len ? -1 : (a.Len > b.Len ? 1 : 0);
+    // Two texts over 12 bytes with the same first 12: the rest decides, read in place (a
+    // working catalogue of VSX stars sorts many such).
+    if (a.Len > kKeyBytes && b.Len > kKeyBytes) {
+        const std::string_view at = longText(a), bt = bText.empty() ? longText(b) : bText;
+        if (at.size() >= kKeyBytes && bt.size() >= kKeyBytes)
+            return compareBytes(at.substr(kKeyBytes), bt.substr(kKeyBytes));
+    }
     // A text over 12 bytes: compare the whole texts.
     auto whole = [this](const key& k, std::string_view given) {
         if (k.Len > kKeyBytes) return std::string(given.empty() ? longText(k) : given);
@@ -240,6 +251,11 @@ void Catalogue::Store::sortIndex(std::vector<key>& scratch) {
 // Keys over 12 bytes, by their whole texts within their run of equal first 12 bytes.
 void Catalogue::Store::sortLongRuns() {
     if (longKeys.empty()) return;
+    longAt.assign(index.size() + 1, 0);
+    for (std::size_t e = 0; e < longKeys.size(); ++e) {
+        const auto n = static_cast<std::size_t>(longKeys[e].first);
+        if (n < longAt.size()) longAt[n] = static_cast<std::uint32_t>(e + 1);
+    }
     const std::size_t n = index.size();
     const auto byText = [this](const key& a, const key& b) {
         const int c = compareKeys(a, b, {});

@@ -155,6 +155,8 @@ class Catalogue {
         std::vector<key> index;
         std::vector<std::pair<std::int32_t, std::string>> longKeys;  // (number, text), rare
         bool wholeNames = false;  // constellation 0 taken (acceptWholeNames)
+        // longKeys' entry (+ 1) of each number, made where many long keys are compared.
+        std::vector<std::uint32_t> longAt;
 
         // Index entry for record `number`, which InList and Updated are cleared in; false for a
         // constellation number outside 1..88.
