@@ -324,6 +324,14 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     EXPECT_EQ(marked, 2);
     EXPECT_TRUE(cat[cat.lookup("Tau", "MN")].InList);
     EXPECT_TRUE(cat[cat.lookup("Vir", "CD")].InList);
+    // Every record found again by its designation, the long ones sharing their first 12
+    // bytes ("ASASSN-V J05...") too.
+    for (std::uint32_t i = 0; i < store.size(); ++i) records.record(cat, store, i, false);
+    cat.sortIndex();
+    for (int n = 1; n <= cat.CatalogueCount(); ++n) {
+        const variable& v = cat[n];
+        EXPECT_EQ(cat.lookup(cat.abbrev(v), v.Name), n) << cat.designation(n);
+    }
 }
 
 TEST_F(VsxList, ListFilesNameStarsByAnyDesignation) {
