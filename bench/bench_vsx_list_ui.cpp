@@ -204,7 +204,7 @@ void ScrollEveryStarVsBuiltRows(benchmark::State& state) {
     constexpr int kFrames = 300;
     for (auto _ : state) {
         std::vector<double> fv, fb;
-        double worst = 0;
+        double worst = 0, anchorWorst = 0;
         for (int i = 0; i < kFrames; ++i) {
             // Half the frames a step down (a wheel turn), half a jump (the scroll bar dragged).
             const auto jump = [&](QListView& v) {
@@ -213,6 +213,7 @@ void ScrollEveryStarVsBuiltRows(benchmark::State& state) {
                              : static_cast<int>(r.uniform() * top);
             };
             fb.push_back(frameSeconds(b, jump(b)));
+            anchorWorst = std::max(anchorWorst, fb.back());
             const double f = frameSeconds(a, jump(a));
             fv.push_back(f);
             worst = std::max(worst, f);
@@ -222,6 +223,7 @@ void ScrollEveryStarVsBuiltRows(benchmark::State& state) {
         state.counters["frame_ms"] = fm * 1e3;
         state.counters["worst_frame_ms"] = worst * 1e3;
         state.counters["anchor_frame_ms"] = bm * 1e3;
+        state.counters["anchor_worst_frame_ms"] = anchorWorst * 1e3;
         state.counters["ratio"] = bm > 0 ? fm / bm : 0;
         state.counters["rows"] = vsx.rowCount();
         state.counters["goal_ms"] = 16;
