@@ -148,7 +148,8 @@ VsxFetch fetchVsxCatalogue(Downloader& d, const std::string& url, const std::str
     }
     const std::string fetched = reserved.temporaryPath();
     {
-        ScopedTransferLimits scope(d, forKind(d.limits(), TransferKind::Catalogue));
+        ScopedTransferLimits scope(
+            d, withMaxBytes(forKind(d.limits(), TransferKind::Catalogue), kVsxSizeLimit));
         f.transfer = d.fetchHttp(url, fetched);
     }
     if (f.transfer.result == TransferOutcome::Result::NotStored) f.transfer.file = file;

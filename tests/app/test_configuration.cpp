@@ -329,3 +329,22 @@ TEST(ConfigVsxDownload, VsxFileIsReplacedOnlyByAWholeOne) {
         if (c.replaced) EXPECT_NE(said.find("12 stars"), std::string::npos) << said;
     }
 }
+
+// The VSX is far larger than a GCVS file: a plain file over the catalogues' 64 MB is taken.
+TEST(ConfigVsxDownload, PlainFileLargerThanAGcvsIsTaken) {
+    TempWorkDir dir;
+    const std::string lines = fixture("vsx-survey.dat");
+    std::string big;
+    big.reserve((kCatalogueSizeLimit / lines.size() + 2) * lines.size());
+    while (static_cast<std::int64_t>(big.size()) <= kCatalogueSizeLimit) big += lines;
+    LocalHttpServer http;
+    http.server().Get("/vsx.dat", [&big](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "text/plain");
+    });
+    http.start();
+    CurlDownloader dl{"taliven"};
+    const VsxFetch f = fetchVsxCatalogue(dl, http.url("/vsx.dat"), "vsx.dat", 0);
+    EXPECT_TRUE(f.replaced) << vsxFetchMessage(f, messageTable("EN"), "EN");
+    EXPECT_EQ(f.report.stars, big.size() / lines.size() * 12);
+    EXPECT_EQ(fs::file_size(dir.path() / "vsx.dat"), big.size());
+}
