@@ -66,8 +66,14 @@ class VsxUi : public ::testing::Test {
                         "2460510.5@@@12.9@@@0.02@@@V@@@0@@@SMJ@@@Smith, John\n";
                 res.set_content(body, "text/plain");
             });
+        http.server().Get("/vsx.dat", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                readFile(test::sourcePath("tests/catalogue/data/vsx-survey.dat")).value(),
+                "text/plain");
+        });
         http.start();
         Settings s = test::loopbackSettings();
+        s.URLVSX = http.url("/vsx.dat");
         s.Catalogue = "VSX";
         s.FicVSX = "vsx.dat";
         s.Langage = langage;
@@ -134,6 +140,16 @@ TEST_F(VsxUi, ChosenInTheConfigurationAndReadAtStart) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->ui()->RadioButtonCatalogueVSX->isChecked());
     EXPECT_EQ(dialog->ui()->LabeledEditFicVSX->text(), QStringLiteral("vsx.dat"));
+    // Its download: the file replaced by a whole one, read at the next start.
+    env.dir().write("vsx.dat", "old");
+    env.prompts().messages.clear();
+    dialog->ui()->ButtonRecupVSX->click();
+    ASSERT_EQ(env.prompts().messages.size(), 1u);
+    EXPECT_EQ(env.prompts().messages[0],
+              QStringLiteral("Fichier VSX récupéré et enregistré (12 étoiles). Il sera lu au "
+                             "prochain démarrage."));
+    EXPECT_EQ(env.dir().read("vsx.dat"),
+              readFile(test::sourcePath("tests/catalogue/data/vsx-survey.dat")).value());
     dialog->ui()->RadioButtonCatalogueGCVS->click();
     EXPECT_FALSE(env.state().settings.vsxChosen());
     dialog->close();
