@@ -155,6 +155,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     // A file of no star (a header alone, NUL bytes) is said as a missing one is.
     auto usable = [](const LoadReport& r) { return r.status == LoadStatus::Loaded && r.count > 0; };
     if (vsx) {
+        // Neither the GCVS's messages nor its download offer: the VSX said what it lacked.
     } else if (!usable(rep)) {
         for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, false);
         catalogueSheetsDisabled_ = true;
