@@ -277,3 +277,23 @@ TEST_F(VsxUi, RRLyraeBrighterThan13ObservableTonightAndALightCurve) {
     // The AFOEV archive, filed by constellation, is not asked for a survey star.
     EXPECT_EQ(curve->data().reports.size(), 1u);
 }
+
+TEST_F(VsxUi, EnglishCaptionsAndFlags) {
+    start("EN");
+    EXPECT_EQ(control<QPushButton>("Button1")->text(), QStringLiteral("Search in VSX..."));
+    EXPECT_EQ(control<QPushButton>("BitBtn3")->text(), QStringLiteral("Next in VSX"));
+    EXPECT_EQ(control<QCheckBox>("CheckBoxConfirmees")->text(),
+              QStringLiteral("Confirmed variables only"));
+    EXPECT_EQ(control<QPushButton>("ButtonRechercheCone")->text(), QStringLiteral("Search around"));
+    search("NSV 2345");
+    EXPECT_EQ(text("LabeledEdit9"), "CST (not variable (or non-existent))");
+    search("gaia dr3 5123456789012345678");
+    EXPECT_EQ(text("LabeledEdit9"), "RRC (possible duplicate)");
+    // The list's rows say the flags in English too.
+    control<QCheckBox>("CheckBoxConfirmees")->setChecked(false);
+    control<QPushButton>("ButtonTousType")->click();
+    control<QPushButton>("ButtonFiltrer")->click();
+    const std::vector<std::string> rows = rowsOf(control<QListView>("ListView1"));
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_TRUE(rows[3].ends_with("   suspected variable")) << rows[3];
+}
