@@ -25,8 +25,20 @@ const std::array<const char*, 88> kConstellationAbbrevs = {
 namespace {
 const std::string kNoAbbrev;
 
-// Byte-wise comparison as unsigned characters; a prefix sorts first.
-int compareBytes(std::string_view a, std::string_view b) {
+// "V0398" as "V398": a V-number without the zeros the GCVS pads it with; any other name as it is.
+std::string withoutGcvsZeros(std::string_view name) {
+    if (name.size() < 3 || (name[0] != 'V' && name[0] != 'v') || name[1] != '0')
+        return std::string(name);
+    for (char c : name.substr(1))
+        if (c < '0' || c > '9') return std::string(name);
+    std::size_t z = 1;
+    while (z + 1 < name.size() && name[z] == '0') ++z;
+    return std::string(1, name[0]) + std::string(name.substr(z));
+}
+
+// Byte-wise comparison as unsigned characters; a prefix sorts first. Not inlined: g++ 12 then
+// sees an impossible length in a caller and warns.
+[[gnu::noinline]] int compareBytes(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c != 0) return c;
@@ -124,8 +136,15 @@ int Catalogue::Store::compareKeys(const key& a, const key& b, std::string_view b
     // working catalogue of VSX stars sorts many such).
     if (a.Len > kKeyBytes && b.Len > kKeyBytes) {
         const std::string_view at = longText(a), bt = bText.empty() ? longText(b) : bText;
-        if (at.size() >= kKeyBytes && bt.size() >= kKeyBytes)
-            return compareBytes(at.substr(kKeyBytes), bt.substr(kKeyBytes));
+        if (at.size() >= kKeyBytes && bt.size() >= kKeyBytes) {
+            const std::size_t n = std::min(at.size(), bt.size());
+            for (std::size_t i = kKeyBytes; i < n; ++i)
+                if (at[i] != bt[i])
+                    return static_cast<unsigned char>(at[i]) < static_cast<unsigned char>(bt[i])
+                               ? -1
+                               : 1;
+            return at.size() < bt.size() ? -1 : (at.size() > bt.size() ? 1 : 0);
+        }
     }
     // A text over 12 bytes: compare the whole texts.
     auto whole = [this](const key& k, std::string_view given) {
@@ -151,11 +170,16 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     if (!whole && !knownConstellation(v.Constel)) return false;
     const std::string_view abbrev =
         whole ? std::string_view() : kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
+    // The VSX writes "V398 Aql" where the GCVS writes "V0398 Aql": among VSX stars a V-number
+    // is indexed without its zeros, and looked up so (lookup(abbrev, name)).
+    std::string unzeroed;
+    if (wholeNames) unzeroed = withoutGcvsZeros(v.Name);
+    const std::string_view name = wholeNames ? std::string_view(unzeroed) : v.Name.view();
     // A component's key goes on with its letter and a space: "PEGEQ A ".
     const bool part = v.Component != ' ';
-    const std::size_t total = abbrev.size() + v.Name.size() + (part ? 3 : 1);
+    const std::size_t total = abbrev.size() + name.size() + (part ? 3 : 1);
     if (total > kKeyBytes) {
-        std::string text = upperAscii(std::string(abbrev) + v.Name + " ");
+        std::string text = upperAscii(std::string(abbrev) + std::string(name) + " ");
         if (part) text += std::string{v.Component, ' '};
         index.push_back(makeKey(text, number));
         longKeys.emplace_back(number, std::move(text));
@@ -163,7 +187,7 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     }
     unsigned char bytes[16] = {};
     if (!abbrev.empty()) std::memcpy(bytes, abbrev.data(), abbrev.size());
-    std::memcpy(bytes + abbrev.size(), v.Name.data(), v.Name.size());
+    if (!name.empty()) std::memcpy(bytes + abbrev.size(), name.data(), name.size());
     if (part) {
         bytes[total - 3] = ' ';
         bytes[total - 2] = static_cast<unsigned char>(v.Component);
@@ -304,7 +328,10 @@ int Catalogue::lookup(std::string_view k) const {
 
 int Catalogue::lookup(std::string_view abbrev, std::string_view name) const {
     std::string k(trimView(abbrev));
-    k += trimView(name);
+    if (store_.wholeNames)
+        k += withoutGcvsZeros(trimView(name));
+    else
+        k += trimView(name);
     k.push_back(' ');
     return lookup(k);
 }

@@ -224,6 +224,37 @@ ImportResult importVsxList(std::string_view text, const CompactStore& s,
     return r;
 }
 
+std::size_t recordGcvsNamed(Catalogue& cat, VsxRecords& records, const CompactStore& s) {
+    std::vector<std::uint32_t> named;
+    for (std::uint32_t i = 0; i < s.size(); ++i)
+        if (designationConstellation(s.name(i)) != 0) named.push_back(i);
+    std::size_t fresh = 0;
+    for (std::uint32_t i : named) fresh += records.find(i) ? 0 : 1;
+    if (static_cast<std::size_t>(cat.CatalogueCount()) + fresh >
+        static_cast<std::size_t>(Catalogue::Capacity)) {
+        const bool current = records.has(cat.CurrentStar);
+        const std::uint32_t star = current ? records.star(cat.CurrentStar) : 0;
+        records.clear(cat);
+        if (current) cat.CurrentStar = records.record(cat, s, star, false);
+    }
+    std::size_t made = 0;
+    for (std::uint32_t i : named) made += records.record(cat, s, i, false) ? 1 : 0;
+    cat.sortIndex();
+    return made;
+}
+
+void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
+                     std::vector<std::uint32_t>& list) {
+    std::vector<std::uint32_t> marked;
+    for (int n = 1; n <= cat.CatalogueCount(); ++n)
+        if (cat[n].InList && records.has(n)) marked.push_back(records.star(n));
+    std::sort(marked.begin(), marked.end());
+    std::vector<std::uint32_t> merged;
+    std::set_union(list.begin(), list.end(), marked.begin(), marked.end(),
+                   std::back_inserter(merged));
+    list = std::move(merged);
+}
+
 std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
                         const std::vector<std::uint32_t>& list) {
     const std::size_t room = static_cast<std::size_t>(Catalogue::Capacity);

@@ -71,6 +71,14 @@ bool readPosition(std::string_view text, SkyPosition& p);
 ImportResult importVsxList(std::string_view text, const CompactStore& s,
                            std::vector<std::uint32_t>& list);
 
+// Records for every star of the store whose designation names a constellation (the GCVS's
+// stars and those named like them), so that the searches by GCVS designation (bulletins, GEOS)
+// find them in the working catalogue; begun again when it would overflow. Returns how many.
+std::size_t recordGcvsNamed(Catalogue& cat, VsxRecords& records, const CompactStore& s);
+// The stars of the records marked InList added to `list` (sorted).
+void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
+                     std::vector<std::uint32_t>& list);
+
 // Marks the listed stars in the working catalogue: records made for them (at most the
 // catalogue's capacity, the list's first ones), InList set on them and cleared on every other.
 // When the working catalogue would overflow, it is begun again (numbers kept before are then

@@ -351,3 +351,25 @@ TEST_F(VsxList, ListFilesNameStarsByAnyDesignation) {
                                      "OGLE-LMC-RRLYR-12345 = V99 Dor", "V398 Aql", "AB Cnc"}));
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
 }
+
+TEST_F(VsxList, GcvsDesignationsFindTheVsxStarsNamedSo) {
+    Catalogue cat;
+    cat.acceptWholeNames(true);
+    VsxRecords records;
+    // The stars whose designation names a constellation, and only those.
+    EXPECT_EQ(recordGcvsNamed(cat, records, store), 5u);
+    std::set<std::string> made;
+    for (int n = 1; n <= cat.CatalogueCount(); ++n) made.insert(cat.designation(n));
+    EXPECT_EQ(made, (std::set<std::string>{"AB Cnc", "V398 Aql", "MN Tau", "CD Vir", "BX Cam"}));
+    // The GCVS's five-character V-number, as the bulletins and GEOS write it, finds the VSX's.
+    const int v398 = cat.lookup("Aql", "V0398");
+    ASSERT_NE(v398, 0);
+    EXPECT_EQ(cat.designation(v398), "V398 Aql");
+    EXPECT_EQ(cat.lookup("aql", "v398"), v398);
+    // Stars a search marked join the list, which keeps its own.
+    std::vector<std::uint32_t> list = {starNamed("NSV 2345")};
+    cat[v398].InList = true;
+    cat[cat.lookup("Cnc", "AB")].InList = true;
+    addMarkedToList(cat, records, list);
+    EXPECT_EQ(names(list), (std::set<std::string>{"NSV 2345", "V398 Aql", "AB Cnc"}));
+}
