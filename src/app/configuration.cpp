@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/textutil.h"
@@ -14,6 +15,8 @@ const std::vector<ConfigField>& configFields() {
     static const std::vector<ConfigField> fields = {
         {"LabeledEdit1", &Settings::FicGCVS},
         {"LabeledEdit5", &Settings::URLGCVS},
+        {"LabeledEditFicVSX", &Settings::FicVSX},
+        {"LabeledEditURLVSX", &Settings::URLVSX},
         {"LabeledEdit3", &Settings::RepAAVSO},
         {"LabeledEdit4", &Settings::URLSN},
         {"LabeledEdit8", &Settings::URLNovae},
@@ -41,6 +44,7 @@ const std::vector<BrowseButton>& browseButtons() {
          "AFOEV Report of Measures file"},
         {"BitBtnRapportAAVSO", "LabeledEditRapportAAVSO", false,
          "Fichier de rapport de mesures pour l'AAVSO", "AAVSO Report of Measures file"},
+        {"BitBtnVSX", "LabeledEditFicVSX", false, "Fichier VSX", "VSX file"},
     };
     return buttons;
 }
@@ -54,6 +58,12 @@ const std::vector<CaptionText>& configEnglishCaptions() {
     static const std::vector<CaptionText> captions = {
         {"LabeledEdit1", K::Label, 0, "GCVS Base Location :"},
         {"LabeledEdit5", K::Label, 0, "URL of GCVS file :"},
+        {"GroupBoxCatalogue", K::Caption, 0, "Catalogue of variable stars"},
+        {"RadioButtonCatalogueVSX", K::Caption, 0, "VSX (AAVSO, over 2 million stars)"},
+        {"LabeledEditFicVSX", K::Label, 0, "VSX file (vsx.dat or vsx.dat.gz) :"},
+        {"LabeledEditURLVSX", K::Label, 0, "URL of VSX file :"},
+        {"ButtonRecupVSX", K::Caption, 0, "Download"},
+        {"LabelCatalogueChoice", K::Caption, 0, "The catalogue chosen is read at the next start."},
         {"LabeledEdit3", K::Label, 0, "Directory for AAVSO charts :"},
         {"LabeledEdit4", K::Label, 0, "URL of file for recent supernovae"},
         {"LabeledEdit8", K::Label, 0, "URL of file for recent extragalactic novae"},
@@ -122,6 +132,76 @@ CatalogueFetch fetchCatalogue(Downloader& d, const std::string& url, const std::
     f.replaced = f.check.whole() && writeFileAtomic(file, *data);
     if (f.check.whole() && !f.replaced) f.transfer = TransferOutcome::notStored(file);
     return f;
+}
+
+VsxFetch fetchVsxCatalogue(Downloader& d, const std::string& url, const std::string& file,
+                           std::size_t starsInUse) {
+    VsxFetch f;
+    if (file.empty()) {
+        f.transfer = TransferOutcome::notStored(file);
+        return f;
+    }
+    FileReplacement reserved(file);
+    if (!reserved.ok()) {
+        f.transfer = TransferOutcome::notStored(file);
+        return f;
+    }
+    const std::string fetched = reserved.temporaryPath();
+    {
+        ScopedTransferLimits scope(
+            d, withMaxBytes(forKind(d.limits(), TransferKind::Catalogue), kVsxSizeLimit));
+        f.transfer = d.fetchHttp(url, fetched);
+    }
+    if (f.transfer.result == TransferOutcome::Result::NotStored) f.transfer.file = file;
+    if (f.transfer.made() && !f.transfer.endKnown) {
+        const std::optional<std::int64_t> length = d.remoteLength(url);
+        if (length && *length > f.transfer.bytes)
+            f.transfer = TransferOutcome::noAnswer(TransferOutcome::Why::CutShort, f.transfer.host);
+    }
+    if (f.transfer.made()) {
+        // Read whole as the start-up will read it (a cut gzip stream is Damaged); hundreds of
+        // megabytes, so the file is renamed into place rather than written again.
+        CompactStore check;
+        f.report = loadVsx(fetched, check, 0, vsxColumnsBeside(file).table());
+        f.whole = f.report.status == VsxReport::Status::Loaded && f.report.stars > 0 &&
+                  f.report.lastLineEnded;
+        f.fewer = f.whole && f.report.stars < starsInUse;
+        if (f.whole && !f.fewer) {
+            std::error_code ec;
+            std::filesystem::rename(fetched, file, ec);
+            f.replaced = !ec;
+            if (ec) f.transfer = TransferOutcome::notStored(file);
+        }
+    }
+    std::remove(fetched.c_str());
+    return f;
+}
+
+std::string vsxFetchMessage(const VsxFetch& f, const MessageTable& m, std::string_view langage) {
+    const bool fr = isFrench(langage);
+    if (f.replaced)
+        return fmt::format(
+            fmt::runtime(fr ? "Fichier VSX récupéré et enregistré ({} étoiles). Il sera lu au "
+                              "prochain démarrage."
+                            : "VSX file downloaded and stored ({} stars). It is read at the "
+                              "next start."),
+            f.report.stars);
+    std::string why;
+    if (!f.transfer.made())
+        why = outcomeReason(f.transfer, m);
+    else if (f.fewer)
+        why = fmt::format(
+            fmt::runtime(fr ? "le fichier reçu compte {} étoiles, moins que le catalogue en usage"
+                            : "the file received holds {} stars, fewer than the catalogue in use"),
+            f.report.stars);
+    else
+        why = fr ? "le fichier reçu n'est pas un fichier VSX entier"
+                 : "the file received is not a whole VSX file";
+    return fmt::format(
+        fmt::runtime(fr ? "Impossible de récupérer le fichier VSX : {}. Le fichier n'a pas été "
+                          "remplacé."
+                        : "Unable to download the VSX file: {}. The file was not replaced."),
+        why);
 }
 
 std::string catalogueFetchMessage(const CatalogueFetch& f, const MessageTable& m,

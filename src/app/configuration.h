@@ -11,6 +11,7 @@
 #include "app/language.h"
 #include "app/settings.h"
 #include "catalogue/gcvs_reader.h"
+#include "catalogue/vsx_reader.h"
 
 namespace taliven {
 
@@ -55,6 +56,17 @@ CatalogueFetch fetchCatalogue(Downloader& d, const std::string& url, const std::
 std::string catalogueFetchMessage(const CatalogueFetch& f, const MessageTable& m,
                                   std::string_view langage);
 std::string catalogueFetchMessage(bool ok, std::string_view langage);
+
+// The VSX file (plain or gzip-compressed) fetched from `url` into `file` the same way: replaced
+// only by a file that reads whole and holds no fewer stars than `starsInUse`.
+struct VsxFetch {
+    TransferOutcome transfer;
+    VsxReport report;  // the fetched file's reading
+    bool whole = false, fewer = false, replaced = false;
+};
+VsxFetch fetchVsxCatalogue(Downloader& d, const std::string& url, const std::string& file,
+                           std::size_t starsInUse);
+std::string vsxFetchMessage(const VsxFetch& f, const MessageTable& m, std::string_view langage);
 
 // The offer made at start-up when no catalogue could be read: download it now from `url`.
 std::string catalogueDownloadOffer(std::string_view url, std::string_view langage);

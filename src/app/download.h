@@ -14,6 +14,8 @@ namespace taliven {
 
 // Sizes allowed for each kind of answer, far above any real one: an endless body stops there.
 inline constexpr std::int64_t kCatalogueSizeLimit = 64LL << 20;
+// The VSX: about 100 MB compressed today, up to 1.6 GB plain at 10 million stars.
+inline constexpr std::int64_t kVsxSizeLimit = 4LL << 30;
 inline constexpr std::int64_t kPictureSizeLimit = 32LL << 20;
 inline constexpr std::int64_t kAnswerSizeLimit = 16LL << 20;  // pages, answers, lists
 // A year of the AAVSO International Database's measures of its busiest stars: SS Cyg's 100,000

@@ -63,6 +63,12 @@ SettingsReadResult applySettingsText(std::string_view text, Settings& s) {
             s.URLSN = value;
         else if (key == "URL.GCVS")
             s.URLGCVS = value;
+        else if (key == "Catalogue")
+            s.Catalogue = value == "VSX" ? "VSX" : "GCVS";
+        else if (key == "Fic.VSX")
+            s.FicVSX = value;
+        else if (key == "URL.VSX")
+            s.URLVSX = value;
         else if (key == "Langage")
             s.Langage = value;
         else if (key == "ForceGEOS")
@@ -171,6 +177,14 @@ std::string formatSettings(const Settings& s, int currentSheet, bool agreed) {
     kv("Fic.GCVS", s.FicGCVS);
     kv("URL.SN", s.URLSN);
     kv("URL.GCVS", s.URLGCVS);
+    {
+        const Settings d;
+        if (s.Catalogue != d.Catalogue || s.FicVSX != d.FicVSX || s.URLVSX != d.URLVSX) {
+            kv("Catalogue", s.Catalogue);
+            kv("Fic.VSX", s.FicVSX);
+            kv("URL.VSX", s.URLVSX);
+        }
+    }
     kv("Langage", s.Langage);
     kv("ForceGEOS", flagText(s.ForceGEOS));
     kv("KeepGEOS", flagText(s.KeepGEOS));
@@ -249,7 +263,8 @@ std::vector<std::string> writtenDirectories(const Settings& s) {
         if (std::find(dirs.begin(), dirs.end(), name) == dirs.end()) dirs.push_back(name);
     };
     add(".");
-    for (const std::string* file : {&s.FicGCVS, &s.RapportAFOEVFichier, &s.RapportAAVSOFichier})
+    for (const std::string* file :
+         {&s.FicGCVS, &s.FicVSX, &s.RapportAFOEVFichier, &s.RapportAAVSOFichier})
         if (!file->empty()) add(fs::path(*file).parent_path());
     for (const std::string* dir : {&s.RepAAVSO, &s.RepReqAFOEV, &s.RepReqAAVSO})
         if (!dir->empty()) add(*dir);

@@ -20,6 +20,13 @@ struct Settings {
     std::string FicGCVS = "iii.csv";
     std::string URLSN = "https://www.wis-tns.org/search?&isTNS_AT=yes&format=csv";
     std::string URLGCVS = "http://www.sai.msu.su/gcvs/gcvs/gcvs5/gcvs5.txt";
+    // The catalogue in use, "GCVS" or "VSX", and the VSX's file (plain or gzip-compressed) and
+    // download address. Written only when one differs from its default, so that a file of
+    // before keeps its bytes (and, without them, the GCVS).
+    std::string Catalogue = "GCVS";  // Catalogue
+    std::string FicVSX = "vsx.dat.gz";
+    std::string URLVSX = "https://cdsarc.cds.unistra.fr/ftp/B/vsx/vsx.dat.gz";
+    bool vsxChosen() const { return Catalogue == "VSX"; }
     std::string Langage = "FR";  // "FR" or "EN"
     bool ForceGEOS = true;       // overlay the saved elements at start-up
     bool KeepGEOS = true;        // write the saved elements at shutdown

@@ -7,8 +7,10 @@
 #include "app/language.h"
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/compact_store.h"
 #include "catalogue/gcvs_reader.h"
 #include "catalogue/variable.h"
+#include "catalogue/vsx_star.h"
 
 namespace taliven {
 
@@ -22,6 +24,15 @@ struct AppState {
     bool catalogueLoaded = false;  // the catalogue loaded without failure in this run
     GcvsEdition catalogueEdition = GcvsEdition::Unknown;  // of the catalogue loaded
     bool sampleCatalogue = false;  // the catalogue loaded is the sample that comes with Taliven
+    // The VSX, when it is the catalogue in use: every star in its columns; `catalogue` then
+    // holds the records made of those a window has needed (vsxRecords says whose), and the
+    // current list is `vsxList` (star numbers in the store, in file order).
+    bool vsxInUse = false;
+    CompactStore vsx;
+    VsxRecords vsxRecords;
+    std::vector<std::uint32_t> vsxList;
+    // The record of VSX star i (made when first asked for); 0 when none can be made.
+    int vsxRecord(std::uint32_t i) { return vsxRecords.record(catalogue, vsx, i); }
     std::vector<T_sn> supernovae;  // entries 1..count are supernovae[0..count-1]
     std::vector<T_sn> novae;
     std::vector<std::string> observers;  // items of the observer list

@@ -127,4 +127,12 @@ std::string catalogueCreditText(GcvsEdition edition, int stars, bool sample, boo
            std::string(name) + ", " + n + (french ? " étoiles." : " stars.");
 }
 
+std::string vsxCreditText(std::size_t stars, bool french) {
+    return fmt::format(fmt::runtime(french ? "Catalogue : AAVSO International Variable Star Index "
+                                             "(VSX, Watson C.L. et al., 2006), {} étoiles."
+                                           : "Catalogue: AAVSO International Variable Star Index "
+                                             "(VSX, Watson C.L. et al., 2006), {} stars."),
+                       stars);
+}
+
 }  // namespace taliven

@@ -40,5 +40,7 @@ std::string fullCatalogueOffer(int sampleStars, std::string_view url, bool frenc
 
 // The about box's credit of the catalogue in use: its edition and size, or the sample.
 std::string catalogueCreditText(GcvsEdition edition, int stars, bool sample, bool french);
+// The same for the VSX in use.
+std::string vsxCreditText(std::size_t stars, bool french);
 
 }  // namespace taliven

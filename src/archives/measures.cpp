@@ -356,7 +356,9 @@ std::string aidStarName(std::string_view name, std::string_view abbrev) {
             n = n.substr(0, 1) + n.substr(z);
         }
     }
-    return n + " " + trim(abbrev);
+    // A VSX designation that names no constellation is the whole name.
+    const std::string a = trim(abbrev);
+    return a.empty() ? n : n + " " + a;
 }
 
 std::string aidRequestUrl(std::string_view base, std::string_view starName, const YearPiece& p) {
@@ -373,7 +375,8 @@ std::string aidRequestUrl(std::string_view base, std::string_view starName, cons
 }
 
 std::string curveCacheDir(std::string_view name, std::string_view abbrev, MeasureSource source) {
-    std::string star = trim(name) + "_" + trim(abbrev);
+    std::string star = trim(name);
+    if (!trimView(abbrev).empty()) star += "_" + trim(abbrev);
     for (char& c : star)
         if (!isSafeNameByte(static_cast<unsigned char>(c))) c = '_';
     return (std::filesystem::path(kCurveCacheDir) / star /

@@ -25,8 +25,20 @@ const std::array<const char*, 88> kConstellationAbbrevs = {
 namespace {
 const std::string kNoAbbrev;
 
-// Byte-wise comparison as unsigned characters; a prefix sorts first.
-int compareBytes(std::string_view a, std::string_view b) {
+// "V0398" as "V398": a V-number without the zeros the GCVS pads it with; any other name as it is.
+std::string withoutGcvsZeros(std::string_view name) {
+    if (name.size() < 3 || (name[0] != 'V' && name[0] != 'v') || name[1] != '0')
+        return std::string(name);
+    for (char c : name.substr(1))
+        if (c < '0' || c > '9') return std::string(name);
+    std::size_t z = 1;
+    while (z + 1 < name.size() && name[z] == '0') ++z;
+    return std::string(1, name[0]) + std::string(name.substr(z));
+}
+
+// Byte-wise comparison as unsigned characters; a prefix sorts first. Not inlined: g++ 12 then
+// sees an impossible length in a caller and warns.
+[[gnu::noinline]] int compareBytes(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (c != 0) return c;
@@ -97,8 +109,19 @@ Catalogue::key Catalogue::makeKey(std::string_view text, std::int32_t number) {
 }
 
 std::string_view Catalogue::Store::longText(const key& k) const {
-    for (const auto& [number, text] : longKeys)
-        if (number == k.Number) return text;
+    // Entered in record order, so sorted by number: a working catalogue of VSX stars holds
+    // mostly long keys, and sorting them compares many.
+    const auto number = static_cast<std::int32_t>(k.Number);
+    if (k.Number < longAt.size() && longAt[k.Number] != 0 && longAt[k.Number] <= longKeys.size()) {
+        const auto& e = longKeys[longAt[k.Number] - 1];
+        if (e.first == number) return e.second;
+    }
+    const auto it = std::lower_bound(
+        longKeys.begin(), longKeys.end(), number,
+        [](const std::pair<std::int32_t, std::string>& e, std::int32_t n) { return e.first < n; });
+    if (it != longKeys.end() && it->first == number) return it->second;
+    for (const auto& [n, text] : longKeys)
+        if (n == number) return text;
     return {};
 }
 
@@ -109,6 +132,20 @@ int Catalogue::Store::compareKeys(const key& a, const key& b, std::string_view b
     if (a.Lo != b.Lo) return a.Lo < b.Lo ? -1 : 1;
     if (a.Len <= kKeyBytes && b.Len <= kKeyBytes)
         return a.Len < b.Len ? -1 : (a.Len > b.Len ? 1 : 0);
+    // Two texts over 12 bytes with the same first 12: the rest decides, read in place (a
+    // working catalogue of VSX stars sorts many such).
+    if (a.Len > kKeyBytes && b.Len > kKeyBytes) {
+        const std::string_view at = longText(a), bt = bText.empty() ? longText(b) : bText;
+        if (at.size() >= kKeyBytes && bt.size() >= kKeyBytes) {
+            const std::size_t n = std::min(at.size(), bt.size());
+            for (std::size_t i = kKeyBytes; i < n; ++i)
+                if (at[i] != bt[i])
+                    return static_cast<unsigned char>(at[i]) < static_cast<unsigned char>(bt[i])
+                               ? -1
+                               : 1;
+            return at.size() < bt.size() ? -1 : (at.size() > bt.size() ? 1 : 0);
+        }
+    }
     // A text over 12 bytes: compare the whole texts.
     auto whole = [this](const key& k, std::string_view given) {
         if (k.Len > kKeyBytes) return std::string(given.empty() ? longText(k) : given);
@@ -129,21 +166,28 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.InList = false;
     v.Updated = false;
     v.ElementsFrom = 0;  // the catalogue's own
-    if (!knownConstellation(v.Constel)) return false;
-    const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
+    const bool whole = wholeNames && v.Constel == 0;
+    if (!whole && !knownConstellation(v.Constel)) return false;
+    const std::string_view abbrev =
+        whole ? std::string_view() : kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
+    // The VSX writes "V398 Aql" where the GCVS writes "V0398 Aql": among VSX stars a V-number
+    // is indexed without its zeros, and looked up so (lookup(abbrev, name)).
+    std::string unzeroed;
+    if (wholeNames) unzeroed = withoutGcvsZeros(v.Name);
+    const std::string_view name = wholeNames ? std::string_view(unzeroed) : v.Name.view();
     // A component's key goes on with its letter and a space: "PEGEQ A ".
     const bool part = v.Component != ' ';
-    const std::size_t total = abbrev.size() + v.Name.size() + (part ? 3 : 1);
+    const std::size_t total = abbrev.size() + name.size() + (part ? 3 : 1);
     if (total > kKeyBytes) {
-        std::string text = upperAscii(std::string(abbrev) + v.Name + " ");
+        std::string text = upperAscii(std::string(abbrev) + std::string(name) + " ");
         if (part) text += std::string{v.Component, ' '};
         index.push_back(makeKey(text, number));
         longKeys.emplace_back(number, std::move(text));
         return true;
     }
     unsigned char bytes[16] = {};
-    std::memcpy(bytes, abbrev.data(), abbrev.size());
-    std::memcpy(bytes + abbrev.size(), v.Name.data(), v.Name.size());
+    if (!abbrev.empty()) std::memcpy(bytes, abbrev.data(), abbrev.size());
+    if (!name.empty()) std::memcpy(bytes + abbrev.size(), name.data(), name.size());
     if (part) {
         bytes[total - 3] = ' ';
         bytes[total - 2] = static_cast<unsigned char>(v.Component);
@@ -231,6 +275,11 @@ void Catalogue::Store::sortIndex(std::vector<key>& scratch) {
 // Keys over 12 bytes, by their whole texts within their run of equal first 12 bytes.
 void Catalogue::Store::sortLongRuns() {
     if (longKeys.empty()) return;
+    longAt.assign(index.size() + 1, 0);
+    for (std::size_t e = 0; e < longKeys.size(); ++e) {
+        const auto n = static_cast<std::size_t>(longKeys[e].first);
+        if (n < longAt.size()) longAt[n] = static_cast<std::uint32_t>(e + 1);
+    }
     const std::size_t n = index.size();
     const auto byText = [this](const key& a, const key& b) {
         const int c = compareKeys(a, b, {});
@@ -279,7 +328,10 @@ int Catalogue::lookup(std::string_view k) const {
 
 int Catalogue::lookup(std::string_view abbrev, std::string_view name) const {
     std::string k(trimView(abbrev));
-    k += trimView(name);
+    if (store_.wholeNames)
+        k += withoutGcvsZeros(trimView(name));
+    else
+        k += trimView(name);
     k.push_back(' ');
     return lookup(k);
 }
@@ -313,6 +365,7 @@ int Catalogue::firstComponent(std::string_view k) const {
 
 std::string Catalogue::designation(int n) const {
     const variable& v = (*this)[n];
+    if (v.Constel == 0) return v.Name.str();  // a whole designation
     std::string d = v.Name + " " + abbrev(v);
     if (v.Component != ' ') d += std::string{' ', v.Component};
     return d;
@@ -327,13 +380,17 @@ const CrossReference* Catalogue::crossReference(std::string_view abbrev,
 }
 
 void Catalogue::clear() {
+    const bool whole = store_.wholeNames;
     store_ = Store{};
+    store_.wholeNames = whole;
     crossReferences_.clear();
     CurrentStar = 0;
 }
 
 void Catalogue::takeStars(Catalogue&& other) {
+    const bool whole = store_.wholeNames;
     store_ = std::move(other.store_);
+    store_.wholeNames = whole;
     other.store_ = Store{};
     crossReferences_ = std::move(other.crossReferences_);
     other.crossReferences_.clear();

@@ -103,6 +103,10 @@ class Catalogue {
     const CrossReference* crossReference(std::string_view abbrev, std::string_view name) const;
 
     void clear();
+    // A working catalogue of VSX stars: a record may have constellation 0, its Name then being
+    // the whole designation (a survey name, which names no constellation).
+    void acceptWholeNames(bool on) { store_.wholeNames = on; }
+    bool wholeNames() const { return store_.wholeNames; }
     // The stars of `other` (records, index, current star) in place of these; the constellation
     // table stays as it is.
     void takeStars(Catalogue&& other);
@@ -150,6 +154,9 @@ class Catalogue {
         Records records;
         std::vector<key> index;
         std::vector<std::pair<std::int32_t, std::string>> longKeys;  // (number, text), rare
+        bool wholeNames = false;  // constellation 0 taken (acceptWholeNames)
+        // longKeys' entry (+ 1) of each number, made where many long keys are compared.
+        std::vector<std::uint32_t> longAt;
 
         // Index entry for record `number`, which InList and Updated are cleared in; false for a
         // constellation number outside 1..88.

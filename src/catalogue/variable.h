@@ -20,8 +20,10 @@ struct variable {
     std::int32_t Constel = 0;  // 1..88, index into the constellation table
     bool InList = false;       // member of the current list
     bool Updated = false;      // elements replaced from an outside source; saved at shutdown
-    // Designation without constellation: 5 characters at most (2013), 6 (5.1).
-    FixedText<23> Name;
+    // Designation without constellation: 5 characters at most (2013), 6 (5.1); a VSX star's
+    // whole designation when it names no constellation ("ASASSN-V J060000.76-310027.8", up to
+    // 30 characters).
+    FixedText<31> Name;
     // Component letter of a star the catalogue lists by parts ("EQ Peg A"), or a blank.
     char Component = ' ';
     std::uint8_t MagGiven = 0;   // kMaxGiven | kMinGiven | kMin2Given: the field held a number
@@ -66,7 +68,7 @@ struct variable {
 // The store moves and copies records as bytes, and the reader writes every byte of each: no
 // padding between the members.
 static_assert(std::is_trivially_copyable_v<variable>);
-static_assert(sizeof(variable) == 4 + 2 + 23 + 3 + 15 * sizeof(double) + 16 + 22 + 2);
+static_assert(sizeof(variable) == 4 + 2 + 31 + 3 + 15 * sizeof(double) + 16 + 22 + 2);
 
 struct T_Constellation {
     std::string Abbrev;

@@ -8,6 +8,7 @@
 #include "catalogue/calendar.h"
 #include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
+#include "catalogue/vsx_star.h"
 
 namespace taliven {
 
@@ -142,7 +143,9 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
     std::optional<sky::EarthNodes> earth;
     if (request.site) earth.emplace(request.T);
     std::string row;
-    for (const variable& v : cat.records()) {
+    const auto& records = cat.records();
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const variable& v = records[k];
         if (!takesPartInRRList(v)) continue;
         const PredictedMaximum m = predictMaximum(v, request.T);
         if (!((m.tmax - uncorrectedHeliocentric(request.T)) * 24.0 <= window)) continue;
@@ -150,7 +153,18 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
             !(m.hasElements && sky::observableAt(*request.site, v, m.tmax, &*earth)))
             continue;
         row.clear();
-        appendRRRow(row, v, cat.abbrev(v), m, request.french);
+        if (cat.wholeNames()) {
+            // The VSX's layout: the whole designation in 30, then the type in 10 where the
+            // GCVS row has its 22 characters of name, constellation and type.
+            std::string gcvs;
+            appendRRRow(gcvs, v, cat.abbrev(v), m, request.french);
+            row = padCut(cat.designation(static_cast<int>(k) + 1), kRRVsxNameWidth);
+            row += "  ";
+            row += padCut(v.VarType, 10);
+            row.append(gcvs, std::min<std::size_t>(22, gcvs.size()));
+        } else {
+            appendRRRow(row, v, cat.abbrev(v), m, request.french);
+        }
         if (request.site && m.hasElements)
             sky::appendAltitudes(row, request.site->site, v, m.tmax, request.french, &*earth);
         list.rows.push_back(row);
@@ -161,6 +175,13 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
 }
 
 int findRowStar(const Catalogue& cat, std::string_view row) {
+    if (cat.wholeNames()) {
+        const std::string_view d = trimView(row.substr(0, std::min(row.size(), kRRVsxNameWidth)));
+        std::string_view name;
+        const int c = designationConstellation(d, &name);
+        return c ? cat.lookup(kConstellationAbbrevs[static_cast<std::size_t>(c - 1)], name)
+                 : cat.lookup("", d);
+    }
     std::string wanted(rowName(row));
     wanted += ' ';
     wanted += trimView(columns(row, 8, 3));

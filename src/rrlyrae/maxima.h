@@ -76,6 +76,10 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request);
 // The star of a list row (name in characters 1-6, abbreviation in 8-10): the first record, in
 // catalogue order, whose name and abbreviation equal them exactly; 0 when none does (the count
 // row, for instance).
+// In a working catalogue of VSX stars (Catalogue::wholeNames) a row begins with the whole
+// designation in this many characters, then two blanks and the type in 10, then the columns of
+// the GCVS row after its 22nd character.
+inline constexpr std::size_t kRRVsxNameWidth = 30;
 int findRowStar(const Catalogue& cat, std::string_view row);
 
 }  // namespace taliven

@@ -32,6 +32,13 @@ void appendPadded(std::string& out, std::string_view s, std::size_t w) {
 }
 
 void appendDesignation(std::string& out, const Catalogue& cat, const variable& v) {
+    if (cat.wholeNames()) {
+        // A VSX star's whole designation: 30 characters.
+        out += padCut(v.Constel ? v.Name + " " + cat.abbrev(v) : v.Name.str(), 30);
+        out += "  ";
+        out += padCut(v.VarType, 10);
+        return;
+    }
     // Six characters: names of the GCVS 5.1 edition may have six.
     out += padCut(v.Name, 6);
     out += " ";
@@ -239,6 +246,8 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
                           const ZoneOffset& zone) {
     TonightTexts x;
     const UtcJd now = night.now();
+    // The designation's columns with the constellation and the blanks after it.
+    const std::size_t designationWidth = cat.wholeNames() ? 32 : 12;
     x.title = (french ? "Cette nuit : " : "Tonight: ") + nightName(night, french, zone);
     if (night.begun()) {
         if (night.duskIsCrossing())
@@ -294,7 +303,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         appendPadded(h, french ? "TU" : "UT", 7);
         appendPadded(h, "Local", 7);
         appendPadded(h, french ? "Evénement" : "Event", 10);
-        appendPadded(h, french ? "Etoile" : "Star", 12);
+        appendPadded(h, french ? "Etoile" : "Star", designationWidth);
         appendPadded(h, "Type", 12);
         appendPadded(h, "\u00b1", 10);
         appendPadded(h, french ? "Haut." : "Alt.", 7);
@@ -354,7 +363,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         appendPadded(h, french ? "Date (TU)" : "Date (UT)", 12);
         appendPadded(h, "\u00b1", 10);
         appendPadded(h, french ? "Evénement" : "Event", 10);
-        appendPadded(h, french ? "Etoile" : "Star", 12);
+        appendPadded(h, french ? "Etoile" : "Star", designationWidth);
         appendPadded(h, "Type", 12);
         h += french ? "Quand" : "When";
         x.datedHeader = h;
@@ -387,6 +396,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
 
     x.starsHeader = french ? "Etoile      Type        Passage TU (local)  Observable TU (local)"
                            : "Star        Type        Transit UT (local)  Observable UT (local)";
+    if (cat.wholeNames()) x.starsHeader.insert(12, designationWidth - 12, ' ');
     const bool polar = night.darkness() == Darkness::DarkAllDay;
     for (const TonightStar& s : t.stars) {
         std::string row;

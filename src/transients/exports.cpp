@@ -61,8 +61,9 @@ void appendPrismLine(std::string& out, std::string_view name, std::string_view r
 
 void appendStarPrism(std::string& out, const Catalogue& cat, const variable& v,
                      std::string_view degree, int secondsWidth) {
-    appendPrismLine(out, v.Name + " " + cat.abbrev(v), catalogueRA(v),
-                    prismDec(v, degree, secondsWidth), fixed(v.MagMax, 4, 1),
+    // A VSX survey name (constellation 0) is the whole designation.
+    appendPrismLine(out, v.Constel == 0 ? v.Name.str() : v.Name + " " + cat.abbrev(v),
+                    catalogueRA(v), prismDec(v, degree, secondsWidth), fixed(v.MagMax, 4, 1),
                     "\"" + v.VarType + "\"");
 }
 
@@ -131,8 +132,10 @@ ExportFile currentListText(const Catalogue& cat, std::string_view title) {
         std::string& o = f.body;
         o += '"';
         o += v.Name;
-        o += ' ';
-        o += cat.abbrev(v);
+        if (v.Constel != 0) {
+            o += ' ';
+            o += cat.abbrev(v);
+        }
         o += "\"  ";
         o += catalogueRA(v);
         o += "  ";

@@ -28,8 +28,10 @@ void AboutBox::fillTexts() {
     ui_->Label1->setText(QString::fromUtf8(kVersionLine));
     ui_->Memo1->setPlainText(QString::fromUtf8(fr ? kLicenceFR : kLicenceEN));
     // The credit, and the catalogue in use by its edition.
-    ui_->Label2->setText(QString::fromUtf8(std::string(fr ? kCreditFR : kCreditEN) + "\n" +
-                                           catalogueCreditText(state_.catalogueEdition,
-                                                               state_.catalogue.CatalogueCount(),
-                                                               state_.sampleCatalogue, fr)));
+    ui_->Label2->setText(
+        QString::fromUtf8(std::string(fr ? kCreditFR : kCreditEN) + "\n" +
+                          (state_.vsxInUse ? vsxCreditText(state_.vsx.size(), fr)
+                                           : catalogueCreditText(state_.catalogueEdition,
+                                                                 state_.catalogue.CatalogueCount(),
+                                                                 state_.sampleCatalogue, fr))));
 }

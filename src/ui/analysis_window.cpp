@@ -146,7 +146,8 @@ void AnalysisWindow::showStar(int star, std::shared_ptr<const MeasureSet> set) {
     const bool newStar = star != star_;
     star_ = star;
     const variable& v = cat[star];
-    ui_->LabelEtoileAnalyse->setText(q(v.Name + " " + cat.abbrev(v) + "   " + trim(v.VarType)));
+    const std::string name = v.Constel == 0 ? v.Name.str() : v.Name + " " + cat.abbrev(v);
+    ui_->LabelEtoileAnalyse->setText(q(name + "   " + trim(v.VarType)));
     if (newStar) {
         // A period range about the catalogue's, or the usual range of short-period stars.
         if (v.Period > 0) {

@@ -126,6 +126,11 @@ ConfigurationDialog::ConfigurationDialog(AppState& state, Prompts& prompts, Down
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { saveConfiguration(); });
     connect(ui_->ButtonFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { downloadCatalogue(); });
+    connect(ui_->ButtonRecupVSX, &QPushButton::clicked, this, [this] { downloadVsx(); });
+    connect(ui_->RadioButtonCatalogueGCVS, &QRadioButton::clicked, this,
+            [this] { chooseCatalogue(false); });
+    connect(ui_->RadioButtonCatalogueVSX, &QRadioButton::clicked, this,
+            [this] { chooseCatalogue(true); });
     connect(ui_->ButtonMAJCodeUAI, &QPushButton::clicked, this,
             [this] { downloadObservatoryCodes(); });
 }
@@ -157,7 +162,13 @@ void ConfigurationDialog::showSettings() {
     ui_->RadioButtonLangue2->setChecked(s.Langage == "EN");
     ui_->CheckBoxForceGEOS->setChecked(s.ForceGEOS);
     ui_->CheckBoxKeepGEOSData->setChecked(s.KeepGEOS);
+    ui_->RadioButtonCatalogueGCVS->setChecked(!s.vsxChosen());
+    ui_->RadioButtonCatalogueVSX->setChecked(s.vsxChosen());
     applyCaptions();
+}
+
+void ConfigurationDialog::chooseCatalogue(bool vsx) {
+    state_.settings.Catalogue = vsx ? "VSX" : "GCVS";
 }
 
 void ConfigurationDialog::applyCaptions() {
@@ -258,6 +269,13 @@ void ConfigurationDialog::browse(const char* buttonName) {
                 state_.settings.*f.setting = chosen.toStdString();
         return;
     }
+}
+
+void ConfigurationDialog::downloadVsx() {
+    DisabledWhileRunning busy(ui_->ButtonRecupVSX);
+    const VsxFetch f = fetchVsxCatalogue(download_, state_.settings.URLVSX, state_.settings.FicVSX,
+                                         state_.vsxInUse ? state_.vsx.size() : 0);
+    prompts_.inform(q(vsxFetchMessage(f, state_.messages, state_.settings.Langage)));
 }
 
 void ConfigurationDialog::downloadCatalogue() {

@@ -38,6 +38,9 @@ class ConfigurationDialog : public QDialog {
     void chooseEnglish();
     void saveConfiguration();
     void downloadCatalogue();
+    // The catalogue read at the next start: the VSX or the GCVS.
+    void chooseCatalogue(bool vsx);
+    void downloadVsx();
     void downloadObservatoryCodes();
 
   protected:

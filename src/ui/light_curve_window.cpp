@@ -173,7 +173,8 @@ void LightCurveWindow::loadMeasures(bool refresh) {
     r.fromJd = julianDayOf(from);
     r.toJd = julianDayOf(to) + 1;  // the whole last day
     r.refresh = refresh;
-    r.afoev = ui_->CheckAFOEV->isChecked();
+    // The AFOEV archive files its stars by constellation: a VSX survey name has none there.
+    r.afoev = ui_->CheckAFOEV->isChecked() && !trimView(r.abbrev).empty();
     r.aavso = ui_->CheckAAVSO->isChecked();
     r.aidBase = s.URLAID;
     r.afoevServer = s.FTPCDS;

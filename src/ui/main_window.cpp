@@ -106,7 +106,8 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
       state_(state),
       prompts_(prompts),
       download_(download) {
-    earlyCatalogue_ = startReadingCatalogue();
+    earlyVsx_ = startReadingVsx();
+    earlyCatalogue_ = earlyVsx_ ? nullptr : startReadingCatalogue();
     ui_->setupUi(this);
     fitOnFirstShow(this);
     // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
@@ -123,6 +124,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     setupArchives();
     setupLightCurves();
     setupConfig();
+    setupVsx();
     skipUnchangedActivationRepaints(this);
 
     // 1-2. Defaults (the progress window comes with the catalogue, in the language set).
@@ -151,10 +153,14 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
         ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
     state_.catalogue.selectAllConstellations(true);
     // 7. Catalogue, then the saved elements; without a readable one, the offer to download it.
-    LoadReport rep = readCatalogueFile();
+    // The VSX when chosen (it says itself why it could not be read).
+    const bool vsx = state_.settings.vsxChosen();
+    LoadReport rep = vsx ? readVsxCatalogue() : readCatalogueFile();
     // A file of no star (a header alone, NUL bytes) is said as a missing one is.
     auto usable = [](const LoadReport& r) { return r.status == LoadStatus::Loaded && r.count > 0; };
-    if (!usable(rep)) {
+    if (vsx) {
+        // Neither the GCVS's messages nor its download offer: the VSX said what it lacked.
+    } else if (!usable(rep)) {
         for (int i = 0; i < 3; ++i) ui_->PageControl1->setTabEnabled(i, false);
         catalogueSheetsDisabled_ = true;
         const std::string unusable =
@@ -181,11 +187,11 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
         }
         state_.catalogueLoaded = true;
         state_.catalogueEdition = rep.edition;
-        state_.sampleCatalogue = isSampleCatalogue(state_.settings.FicGCVS);
+        state_.sampleCatalogue = !vsx && isSampleCatalogue(state_.settings.FicGCVS);
         showCatalogueInUse(rep.count);
         const std::string left = leftOutMessage(rep, isFrench(state_.settings.Langage));
         if (!left.empty()) prompts_.inform(q(left));
-        if (state_.settings.ForceGEOS) {
+        if (state_.settings.ForceGEOS && !vsx) {
             if (auto saved = readFile(kSavedElementsFile))
                 overlaySavedElements(*saved, state_.catalogue);
         }
@@ -290,7 +296,8 @@ void MainWindow::shutDown() {
     shutDown_ = true;
     // The saved elements first. A run whose catalogue did not load, or holds no star,
     // marks no star, and rewriting would empty the file, so it is left as it is.
-    if (state_.settings.KeepGEOS && state_.catalogueLoaded &&
+    // The VSX's working catalogue holds the few stars shown: rewriting would lose the GCVS's.
+    if (state_.settings.KeepGEOS && state_.catalogueLoaded && !state_.vsxInUse &&
         state_.catalogue.CatalogueCount() > 0) {
         // The saved elements keep the stars' own elements, never the adopted ones (those have
         // their own file).

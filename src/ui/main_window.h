@@ -24,6 +24,7 @@ struct FilterCriteria;
 struct LoadReport;
 struct ChartAnswer;
 struct ExportFile;
+struct VsxSearch;
 }  // namespace taliven
 class QMenu;
 class QWidget;
@@ -38,6 +39,7 @@ class StandardsWindow;
 class ConfigurationDialog;
 class LightCurveWindow;
 class TonightWindow;
+class VsxListModel;
 
 // The secondary windows, attached to the main window after its creation; each is asked for when
 // a command needs it (the program makes some on first use).
@@ -216,6 +218,16 @@ class MainWindow : public QMainWindow {
     void aavsoObserverChanged();
     void showAavsoFieldsOfMode();
 
+    // The VSX as the catalogue (main_window_vsx.cpp): its reading at start-up, the filter, the
+    // list, the searches and the ways through it.
+    taliven::LoadReport readVsxCatalogue();
+    void filterVsxList();
+    void showVsxListSheet();
+    void searchVsxCatalogue();
+    void searchAroundPosition();
+    void showVsxStar(std::uint32_t star);
+    VsxListModel* vsxListModel = nullptr;  // ListView1 when the VSX is in use
+
     // Light curves (main_window_light_curves.cpp).
     void showStarLightCurve();      // the star of the Variable sheet
     void showSelectedLightCurve();  // the selected star of the GCVS list
@@ -256,7 +268,24 @@ class MainWindow : public QMainWindow {
     void setupArchives();     // main_window_afoev_measures.cpp
     void setupLightCurves();  // main_window_light_curves.cpp
     void setupConfig();       // main_window_menu.cpp (configuration, about, update check)
-    void startUpSheets();     // initial dates and times of the sheets (start-up steps 8 to 11)
+    void setupVsx();          // main_window_vsx.cpp
+    void useVsxInWindows();
+    int selectedVsxListStar();
+    void removeSelectedFromVsxList();
+    void clearVsxList();
+    void addStarToVsxList();
+    void showVsxStarNotes(int n);
+    void showVsxSearch(const taliven::VsxSearch& found, bool french);
+    bool vsxSearchTextFinds(const std::string& text) const;
+    void showVsxNeighbour(int step);
+    void showVsxListed(int step);
+    struct EarlyVsx;
+    struct EarlyVsxDeleter {
+        void operator()(EarlyVsx* e) const;
+    };
+    using EarlyVsxPtr = std::unique_ptr<EarlyVsx, EarlyVsxDeleter>;
+    static EarlyVsxPtr startReadingVsx();
+    void startUpSheets();  // initial dates and times of the sheets (start-up steps 8 to 11)
     // The catalogue file of the settings, read with the progress window shown.
     taliven::LoadReport readCatalogueFile();
     // The catalogue read on a thread of its own while the windows are made (it needs only the
@@ -297,5 +326,6 @@ class MainWindow : public QMainWindow {
     bool shutDown_ = false;
     TonightWindow* tonightWindow_ = nullptr;
     std::unique_ptr<EarlyCatalogue> earlyCatalogue_;
+    EarlyVsxPtr earlyVsx_;
     taliven::analysis::AdoptedTable adopted_;
 };

@@ -134,6 +134,11 @@ void MainWindow::filterList() {
         return;
     }
     ui_->ButtonFiltrer->setEnabled(false);
+    if (state_.vsxInUse) {
+        filterVsxList();
+        ui_->ButtonFiltrer->setEnabled(true);
+        return;
+    }
     const FilterCriteria c = filterCriteria();
     FilterMode mode = FilterMode::Replace;
     if (ui_->CheckBoxRefiltrer->isChecked())

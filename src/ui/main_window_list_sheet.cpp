@@ -11,6 +11,7 @@
 #include "catalogue/textutil.h"
 #include "selection/listfile.h"
 #include "selection/listrows.h"
+#include "selection/vsx_list.h"
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
@@ -56,6 +57,7 @@ void MainWindow::setupGcvs() {
 }
 
 void MainWindow::showListSheet() {
+    if (state_.vsxInUse) return showVsxListSheet();
     ListRows r = buildListRows(state_.catalogue);
     listModel->setRows(std::move(r.rows));
     listNumbers = std::move(r.numbers);
@@ -63,6 +65,7 @@ void MainWindow::showListSheet() {
 }
 
 int MainWindow::selectedListStar() const {
+    if (state_.vsxInUse) return const_cast<MainWindow*>(this)->selectedVsxListStar();
     const int row = selectedRow(ui_->ListView1);
     if (row < 0 || row >= static_cast<int>(listNumbers.size())) return 0;
     const int n = listNumbers[static_cast<std::size_t>(row)];
@@ -70,6 +73,7 @@ int MainWindow::selectedListStar() const {
 }
 
 void MainWindow::removeSelectedFromList() {
+    if (state_.vsxInUse) return removeSelectedFromVsxList();
     const int n = selectedListStar();
     if (n == 0 || !state_.catalogue[n].InList) return;
     state_.catalogue[n].InList = false;
@@ -77,6 +81,7 @@ void MainWindow::removeSelectedFromList() {
 }
 
 void MainWindow::clearList() {
+    if (state_.vsxInUse) return clearVsxList();
     taliven::clearList(state_.catalogue);
     showListSheet();
 }
@@ -88,7 +93,12 @@ void MainWindow::importListFile() {
     if (file.isEmpty()) return;
     const auto text = readFile(file.toStdString());
     if (!text) return;
-    importList(*text, state_.catalogue);
+    if (state_.vsxInUse) {
+        importVsxList(*text, state_.vsx, state_.vsxList);
+        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+    } else {
+        importList(*text, state_.catalogue);
+    }
     showListSheet();
 }
 

@@ -93,7 +93,10 @@ void MainWindow::showMaximaSheet() {
     // The altitudes come only with a site; their heading with them.
     ui_->LabelEnteteHauteurs->setText(
         r.site ? QString::fromUtf8(rrAltitudesHeading(
-                     r.french, static_cast<std::size_t>(ui_->Label15->text().size())))
+                     r.french,
+                     // A VSX row and its titles are both 20 characters wider (name in 30).
+                     static_cast<std::size_t>(ui_->Label15->text().size()) -
+                         (state_.vsxInUse ? 20 : 0)))
                : QString());
 }
 

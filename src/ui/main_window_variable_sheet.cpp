@@ -91,6 +91,7 @@ void MainWindow::showStar(int n) {
     ui_->LabeledEdit11->setText(q(t.epoch));
     ui_->LabeledEdit16->setText(q(t.period));
     ui_->LabeledEditMin2->setText(q(t.min2));
+    if (state_.vsxInUse) showVsxStarNotes(n);
     // Whether the star's predictions come from adopted elements.
     {
         const bool en = !isFrench(state_.settings.Langage);
@@ -135,6 +136,7 @@ void enableStarActions(Ui::MainWindow* ui, bool enabled) {
 }  // namespace
 
 void MainWindow::searchCatalogue() {
+    if (state_.vsxInUse) return searchVsxCatalogue();
     const StarSearch found = findStar(state_.catalogue, ui_->LabeledEdit7->text().toStdString());
     const int n = found.star;
     const bool french = isFrench(state_.settings.Langage);
@@ -154,23 +156,29 @@ void MainWindow::searchCatalogue() {
 }
 
 void MainWindow::checkSearchText() {
+    if (state_.vsxInUse)
+        return setTextColour(ui_->LabeledEdit7,
+                             vsxSearchTextFinds(ui_->LabeledEdit7->text().toStdString()));
     setTextColour(ui_->LabeledEdit7,
                   liveCheckFinds(state_.catalogue, ui_->LabeledEdit7->text().toStdString()));
 }
 
 void MainWindow::showPreviousInCatalogue() {
+    if (state_.vsxInUse) return showVsxNeighbour(-1);
     Catalogue& cat = state_.catalogue;
     if (cat.CurrentStar > 1) --cat.CurrentStar;
     showStar(cat.CurrentStar);
 }
 
 void MainWindow::showNextInCatalogue() {
+    if (state_.vsxInUse) return showVsxNeighbour(1);
     Catalogue& cat = state_.catalogue;
     if (cat.CurrentStar < cat.CatalogueCount()) ++cat.CurrentStar;
     showStar(cat.CurrentStar);
 }
 
 void MainWindow::showPreviousInList() {
+    if (state_.vsxInUse) return showVsxListed(-1);
     Catalogue& cat = state_.catalogue;
     const int n = previousListed(cat, cat.CurrentStar);
     if (n == 0) return;
@@ -179,6 +187,7 @@ void MainWindow::showPreviousInList() {
 }
 
 void MainWindow::showNextInList() {
+    if (state_.vsxInUse) return showVsxListed(1);
     Catalogue& cat = state_.catalogue;
     const int n = nextListed(cat, cat.CurrentStar);
     if (n == 0) return;
@@ -187,6 +196,11 @@ void MainWindow::showNextInList() {
 }
 
 void MainWindow::addStarToList() {
+    if (state_.vsxInUse) {
+        addStarToVsxList();
+        ui_->ButtonMesuresAFOEVListe->setEnabled(true);
+        return;
+    }
     Catalogue& cat = state_.catalogue;
     if (cat.CurrentStar < 1 || cat.CurrentStar > cat.CatalogueCount()) return;
     cat[cat.CurrentStar].InList = true;

@@ -7,6 +7,7 @@
 
 #include "archives/bulletins.h"
 #include "catalogue/clock.h"
+#include "selection/vsx_list.h"
 #include "ui/site_time.h"
 #include "ui/window_fit.h"
 #include "ui_observation_requests_window.h"
@@ -117,7 +118,14 @@ void ObservationRequestsWindow::pickRequestedStars() {
     BulletinFiles files = findBulletins(".", ui_->LabeledEdit1->text().toStdString());
     if (!ui_->GroupBox2->isEnabled()) files.afoev.reset();
     if (!ui_->GroupBox1->isEnabled()) files.aavso.reset();
+    // The bulletins name stars as the GCVS does: among the VSX's, those named so are made into
+    // records first, and the stars found join the list.
+    if (state_.vsxInUse) recordGcvsNamed(state_.catalogue, state_.vsxRecords, state_.vsx);
     searchBulletins(state_.catalogue, files, s);
+    if (state_.vsxInUse) {
+        addMarkedToList(state_.catalogue, state_.vsxRecords, state_.vsxList);
+        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+    }
 
     accept();
     if (hooks_.listChanged) hooks_.listChanged();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "app/configuration.h"
 #include "catalogue/textutil.h"
 #include "support/servers.h"
@@ -262,3 +264,87 @@ TEST(ConfigTexts, MessagesAndTitlesFollowTheLanguageSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string gzipped(std::string_view text) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+// The VSX (vsx.dat.gz, hundreds of megabytes) replaces the file only once it reads whole, as the
+// start-up would read it.
+TEST(ConfigVsxDownload, VsxFileIsReplacedOnlyByAWholeOne) {
+    TempWorkDir dir;
+    const std::string vsx = fixture("vsx-survey.dat");
+    const std::string gz = gzipped(vsx);
+    LocalHttpServer http;
+    http.server().Get("/vsx.dat.gz", [&gz](const httplib::Request&, httplib::Response& res) {
+        res.set_content(gz, "application/gzip");
+    });
+    http.server().Get("/cut.dat.gz", [&gz](const httplib::Request&, httplib::Response& res) {
+        res.set_content(gz.substr(0, gz.size() / 2), "application/gzip");
+    });
+    http.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body>Moved</body></html>", "text/html");
+    });
+    http.server().Get("/gone",
+                      [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    http.start();
+    CurlDownloader dl{"taliven"};
+    dl.setConnectTimeoutSeconds(2);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t inUse;
+        bool replaced;
+    } const cases[] = {
+        {"a whole gzip file replaces the old one", "/vsx.dat.gz", 0, true},
+        {"as does one of as many stars as the VSX in use", "/vsx.dat.gz", 12, true},
+        {"a file of fewer stars than the VSX in use is refused", "/vsx.dat.gz", 13, false},
+        {"a gzip stream cut short is refused", "/cut.dat.gz", 0, false},
+        {"a web page is refused", "/page.html", 0, false},
+        {"an error status is refused", "/gone", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("vsx.dat.gz", "old");
+        const VsxFetch f = fetchVsxCatalogue(dl, http.url(c.path), "vsx.dat.gz", c.inUse);
+        EXPECT_EQ(f.replaced, c.replaced);
+        EXPECT_EQ(dir.read("vsx.dat.gz"), c.replaced ? gz : "old");
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"vsx.dat.gz"});
+        const std::string said = vsxFetchMessage(f, messageTable("EN"), "EN");
+        EXPECT_EQ(said.find("not replaced") == std::string::npos, c.replaced) << said;
+        if (c.replaced) EXPECT_NE(said.find("12 stars"), std::string::npos) << said;
+    }
+}
+
+// The VSX is far larger than a GCVS file: a plain file over the catalogues' 64 MB is taken.
+TEST(ConfigVsxDownload, PlainFileLargerThanAGcvsIsTaken) {
+    TempWorkDir dir;
+    const std::string lines = fixture("vsx-survey.dat");
+    std::string big;
+    big.reserve((kCatalogueSizeLimit / lines.size() + 2) * lines.size());
+    while (static_cast<std::int64_t>(big.size()) <= kCatalogueSizeLimit) big += lines;
+    LocalHttpServer http;
+    http.server().Get("/vsx.dat", [&big](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "text/plain");
+    });
+    http.start();
+    CurlDownloader dl{"taliven"};
+    const VsxFetch f = fetchVsxCatalogue(dl, http.url("/vsx.dat"), "vsx.dat", 0);
+    EXPECT_TRUE(f.replaced) << vsxFetchMessage(f, messageTable("EN"), "EN");
+    EXPECT_EQ(f.report.stars, big.size() / lines.size() * 12);
+    EXPECT_EQ(fs::file_size(dir.path() / "vsx.dat"), big.size());
+}

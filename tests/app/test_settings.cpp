@@ -177,6 +177,33 @@ TEST(SettingsWrite, AavsoReportSettingsWrittenOnlyWhenSet) {
     EXPECT_NE(codeOnly.find(vsnet + "Rapport.Obs.AAVSO=ABC\r\n[Services]\r\n"), std::string::npos);
 }
 
+TEST(SettingsWrite, CatalogueChoiceWrittenOnlyAwayFromTheGcvs) {
+    // A file of before (no catalogue keys) means the GCVS and is written back without them.
+    Settings old;
+    applySettingsText("[Reglages]\r\nFic.GCVS=gcvs5.txt\r\n", old);
+    EXPECT_FALSE(old.vsxChosen());
+    const std::string plain = formatSettings(old, 7, false);
+    for (const char* key : {"Catalogue=", "Fic.VSX=", "URL.VSX="})
+        EXPECT_EQ(plain.find(key), std::string::npos) << key;
+
+    Settings s;
+    s.Catalogue = "VSX";
+    s.FicVSX = "cat/vsx.dat";
+    const std::string text = formatSettings(s, 7, false);
+    EXPECT_NE(text.find("URL.GCVS=" + s.URLGCVS +
+                        "\r\nCatalogue=VSX\r\nFic.VSX=cat/vsx.dat\r\nURL.VSX="
+                        "https://cdsarc.cds.unistra.fr/ftp/B/vsx/vsx.dat.gz\r\nLangage="),
+              std::string::npos);
+    Settings back;
+    applySettingsText(text, back);
+    EXPECT_TRUE(back.vsxChosen());
+    EXPECT_EQ(back.FicVSX, "cat/vsx.dat");
+    EXPECT_EQ(formatSettings(back, 7, false), text);
+    // Another word than VSX is the GCVS.
+    applySettingsText("Catalogue=vsx2\r\n", back);
+    EXPECT_FALSE(back.vsxChosen());
+}
+
 TEST(SettingsWrite, TnsIdentityWrittenInServicesOnlyWhenSet) {
     const std::string version = "URL.Version=" + Settings{}.URLVersion + "\r\n";
     const std::string plain = formatSettings(Settings{}, 7, false);

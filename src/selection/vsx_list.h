@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The observing list over the VSX: the filter run on the store's columns (millions of stars,
+// no record made), the type list from the types present, the rows made for the stars shown,
+// the searches by designation and by position, and the listed stars made into records for the
+// sheets that work on records (RR Lyrae, Tonight, exports).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/compact_store.h"
+#include "catalogue/vsx_star.h"
+#include "selection/filter.h"
+#include "selection/listfile.h"
+
+namespace taliven {
+
+struct VsxFilter {
+    FilterCriteria criteria;
+    // Ticked constellations by GCVS number 1..88 (entry 0 unused), the constellation being the
+    // one the star's position lies in.
+    std::array<bool, 89> constellations{};
+    // Only the stars the VSX holds variable (flag 0): suspected, non-variable and possibly
+    // duplicated records left out.
+    bool confirmedOnly = true;
+    VsxFilter() { constellations.fill(true); }
+};
+
+// The stars that pass (indexes into the store, in file order). The criteria read as the GCVS
+// filter reads them from records (an unknown magnitude or period is 0, a minimum given as an
+// amplitude is the maximum plus it); `threads` share the stars (0: one a processor, at most 8).
+std::vector<std::uint32_t> filterVsx(const CompactStore& s, const VsxFilter& f,
+                                     unsigned threads = 0);
+// The list after a filter in `mode` over the list `current` (sorted).
+std::vector<std::uint32_t> applyVsxFilter(const CompactStore& s, const VsxFilter& f,
+                                          FilterMode mode,
+                                          const std::vector<std::uint32_t>& current,
+                                          unsigned threads = 0);
+
+// The keys of the type list: every type the store holds, cut into its parts ("EA+DSCT" gives EA
+// and DSCT; the ":" of an uncertain type dropped), sorted.
+std::vector<std::string> vsxTypeKeys(const CompactStore& s);
+
+// Row layout of a VSX star (widths in characters):
+//   designation 30 | 2 | constellation 3 | then the GCVS row from its 11th character: 5 | type 7
+//   | 4 | max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 | epoch 10.4 | 2 | RA | 1 | Dec | then,
+//   for a star the VSX does not hold variable, 3 blanks and what its flag says.
+// The constellation is the one of the position.
+void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french);
+std::string vsxRow(const CompactStore& s, std::size_t i, bool french);
+inline constexpr std::size_t kVsxNameWidth = 30;
+
+// The stars whose designation is `text` (letters of any case, GCVS zeros or none), in file
+// order; else, when `text` is a position ("06 00 00.76 -31 00 27.8", "90.0032 -31.0077"), the
+// stars within `radius` degrees of it, nearest first.
+struct VsxSearch {
+    std::vector<std::uint32_t> stars;
+    bool byPosition = false;
+};
+VsxSearch searchVsx(const CompactStore& s, std::string_view text, double radius = 10.0 / 60);
+
+// A J2000 position typed as sexagesimal ("hh mm ss.s sdd mm ss", ":" or blanks) or decimal
+// degrees ("ra dec"); false when the text is not one.
+bool readPosition(std::string_view text, SkyPosition& p);
+
+// A list file's stars added to `list` (sorted): a line names a star by its whole designation
+// (quoted or not), or as the GCVS list files do (selection/listfile.h).
+ImportResult importVsxList(std::string_view text, const CompactStore& s,
+                           std::vector<std::uint32_t>& list);
+
+// Records for every star of the store whose designation names a constellation (the GCVS's
+// stars and those named like them), so that the searches by GCVS designation (bulletins, GEOS)
+// find them in the working catalogue; begun again when it would overflow. Returns how many.
+std::size_t recordGcvsNamed(Catalogue& cat, VsxRecords& records, const CompactStore& s);
+// The stars of the records marked InList added to `list` (sorted).
+void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
+                     std::vector<std::uint32_t>& list);
+
+// Marks the listed stars in the working catalogue: records made for them (at most the
+// catalogue's capacity, the list's first ones), InList set on them and cleared on every other.
+// When the working catalogue would overflow, it is begun again (numbers kept before are then
+// stale: the caller shows again what it showed). Returns the stars marked.
+std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                        const std::vector<std::uint32_t>& list);
+
+}  // namespace taliven
