@@ -350,17 +350,20 @@ int Catalogue::firstComponent(std::string_view k) const {
     const std::string wanted = upperAscii(k);
     if (wanted.empty() || wanted.back() != ' ' || wanted.size() + 2 > kKeyBytes) return 0;
     const key w = makeKey(wanted, 0);
-    const auto it = std::upper_bound(index_.begin(), index_.end(), w, keyBefore);
-    if (it == index_.end() || it->Len != wanted.size() + 2) return 0;
-    unsigned char bytes[kKeyBytes];
-    for (std::size_t i = 0; i < kKeyBytes; ++i)
-        bytes[i] = static_cast<unsigned char>(
-            (i < 8 ? it->Hi >> (8 * (7 - i)) : it->Lo >> (8 * (11 - i))) & 0xFF);
     const std::size_t n = wanted.size();
-    if (std::memcmp(bytes, wanted.data(), n) != 0 || bytes[n] < 'A' || bytes[n] > 'Z' ||
-        bytes[n + 1] != ' ')
-        return 0;
-    return static_cast<int>(it->Number);
+    // The keys that go on from `wanted` follow it in order; other names among them ("W 2 Z"
+    // after "W") come before or after the components' letters.
+    for (auto it = std::upper_bound(index_.begin(), index_.end(), w, keyBefore); it != index_.end();
+         ++it) {
+        unsigned char bytes[kKeyBytes];
+        for (std::size_t i = 0; i < kKeyBytes; ++i)
+            bytes[i] = static_cast<unsigned char>(
+                (i < 8 ? it->Hi >> (8 * (7 - i)) : it->Lo >> (8 * (11 - i))) & 0xFF);
+        if (std::memcmp(bytes, wanted.data(), n) != 0) return 0;
+        if (it->Len == n + 2 && bytes[n] >= 'A' && bytes[n] <= 'Z' && bytes[n + 1] == ' ')
+            return static_cast<int>(it->Number);
+    }
+    return 0;
 }
 
 std::string Catalogue::designation(int n) const {

@@ -185,6 +185,25 @@ TEST(Lookup, LongDesignationsAreFound) {
     EXPECT_EQ(cat.lookup("LYRZZLONGNAMEXXXXC "), 0);
 }
 
+// A star listed by parts is found by its name alone, even when another name that goes on from
+// it ("W 2" after "W") sorts before the components' letters.
+TEST(Lookup, ComponentsPastANameThatGoesOnFromTheirs) {
+    Catalogue cat;
+    const std::pair<const char*, char> stars[] = {{"W 2", ' '}, {"W", 'D'}, {"W", 'E'}};
+    for (const auto& [name, component] : stars) {
+        variable v;
+        v.Constel = 1;
+        v.Name = name;
+        v.Component = component;
+        ASSERT_TRUE(cat.add(v));
+    }
+    cat.sortIndex();
+    EXPECT_EQ(cat.lookup("And", "W 2"), 1);
+    EXPECT_EQ(cat.lookup("And", "W"), 2);
+    EXPECT_EQ(cat.lookup("And", "W", 'E'), 3);
+    EXPECT_EQ(cat.lookup("And", "X"), 0);
+}
+
 TEST(Reader, HeaderChecksAndLeftOutLines) {
     Catalogue cat;
     EXPECT_EQ(parseGcvs("", cat).status, LoadStatus::TooOld);
