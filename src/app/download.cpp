@@ -206,6 +206,17 @@ CURLcode performTelling(CURL* h, Transfer& t) {
 }
 
 // The user's proxy exceptions, plus the loopback address, which never goes through a proxy.
+// HTTP and HTTPS only, redirections included, with the server's certificate checked.
+void httpOnly(CURL* h, const std::string& caFile) {
+    curlApi().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlApi().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlApi().easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curlApi().easySetopt(h, CURLOPT_MAXREDIRS, 20L);
+    curlApi().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curlApi().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty()) curlApi().easySetopt(h, CURLOPT_CAINFO, caFile.c_str());
+}
+
 std::string noProxyList() {
     std::string list;
     for (const char* name : {"no_proxy", "NO_PROXY"}) {
@@ -419,13 +430,7 @@ TransferOutcome CurlDownloader::fetch(const Request& r) {
         curlApi().easySetopt(h, CURLOPT_PASSWORD, r.password.c_str());
         curlApi().easySetopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits_.stallSeconds);
     } else {
-        curlApi().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curlApi().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curlApi().easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curlApi().easySetopt(h, CURLOPT_MAXREDIRS, 20L);
-        curlApi().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curlApi().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caFile_.empty()) curlApi().easySetopt(h, CURLOPT_CAINFO, caFile_.c_str());
+        httpOnly(h, caFile_);
     }
     if (observer_) observer_->started(r.url, r.file);
     const CURLcode rc = performTelling(h, t);
@@ -497,13 +502,7 @@ std::optional<std::int64_t> CurlDownloader::doRemoteLength(const std::string& ur
     curlApi().easySetopt(h, CURLOPT_NOPROXY, noProxy.c_str());
     curlApi().easySetopt(h, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
     curlApi().easySetopt(h, CURLOPT_TIMEOUT, limits_.connectSeconds + limits_.stallSeconds);
-    curlApi().easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curlApi().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curlApi().easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curlApi().easySetopt(h, CURLOPT_MAXREDIRS, 20L);
-    curlApi().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curlApi().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile_.empty()) curlApi().easySetopt(h, CURLOPT_CAINFO, caFile_.c_str());
+    httpOnly(h, caFile_);
     std::optional<std::int64_t> length;
     long status = 0;
     curl_off_t size = -1;
