@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -121,29 +122,43 @@ int Catalogue::Store::compareKeys(const key& a, const key& b, std::string_view b
     return compareBytes(whole(a, {}), whole(b, bText));
 }
 
-variable& Catalogue::beginRecord() {
-    return store_.records.emplace_back();
-}
+namespace {
+// The abbreviations upper-cased, as a key's first three bytes in memory order.
+const std::array<std::uint32_t, Catalogue::ConstellationCount> kUpperAbbrevs = [] {
+    std::array<std::uint32_t, Catalogue::ConstellationCount> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string upper = upperAscii(kConstellationAbbrevs[i]);
+        std::memcpy(&words[i], upper.data(), 3);
+    }
+    return words;
+}();
+}  // namespace
 
 bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.InList = false;
     v.Updated = false;
     v.ElementsFrom = 0;  // the catalogue's own
     if (!knownConstellation(v.Constel)) return false;
-    const std::string_view abbrev = kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
     // A component's key goes on with its letter and a space: "PEGEQ A ".
     const bool part = v.Component != ' ';
-    const std::size_t total = abbrev.size() + v.Name.size() + (part ? 3 : 1);
+    const std::size_t nameSize = v.Name.size();
+    const std::size_t total = 3 + nameSize + (part ? 3 : 1);
     if (total > kKeyBytes) {
+        const std::string_view abbrev =
+            kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
         std::string text = upperAscii(std::string(abbrev) + v.Name + " ");
         if (part) text += std::string{v.Component, ' '};
         index.push_back(makeKey(text, number));
         longKeys.emplace_back(number, std::move(text));
         return true;
     }
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, abbrev.data(), abbrev.size());
-    std::memcpy(bytes + abbrev.size(), v.Name.data(), v.Name.size());
+    // The name's room holds zeros after its text, so its first eight bytes are the name
+    // zero-padded (a name in such a key has at most eight).
+    static_assert(decltype(v.Name)::Capacity >= 8);
+    unsigned char bytes[16];
+    std::memcpy(bytes, &kUpperAbbrevs[static_cast<std::size_t>(v.Constel - 1)], 4);
+    std::memcpy(bytes + 3, v.Name.data(), 8);
+    std::memset(bytes + 11, 0, 5);
     if (part) {
         bytes[total - 3] = ' ';
         bytes[total - 2] = static_cast<unsigned char>(v.Component);
@@ -166,10 +181,6 @@ bool Catalogue::Store::commitRecord() {
     return true;
 }
 
-bool Catalogue::commitRecord() {
-    return store_.commitRecord();
-}
-
 bool Catalogue::add(variable v) {
     if (store_.records.size() >= static_cast<std::size_t>(Capacity)) return false;
     beginRecord() = std::move(v);
@@ -177,21 +188,54 @@ bool Catalogue::add(variable v) {
 }
 
 namespace {
-// Byte D of a key's first 12 bytes, counted from the least significant (the last of Lo).
-template <int D>
-unsigned keyByte(std::uint64_t hi, std::uint32_t lo) {
-    if constexpr (D < 4)
-        return (lo >> (8 * D)) & 0xFF;
-    else
-        return static_cast<unsigned>((hi >> (8 * (D - 4))) & 0xFF);
+// A key's constellation as its place in the order of the upper-cased abbreviations, from the
+// key's first three bytes: through a table of the letters' low five bits, each place checked
+// against its abbreviation. -1 for any other beginning.
+class ConstellationOrder {
+  public:
+    ConstellationOrder() {
+        std::array<std::uint32_t, Catalogue::ConstellationCount> prefixes{};
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            prefixes[i] = prefixOf(upperAscii(kConstellationAbbrevs[i]));
+        std::sort(prefixes.begin(), prefixes.end());
+        place_.fill(0xFF);
+        for (std::size_t r = 0; r < prefixes.size(); ++r) {
+            prefix_[r] = prefixes[r];
+            place_[slot(prefixes[r])] = static_cast<std::uint8_t>(r);
+        }
+    }
+    // From the key's high word: its first three bytes, big-endian.
+    int of(std::uint64_t hi) const {
+        const auto prefix = static_cast<std::uint32_t>(hi >> 40);
+        const std::uint8_t r = place_[slot(prefix)];
+        return r != 0xFF && prefix_[r] == prefix ? r : -1;
+    }
+
+  private:
+    static std::uint32_t prefixOf(std::string_view t) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+               static_cast<unsigned char>(t[2]);
+    }
+    static std::size_t slot(std::uint32_t prefix) {
+        return (prefix >> 6 & 0x7C00) | (prefix >> 3 & 0x3E0) | (prefix & 0x1F);
+    }
+    std::array<std::uint8_t, 1 << 15> place_;
+    std::array<std::uint32_t, Catalogue::ConstellationCount> prefix_{};
+};
+
+const ConstellationOrder& constellationOrder() {
+    static const ConstellationOrder order;
+    return order;
 }
 }  // namespace
 
-// A least-significant-first radix sort on the first 12 bytes of the keys, skipping every byte
-// that all keys share (the catalogue's keys differ in nine of them). Every key text ends with a
-// space, so two texts of at most 12 bytes with equal zero-padded bytes are equal: the length
-// needs no pass. Equal keys keep catalogue order. Keys of more than 12 bytes, which their first
-// 12 bytes do not order, are then sorted within their run of equal first bytes by the whole text.
+// The index in key order, equal keys in catalogue order. Every key the records give begins with
+// its constellation's abbreviation, and the catalogue lists each constellation's stars in a few
+// runs already in order (R..Z, RR..ZZ, AA..QZ, V0335...): the keys go into one bucket a
+// constellation, and each bucket's runs are merged, a few passes over a few hundred keys. Keys
+// of more than 12 bytes, which their first 12 bytes do not order, are then sorted within their
+// run of equal first bytes by the whole text.
 void Catalogue::sortIndex() {
     std::vector<key> scratch;
     store_.sortIndex(scratch);
@@ -200,31 +244,55 @@ void Catalogue::sortIndex() {
 void Catalogue::Store::sortIndex(std::vector<key>& scratch) {
     const std::size_t n = index.size();
     if (n < 2) return;
-    std::array<std::array<std::uint32_t, 256>, kKeyBytes> counts{};
-    for (const key& k : index) {
-        [&]<int... D>(std::integer_sequence<int, D...>) {
-            (++counts[D][keyByte<D>(k.Hi, k.Lo)], ...);
+    const ConstellationOrder& order = constellationOrder();
+    std::array<std::uint32_t, ConstellationCount + 1> start{};
+    const auto places = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int r = order.of(index[i].Hi);
+        if (r < 0) {  // not a record's key
+            std::stable_sort(index.begin(), index.end(), keyBefore);
+            sortLongRuns();
+            return;
         }
-        (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
+        places[i] = static_cast<std::uint8_t>(r);
+        ++start[static_cast<std::size_t>(r) + 1];
     }
-    std::vector<key>& other = scratch;
-    other.resize(n);
-    const auto pass = [&]<int D>(std::integral_constant<int, D>) {
-        auto& count = counts[D];
-        if (count[keyByte<D>(index[0].Hi, index[0].Lo)] == n) return;  // a shared byte
-        std::uint32_t sum = 0;
-        for (auto& c : count) {
-            const std::uint32_t here = c;
-            c = sum;
-            sum += here;
+    for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    scratch.resize(n);
+    {
+        std::array<std::uint32_t, ConstellationCount + 1> at = start;
+        for (std::size_t i = 0; i < n; ++i) scratch[at[places[i]]++] = index[i];
+    }
+    // Runs of a bucket: bounds[i] .. bounds[i + 1], merged two by two from one room into the
+    // other until one is left.
+    std::vector<std::uint32_t> bounds, merged;
+    for (std::size_t r = 0; r < ConstellationCount; ++r) {
+        const std::uint32_t b = start[r], e = start[r + 1];
+        if (b == e) continue;
+        key* from = scratch.data() + b;
+        key* to = index.data() + b;
+        const std::uint32_t m = e - b;
+        bounds.assign(1, 0);
+        for (std::uint32_t i = 1; i < m; ++i)
+            if (keyBefore(from[i], from[i - 1])) bounds.push_back(i);
+        bounds.push_back(m);
+        while (bounds.size() > 2) {
+            merged.assign(1, 0);
+            std::size_t i = 0;
+            for (; i + 2 < bounds.size(); i += 2) {
+                std::merge(from + bounds[i], from + bounds[i + 1], from + bounds[i + 1],
+                           from + bounds[i + 2], to + bounds[i], keyBefore);
+                merged.push_back(bounds[i + 2]);
+            }
+            if (i + 1 < bounds.size()) {
+                std::copy(from + bounds[i], from + bounds[i + 1], to + bounds[i]);
+                merged.push_back(bounds[i + 1]);
+            }
+            bounds.swap(merged);
+            std::swap(from, to);
         }
-        for (const key& k : index) other[count[keyByte<D>(k.Hi, k.Lo)]++] = k;
-        index.swap(other);
-    };
-    [&]<int... D>(std::integer_sequence<int, D...>) {
-        (pass(std::integral_constant<int, D>{}), ...);
+        if (from != index.data() + b) std::copy(from, from + m, index.data() + b);
     }
-    (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
     sortLongRuns();
 }
 

@@ -110,8 +110,8 @@ class Catalogue {
     int CurrentStar = 0;
 
     // Reader's path: the next record filled in place, then kept (true) or dropped.
-    variable& beginRecord();
-    bool commitRecord();
+    variable& beginRecord() { return store_.records.emplace_back(); }
+    bool commitRecord() { return store_.commitRecord(); }
 
     // A run of the catalogue's records filled by a reader of its own (a part of the file read by
     // a thread), in place, with their index entries sorted among themselves.
