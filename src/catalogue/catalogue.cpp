@@ -68,6 +68,7 @@ void Catalogue::reserve(std::size_t n) {
     n = std::min<std::size_t>(n, Capacity);
     store_.records.reserve(n);
     store_.index.reserve(n);
+    store_.places.reserve(n);
     adviseLargePages(store_.records);
 }
 
@@ -132,13 +133,27 @@ const std::array<std::uint32_t, Catalogue::ConstellationCount> kUpperAbbrevs = [
     }
     return words;
 }();
+
+// Each constellation's place in the order of those words as texts, which is the index's order.
+const std::array<std::uint8_t, Catalogue::ConstellationCount> kPlaces = [] {
+    std::array<std::uint8_t, Catalogue::ConstellationCount> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint8_t>(i);
+    std::sort(order.begin(), order.end(), [](std::uint8_t a, std::uint8_t b) {
+        return std::memcmp(&kUpperAbbrevs[a], &kUpperAbbrevs[b], 3) < 0;
+    });
+    std::array<std::uint8_t, Catalogue::ConstellationCount> places{};
+    for (std::size_t r = 0; r < order.size(); ++r) places[order[r]] = static_cast<std::uint8_t>(r);
+    return places;
+}();
 }  // namespace
 
-bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
+// Inlined into both commits: it runs once a star.
+[[gnu::always_inline]] inline bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     v.InList = false;
     v.Updated = false;
     v.ElementsFrom = 0;  // the catalogue's own
     if (!knownConstellation(v.Constel)) return false;
+    places.push_back(kPlaces[static_cast<std::size_t>(v.Constel - 1)]);
     // A component's key goes on with its letter and a space: "PEGEQ A ".
     const bool part = v.Component != ' ';
     const std::size_t nameSize = v.Name.size();
@@ -187,51 +202,8 @@ bool Catalogue::add(variable v) {
     return commitRecord();
 }
 
-namespace {
-// A key's constellation as its place in the order of the upper-cased abbreviations, from the
-// key's first three bytes: through a table of the letters' low five bits, each place checked
-// against its abbreviation. -1 for any other beginning.
-class ConstellationOrder {
-  public:
-    ConstellationOrder() {
-        std::array<std::uint32_t, Catalogue::ConstellationCount> prefixes{};
-        for (std::size_t i = 0; i < prefixes.size(); ++i)
-            prefixes[i] = prefixOf(upperAscii(kConstellationAbbrevs[i]));
-        std::sort(prefixes.begin(), prefixes.end());
-        place_.fill(0xFF);
-        for (std::size_t r = 0; r < prefixes.size(); ++r) {
-            prefix_[r] = prefixes[r];
-            place_[slot(prefixes[r])] = static_cast<std::uint8_t>(r);
-        }
-    }
-    // From the key's high word: its first three bytes, big-endian.
-    int of(std::uint64_t hi) const {
-        const auto prefix = static_cast<std::uint32_t>(hi >> 40);
-        const std::uint8_t r = place_[slot(prefix)];
-        return r != 0xFF && prefix_[r] == prefix ? r : -1;
-    }
-
-  private:
-    static std::uint32_t prefixOf(std::string_view t) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
-               static_cast<unsigned char>(t[2]);
-    }
-    static std::size_t slot(std::uint32_t prefix) {
-        return (prefix >> 6 & 0x7C00) | (prefix >> 3 & 0x3E0) | (prefix & 0x1F);
-    }
-    std::array<std::uint8_t, 1 << 15> place_;
-    std::array<std::uint32_t, Catalogue::ConstellationCount> prefix_{};
-};
-
-const ConstellationOrder& constellationOrder() {
-    static const ConstellationOrder order;
-    return order;
-}
-}  // namespace
-
-// The index in key order, equal keys in catalogue order. Every key the records give begins with
-// its constellation's abbreviation, and the catalogue lists each constellation's stars in a few
+// The index in key order, equal keys in catalogue order. Every key begins with its
+// constellation's abbreviation, and the catalogue lists each constellation's stars in a few
 // runs already in order (R..Z, RR..ZZ, AA..QZ, V0335...): the keys go into one bucket a
 // constellation, and each bucket's runs are merged, a few passes over a few hundred keys. Keys
 // of more than 12 bytes, which their first 12 bytes do not order, are then sorted within their
@@ -244,24 +216,20 @@ void Catalogue::sortIndex() {
 void Catalogue::Store::sortIndex(std::vector<key>& scratch) {
     const std::size_t n = index.size();
     if (n < 2) return;
-    const ConstellationOrder& order = constellationOrder();
-    std::array<std::uint32_t, ConstellationCount + 1> start{};
-    const auto places = std::make_unique_for_overwrite<std::uint8_t[]>(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int r = order.of(index[i].Hi);
-        if (r < 0) {  // not a record's key
-            std::stable_sort(index.begin(), index.end(), keyBefore);
-            sortLongRuns();
-            return;
-        }
-        places[i] = static_cast<std::uint8_t>(r);
-        ++start[static_cast<std::size_t>(r) + 1];
+    if (places.size() != n) {  // keys added after a sort
+        places = {};
+        std::stable_sort(index.begin(), index.end(), keyBefore);
+        sortLongRuns();
+        return;
     }
+    std::array<std::uint32_t, ConstellationCount + 1> start{};
+    for (const std::uint8_t r : places) ++start[static_cast<std::size_t>(r) + 1];
     for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
     scratch.resize(n);
     {
         std::array<std::uint32_t, ConstellationCount + 1> at = start;
         for (std::size_t i = 0; i < n; ++i) scratch[at[places[i]]++] = index[i];
+        places = {};
     }
     // Runs of a bucket: bounds[i] .. bounds[i + 1], merged two by two from one room into the
     // other until one is left.
@@ -417,6 +385,7 @@ void Catalogue::Piece::start(Catalogue& cat, std::size_t first, std::size_t room
     overflowed_ = false;
     keys_ = Store{};
     keys_.index.reserve(room);
+    keys_.places.reserve(room);
     scratch_.clear();
     scratch_.reserve(room);
 }

@@ -150,6 +150,8 @@ class Catalogue {
         Records records;
         std::vector<key> index;
         std::vector<std::pair<std::int32_t, std::string>> longKeys;  // (number, text), rare
+        // Each entry's constellation as its place in the index's order, until the sort.
+        std::vector<std::uint8_t> places;
 
         // Index entry for record `number`, which InList and Updated are cleared in; false for a
         // constellation number outside 1..88.
