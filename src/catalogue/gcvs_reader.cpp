@@ -36,14 +36,27 @@ namespace taliven {
 namespace {
 
 #if defined(TALIVEN_LINE_END_AVX2)
-// As lineEnd, 32 bytes a step, on a processor that has AVX2.
+// As lineEnd, 64 bytes a step, on a processor that has AVX2 (no lambdas here: they would not
+// take the function's target).
 [[gnu::target("avx2")]] const char* lineEndAvx2(const char* b, const char* const end) {
     const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+    for (; end - b >= 64; b += 64) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+        const __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(v0, lf), _mm256_cmpeq_epi8(v0, cr));
+        const __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(v1, lf), _mm256_cmpeq_epi8(v1, cr));
+        const __m256i any = _mm256_or_si256(h0, h1);
+        if (!_mm256_testz_si256(any, any)) {
+            const auto m0 = static_cast<unsigned>(_mm256_movemask_epi8(h0));
+            const auto m1 = static_cast<unsigned>(_mm256_movemask_epi8(h1));
+            return b + __builtin_ctzll(std::uint64_t{m0} | std::uint64_t{m1} << 32);
+        }
+    }
     for (; end - b >= 32; b += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-        const auto hits = static_cast<unsigned>(_mm256_movemask_epi8(
+        const auto h = static_cast<unsigned>(_mm256_movemask_epi8(
             _mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr))));
-        if (hits) return b + __builtin_ctz(hits);
+        if (h) return b + __builtin_ctz(h);
     }
     for (; b < end; ++b)
         if (*b == '\n' || *b == '\r') return b;
