@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -79,6 +80,7 @@ void Catalogue::reserve(std::size_t n) {
     n = std::min<std::size_t>(n, Capacity);
     store_.records.reserve(n);
     store_.index.reserve(n);
+    store_.places.reserve(n);
     adviseLargePages(store_.records);
 }
 
@@ -158,23 +160,41 @@ int Catalogue::Store::compareKeys(const key& a, const key& b, std::string_view b
     return compareBytes(whole(a, {}), whole(b, bText));
 }
 
-variable& Catalogue::beginRecord() {
-    return store_.records.emplace_back();
-}
+namespace {
+// The abbreviations upper-cased, as a key's first three bytes in memory order.
+const std::array<std::uint32_t, Catalogue::ConstellationCount> kUpperAbbrevs = [] {
+    std::array<std::uint32_t, Catalogue::ConstellationCount> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string upper = upperAscii(kConstellationAbbrevs[i]);
+        std::memcpy(&words[i], upper.data(), 3);
+    }
+    return words;
+}();
 
-bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
-    v.InList = false;
-    v.Updated = false;
-    v.ElementsFrom = 0;  // the catalogue's own
-    const bool whole = wholeNames && v.Constel == 0;
+// Each constellation's place in the order of those words as texts, which is the index's order.
+const std::array<std::uint8_t, Catalogue::ConstellationCount> kPlaces = [] {
+    std::array<std::uint8_t, Catalogue::ConstellationCount> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint8_t>(i);
+    std::sort(order.begin(), order.end(), [](std::uint8_t a, std::uint8_t b) {
+        return std::memcmp(&kUpperAbbrevs[a], &kUpperAbbrevs[b], 3) < 0;
+    });
+    std::array<std::uint8_t, Catalogue::ConstellationCount> places{};
+    for (std::size_t r = 0; r < order.size(); ++r) places[order[r]] = static_cast<std::uint8_t>(r);
+    return places;
+}();
+}  // namespace
+
+// A working catalogue of VSX stars: designations kept whole (constellation 0) beside split
+// ones, V-numbers without their zeros; no constellation places, so the sort is a plain one.
+bool Catalogue::Store::indexWholeName(variable& v, std::int32_t number) {
+    const bool whole = v.Constel == 0;
     if (!whole && !knownConstellation(v.Constel)) return false;
     const std::string_view abbrev =
         whole ? std::string_view() : kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
     // The VSX writes "V398 Aql" where the GCVS writes "V0398 Aql": among VSX stars a V-number
     // is indexed without its zeros, and looked up so (lookup(abbrev, name)).
-    std::string unzeroed;
-    if (wholeNames) unzeroed = withoutGcvsZeros(v.Name);
-    const std::string_view name = wholeNames ? std::string_view(unzeroed) : v.Name.view();
+    const std::string unzeroed = withoutGcvsZeros(v.Name);
+    const std::string_view name = unzeroed;
     // A component's key goes on with its letter and a space: "PEGEQ A ".
     const bool part = v.Component != ' ';
     const std::size_t total = abbrev.size() + name.size() + (part ? 3 : 1);
@@ -201,6 +221,47 @@ bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
     return true;
 }
 
+// Inlined into both commits: it runs once a star.
+[[gnu::always_inline]] inline bool Catalogue::Store::indexRecord(variable& v, std::int32_t number) {
+    v.InList = false;
+    v.Updated = false;
+    v.ElementsFrom = 0;  // the catalogue's own
+    if (wholeNames) return indexWholeName(v, number);
+    if (!knownConstellation(v.Constel)) return false;
+    places.push_back(kPlaces[static_cast<std::size_t>(v.Constel - 1)]);
+    // A component's key goes on with its letter and a space: "PEGEQ A ".
+    const bool part = v.Component != ' ';
+    const std::size_t nameSize = v.Name.size();
+    const std::size_t total = 3 + nameSize + (part ? 3 : 1);
+    if (total > kKeyBytes) {
+        const std::string_view abbrev =
+            kConstellationAbbrevs[static_cast<std::size_t>(v.Constel - 1)];
+        std::string text = upperAscii(std::string(abbrev) + v.Name + " ");
+        if (part) text += std::string{v.Component, ' '};
+        index.push_back(makeKey(text, number));
+        longKeys.emplace_back(number, std::move(text));
+        return true;
+    }
+    // The name's room holds zeros after its text, so its first eight bytes are the name
+    // zero-padded (a name in such a key has at most eight).
+    static_assert(decltype(v.Name)::Capacity >= 8);
+    unsigned char bytes[16];
+    std::memcpy(bytes, &kUpperAbbrevs[static_cast<std::size_t>(v.Constel - 1)], 4);
+    std::memcpy(bytes + 3, v.Name.data(), 8);
+    std::memset(bytes + 11, 0, 5);
+    if (part) {
+        bytes[total - 3] = ' ';
+        bytes[total - 2] = static_cast<unsigned char>(v.Component);
+    }
+    bytes[total - 1] = ' ';
+    std::uint64_t hi, lo;
+    std::memcpy(&hi, bytes, 8);
+    std::memcpy(&lo, bytes + 8, 8);
+    index.push_back(key{upperWord(hi), static_cast<std::uint32_t>(upperWord(lo) >> 32),
+                        static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)});
+    return true;
+}
+
 bool Catalogue::Store::commitRecord() {
     if (records.size() > static_cast<std::size_t>(Capacity) ||
         !indexRecord(records.back(), static_cast<std::int32_t>(records.size()))) {
@@ -210,32 +271,18 @@ bool Catalogue::Store::commitRecord() {
     return true;
 }
 
-bool Catalogue::commitRecord() {
-    return store_.commitRecord();
-}
-
 bool Catalogue::add(variable v) {
     if (store_.records.size() >= static_cast<std::size_t>(Capacity)) return false;
     beginRecord() = std::move(v);
     return commitRecord();
 }
 
-namespace {
-// Byte D of a key's first 12 bytes, counted from the least significant (the last of Lo).
-template <int D>
-unsigned keyByte(std::uint64_t hi, std::uint32_t lo) {
-    if constexpr (D < 4)
-        return (lo >> (8 * D)) & 0xFF;
-    else
-        return static_cast<unsigned>((hi >> (8 * (D - 4))) & 0xFF);
-}
-}  // namespace
-
-// A least-significant-first radix sort on the first 12 bytes of the keys, skipping every byte
-// that all keys share (the catalogue's keys differ in nine of them). Every key text ends with a
-// space, so two texts of at most 12 bytes with equal zero-padded bytes are equal: the length
-// needs no pass. Equal keys keep catalogue order. Keys of more than 12 bytes, which their first
-// 12 bytes do not order, are then sorted within their run of equal first bytes by the whole text.
+// The index in key order, equal keys in catalogue order. Every key begins with its
+// constellation's abbreviation, and the catalogue lists each constellation's stars in a few
+// runs already in order (R..Z, RR..ZZ, AA..QZ, V0335...): the keys go into one bucket a
+// constellation, and each bucket's runs are merged, a few passes over a few hundred keys. Keys
+// of more than 12 bytes, which their first 12 bytes do not order, are then sorted within their
+// run of equal first bytes by the whole text.
 void Catalogue::sortIndex() {
     std::vector<key> scratch;
     store_.sortIndex(scratch);
@@ -244,31 +291,51 @@ void Catalogue::sortIndex() {
 void Catalogue::Store::sortIndex(std::vector<key>& scratch) {
     const std::size_t n = index.size();
     if (n < 2) return;
-    std::array<std::array<std::uint32_t, 256>, kKeyBytes> counts{};
-    for (const key& k : index) {
-        [&]<int... D>(std::integer_sequence<int, D...>) {
-            (++counts[D][keyByte<D>(k.Hi, k.Lo)], ...);
-        }
-        (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
+    if (places.size() != n) {  // keys added after a sort
+        places = {};
+        std::stable_sort(index.begin(), index.end(), keyBefore);
+        sortLongRuns();
+        return;
     }
-    std::vector<key>& other = scratch;
-    other.resize(n);
-    const auto pass = [&]<int D>(std::integral_constant<int, D>) {
-        auto& count = counts[D];
-        if (count[keyByte<D>(index[0].Hi, index[0].Lo)] == n) return;  // a shared byte
-        std::uint32_t sum = 0;
-        for (auto& c : count) {
-            const std::uint32_t here = c;
-            c = sum;
-            sum += here;
-        }
-        for (const key& k : index) other[count[keyByte<D>(k.Hi, k.Lo)]++] = k;
-        index.swap(other);
-    };
-    [&]<int... D>(std::integer_sequence<int, D...>) {
-        (pass(std::integral_constant<int, D>{}), ...);
+    std::array<std::uint32_t, ConstellationCount + 1> start{};
+    for (const std::uint8_t r : places) ++start[static_cast<std::size_t>(r) + 1];
+    for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    scratch.resize(n);
+    {
+        std::array<std::uint32_t, ConstellationCount + 1> at = start;
+        for (std::size_t i = 0; i < n; ++i) scratch[at[places[i]]++] = index[i];
+        places = {};
     }
-    (std::make_integer_sequence<int, static_cast<int>(kKeyBytes)>{});
+    // Runs of a bucket: bounds[i] .. bounds[i + 1], merged two by two from one room into the
+    // other until one is left.
+    std::vector<std::uint32_t> bounds, merged;
+    for (std::size_t r = 0; r < ConstellationCount; ++r) {
+        const std::uint32_t b = start[r], e = start[r + 1];
+        if (b == e) continue;
+        key* from = scratch.data() + b;
+        key* to = index.data() + b;
+        const std::uint32_t m = e - b;
+        bounds.assign(1, 0);
+        for (std::uint32_t i = 1; i < m; ++i)
+            if (keyBefore(from[i], from[i - 1])) bounds.push_back(i);
+        bounds.push_back(m);
+        while (bounds.size() > 2) {
+            merged.assign(1, 0);
+            std::size_t i = 0;
+            for (; i + 2 < bounds.size(); i += 2) {
+                std::merge(from + bounds[i], from + bounds[i + 1], from + bounds[i + 1],
+                           from + bounds[i + 2], to + bounds[i], keyBefore);
+                merged.push_back(bounds[i + 2]);
+            }
+            if (i + 1 < bounds.size()) {
+                std::copy(from + bounds[i], from + bounds[i + 1], to + bounds[i]);
+                merged.push_back(bounds[i + 1]);
+            }
+            bounds.swap(merged);
+            std::swap(from, to);
+        }
+        if (from != index.data() + b) std::copy(from, from + m, index.data() + b);
+    }
     sortLongRuns();
 }
 
@@ -409,6 +476,7 @@ void Catalogue::Piece::start(Catalogue& cat, std::size_t first, std::size_t room
     overflowed_ = false;
     keys_ = Store{};
     keys_.index.reserve(room);
+    keys_.places.reserve(room);
     scratch_.clear();
     scratch_.reserve(room);
 }

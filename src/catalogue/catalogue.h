@@ -114,8 +114,8 @@ class Catalogue {
     int CurrentStar = 0;
 
     // Reader's path: the next record filled in place, then kept (true) or dropped.
-    variable& beginRecord();
-    bool commitRecord();
+    variable& beginRecord() { return store_.records.emplace_back(); }
+    bool commitRecord() { return store_.commitRecord(); }
 
     // A run of the catalogue's records filled by a reader of its own (a part of the file read by
     // a thread), in place, with their index entries sorted among themselves.
@@ -157,10 +157,13 @@ class Catalogue {
         bool wholeNames = false;  // constellation 0 taken (acceptWholeNames)
         // longKeys' entry (+ 1) of each number, made where many long keys are compared.
         std::vector<std::uint32_t> longAt;
+        // Each entry's constellation as its place in the index's order, until the sort.
+        std::vector<std::uint8_t> places;
 
         // Index entry for record `number`, which InList and Updated are cleared in; false for a
         // constellation number outside 1..88.
         bool indexRecord(variable& v, std::int32_t number);
+        bool indexWholeName(variable& v, std::int32_t number);
         bool commitRecord();
         // Sorts with `scratch` as room for a copy of the entries.
         void sortIndex(std::vector<key>& scratch);

@@ -114,6 +114,14 @@ template <unsigned At, unsigned Width>
         const std::uint64_t before = dots ? (std::uint64_t{1} << (8 * (dot - At))) - 1 : 0;
         const std::uint64_t joined = (v & ~before) | ((v & before) << 8);
         mant = eightDigits(joined << (8 * (7 - (last - At))));
+    } else if (last - first < 8) {
+        // Within eight columns, most often: the eight ending at the last, in one word (the
+        // columns before the first non-blank hold no digit, nor do those before the field).
+        const std::uint64_t word = last >= 7
+                                       ? static_cast<std::uint64_t>(w.values >> (8 * (last - 7)))
+                                       : static_cast<std::uint64_t>(w.values) << (8 * (7 - last));
+        const std::uint64_t before = dots ? (std::uint64_t{1} << (8 * (dot + 7 - last))) - 1 : 0;
+        mant = eightDigits((word & ~before) | ((word & before) << 8));
     } else {
         const u128 before = dots ? (u128{1} << (8 * dot)) - 1 : 0;
         const u128 joined = (w.values & ~before) | ((w.values & before) << 8);

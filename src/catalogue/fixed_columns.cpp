@@ -485,19 +485,27 @@ class CompiledFields {
         const char* const at = p + w.first - 1;
         const Window win = window(at);
         if ((win.digit & digits) == digits && (win.dot & dots) == dots) [[likely]] {
-            const auto d = [&](unsigned i) {
-                return static_cast<unsigned>(static_cast<std::uint8_t>(win.values >> (8 * i)));
+            // Each byte k of `pairs` is the two-digit number of columns k and k + 1 (at most 99,
+            // so no byte carries into the next); the dot's value is 0, so byte 6 is column 7's.
+            const auto low = static_cast<std::uint64_t>(win.values);
+            const std::uint64_t pairs = low * 10 + (low >> 8);
+            const auto pair = [&](unsigned k) {
+                return static_cast<unsigned>(static_cast<std::uint8_t>(pairs >> (8 * k)));
             };
-            value_[slot(Whole)] = d(0) * 10 + d(1);
-            value_[slot(Minutes)] = d(2) * 10 + d(3);
-            const unsigned whole = d(4) * 10 + d(5);
+            value_[slot(Whole)] = pair(0);
+            value_[slot(Minutes)] = pair(2);
+            const unsigned whole = pair(4);
             // As the number's reader has it: the digits as one integer over a power of ten.
-            if constexpr (width == 2)
+            if constexpr (width == 2) {
                 value_[slot(Seconds)] = whole;
-            else if constexpr (width == 4)
-                value_[slot(Seconds)] = static_cast<double>(whole * 10 + d(7)) / 10.0;
-            else
-                value_[slot(Seconds)] = static_cast<double>(whole * 100 + d(7) * 10 + d(8)) / 100.0;
+            } else if constexpr (width == 4) {
+                value_[slot(Seconds)] = static_cast<double>(whole * 10 + pair(6)) / 10.0;
+            } else {
+                const auto eighth =
+                    static_cast<unsigned>(static_cast<std::uint8_t>(win.values >> 64));
+                value_[slot(Seconds)] =
+                    static_cast<double>(whole * 100 + pair(6) * 10 + eighth) / 100.0;
+            }
             read_[slot(Whole)] = read_[slot(Minutes)] = read_[slot(Seconds)] = Read::Given;
             return;
         }

@@ -22,6 +22,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TALIVEN_LINE_END_AVX2 1
+#endif
 
 #include "catalogue/column_window.h"
 #include "catalogue/fixed_columns.h"
@@ -31,8 +35,45 @@ namespace taliven {
 
 namespace {
 
+#if defined(TALIVEN_LINE_END_AVX2)
+// As lineEnd, 64 bytes a step, on a processor that has AVX2 (no lambdas here: they would not
+// take the function's target).
+[[gnu::target("avx2")]] const char* lineEndAvx2(const char* b, const char* const end) {
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+    for (; end - b >= 64; b += 64) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+        const __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(v0, lf), _mm256_cmpeq_epi8(v0, cr));
+        const __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(v1, lf), _mm256_cmpeq_epi8(v1, cr));
+        const __m256i any = _mm256_or_si256(h0, h1);
+        if (!_mm256_testz_si256(any, any)) {
+            const auto m0 = static_cast<unsigned>(_mm256_movemask_epi8(h0));
+            const auto m1 = static_cast<unsigned>(_mm256_movemask_epi8(h1));
+            return b + __builtin_ctzll(std::uint64_t{m0} | std::uint64_t{m1} << 32);
+        }
+    }
+    for (; end - b >= 32; b += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        const auto h = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr))));
+        if (h) return b + __builtin_ctz(h);
+    }
+    for (; b < end; ++b)
+        if (*b == '\n' || *b == '\r') return b;
+    return end;
+}
+
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 // The first CR or LF at or after b, or end; 64 bytes at a time (a star line is about 170).
 const char* lineEnd(const char* b, const char* const end) {
+#if defined(TALIVEN_LINE_END_AVX2)
+    if (kHasAvx2) return lineEndAvx2(b, end);
+#endif
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     const auto hits = [&](const char* q) {
@@ -205,9 +246,17 @@ class FileLines {
 
 // The stars to make room for: the file's size over the mean length of the sampled lines, with a
 // little to spare, so that the records are neither moved nor given much more room than used.
+std::size_t countOf(std::string_view text, char c) {
+    std::size_t n = 0;
+    for (const char *p = text.data(), *e = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(e - p)))); ++p)
+        ++n;
+    return n;
+}
+
 std::size_t expectedStars(std::string_view sample, std::uint64_t size) {
-    auto ends = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
-    if (ends == 0) ends = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\r'));
+    std::size_t ends = countOf(sample, '\n');
+    if (ends == 0) ends = countOf(sample, '\r');
     if (sample.size() >= size) return ends + 16;
     if (ends == 0) return 16;
     const double lines =
@@ -331,12 +380,17 @@ variable parseStarLine51(std::string_view line) {
 
 namespace {
 
+// A line of blanks only, or empty; a star line's first column is seldom blank.
+inline bool isBlankLine(std::string_view line) {
+    return line.empty() || (isBlank(static_cast<unsigned char>(line[0])) && trimView(line).empty());
+}
+
 // One line of the stars' part into a store (the catalogue, or a piece read apart). A blank line
 // (often the last of a file) holds no star and is not worth a message; a star past the store's
 // capacity is left out.
 template <class Store>
 void take2013(std::string_view line, Store& store, bool full, LoadReport& rep) {
-    if (trimView(line).empty()) return;
+    if (isBlankLine(line)) return;
     if (full) {
         ++rep.overCapacity;
         return;
@@ -349,7 +403,7 @@ void take2013(std::string_view line, Store& store, bool full, LoadReport& rep) {
 // and is left out; a cross-reference line is kept aside (crossReferenceOf51).
 template <class Store>
 void take51(std::string_view line, Store& store, bool full, LoadReport& rep) {
-    if (trimView(line).empty()) return;
+    if (isBlankLine(line)) return;
     if (!isGcvs51StarLine(line)) {
         ++rep.unreadable;
         return;

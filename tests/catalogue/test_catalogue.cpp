@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -202,6 +203,47 @@ TEST(Lookup, ComponentsPastANameThatGoesOnFromTheirs) {
     EXPECT_EQ(cat.lookup("And", "W"), 2);
     EXPECT_EQ(cat.lookup("And", "W", 'E'), 3);
     EXPECT_EQ(cat.lookup("And", "X"), 0);
+}
+
+// The index sorts a constellation's stars whatever their order in the file: runs in order,
+// names given backwards, names mixed, constellations whose abbreviations order otherwise than
+// their numbers (Aqr 4 before Aql 5, CVn 13 before CMa 14), components, stars added after a sort.
+TEST(Lookup, EveryStarIsFoundWhateverTheOrderOfTheLines) {
+    Catalogue cat;
+    const int constellations[] = {52, 5, 4, 14, 13, 1, 88};
+    const char* const names[] = {"R", "S", "Z", "RR", "RS", "ZZ", "AA", "QZ", "V0335", "V0336"};
+    std::vector<std::string> order;
+    for (int k = 0; k < 40; ++k) order.push_back(fmt::format("V{:04d}", 1000 - 7 * k));
+    for (const char* name : names) order.push_back(name);
+    for (int k = 0; k < 40; ++k) order.push_back(fmt::format("V{:04d}", (k * 37) % 101 + 2000));
+    const auto addStar = [&](int constel, std::string_view name, char component = ' ') {
+        variable v;
+        v.Constel = constel;
+        v.Name = name;
+        v.Component = component;
+        ASSERT_TRUE(cat.add(v));
+    };
+    for (int c : constellations) {
+        for (const std::string& name : order) addStar(c, name);
+        addStar(c, "EQ", 'B');
+        addStar(c, "EQ", 'A');
+    }
+    const auto everyStarIsFound = [&] {
+        for (int i = 1; i <= cat.CatalogueCount(); ++i) {
+            const variable& v = cat[i];
+            const int found = v.Component == ' ' ? cat.lookup(cat.abbrev(v), v.Name)
+                                                 : cat.lookup(cat.abbrev(v), v.Name, v.Component);
+            EXPECT_EQ(found, i) << cat.designation(i);
+        }
+    };
+    cat.sortIndex();
+    everyStarIsFound();
+    addStar(31, "V1500");
+    addStar(5, "AB");
+    cat.sortIndex();
+    everyStarIsFound();
+    EXPECT_EQ(cat.lookup("AQL", "V0999"), 0);
+    EXPECT_EQ(cat.lookup("CYG", "V1500"), cat.CatalogueCount() - 1);
 }
 
 TEST(Reader, HeaderChecksAndLeftOutLines) {
