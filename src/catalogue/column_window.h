@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -141,6 +142,54 @@ template <unsigned At, unsigned Width>
     double v;
     numberRead<At, Width>(w, v);
     return v;
+}
+
+// A field's columns without the blanks around them; wide text fields are mostly blank on the
+// right, which goes eight columns at a time.
+inline std::string_view trimmed(std::string_view s) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    while (e - b >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, e - 8, 8);
+        if (w != 0x2020202020202020ull) break;
+        e -= 8;
+    }
+    while (e > b && isBlank(static_cast<unsigned char>(e[-1]))) --e;
+    while (b < e && isBlank(static_cast<unsigned char>(*b))) ++b;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+// The common form of a trimmed number, [sign] up to 15 digits with at most one ".", read here:
+// the integer mantissa and the power of ten are exact, so one division gives the correctly
+// rounded value, as the general reader does. Anything else goes to the general reader.
+inline bool number(std::string_view t, double& out) {
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* const start = p;
+    const char* dot = nullptr;
+    std::uint64_t mant = 0;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d <= 9)
+            mant = mant * 10 + d;
+        else if (*p == '.' && !dot)
+            dot = p;
+        else
+            break;
+    }
+    const long digits = (p - start) - (dot ? 1 : 0);
+    if (p != e || digits == 0 || digits > 15) {
+        const auto v = tryReadNumber(t);
+        if (v) out = *v;
+        return v.has_value();
+    }
+    double v = static_cast<double>(mant);
+    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
+    out = neg ? -v : v;
+    return true;
 }
 
 }  // namespace taliven::column_window
