@@ -8,7 +8,6 @@ namespace taliven {
 
 namespace {
 std::optional<CivilDateTime> g_fixed;
-constexpr double kUnixEpochJd = 2440587.5;
 }  // namespace
 
 UtcJd utcNow() {

@@ -9,6 +9,9 @@
 
 namespace taliven {
 
+// The Julian date of 1970-01-01 00:00 UTC, where the system's clocks count from.
+inline constexpr double kUnixEpochJd = 2440587.5;
+
 UtcJd utcNow();
 // The same as a civil date and time in UTC.
 CivilDateTime utcNowCivil();

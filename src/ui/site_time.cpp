@@ -6,10 +6,6 @@
 
 #include "app/language.h"
 
-namespace {
-constexpr double kUnixEpochJd = 2440587.5;
-}
-
 QTimeZone siteTimeZone(const taliven::Settings& s) {
     if (!s.SiteFuseauHoraire.empty()) {
         const QTimeZone z(QByteArray::fromStdString(s.SiteFuseauHoraire));
@@ -20,7 +16,8 @@ QTimeZone siteTimeZone(const taliven::Settings& s) {
 
 taliven::ZoneOffset zoneOffsets(const QTimeZone& zone) {
     return [zone](taliven::UtcJd t) {
-        const auto ms = static_cast<qint64>(std::llround((t.jd() - kUnixEpochJd) * 86400000.0));
+        const auto ms =
+            static_cast<qint64>(std::llround((t.jd() - taliven::kUnixEpochJd) * 86400000.0));
         return zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
     };
 }
