@@ -257,7 +257,22 @@ TEST_F(TnsSearchTest, PagingStopsOnAPageAlreadySeenAndAtTheListsSize) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST_F(TnsSearchTest, TwoInstancesFetchingAtOnceEachStoreTheWholeList) {
+    // Under AddressSanitizer a child forked beside the server's threads now and then inherits
+    // the sanitizer's own locks held and never ends; the plain build runs the trial.
+    if (kAddressSanitizer) GTEST_SKIP() << "forked children under AddressSanitizer";
     total = 8;
     // A few in the suite, more by hand (TALIVEN_TRIALS=100).
     const char* more = std::getenv("TALIVEN_TRIALS");
