@@ -184,6 +184,21 @@ const std::array<std::uint8_t, Catalogue::ConstellationCount> kPlaces = [] {
 }();
 }  // namespace
 
+[[gnu::always_inline]] inline Catalogue::key Catalogue::shortKey(unsigned char (&bytes)[16],
+                                                                 std::size_t total, char component,
+                                                                 std::int32_t number) {
+    if (component != ' ') {
+        bytes[total - 3] = ' ';
+        bytes[total - 2] = static_cast<unsigned char>(component);
+    }
+    bytes[total - 1] = ' ';
+    std::uint64_t hi, lo;
+    std::memcpy(&hi, bytes, 8);
+    std::memcpy(&lo, bytes + 8, 8);
+    return key{upperWord(hi), static_cast<std::uint32_t>(upperWord(lo) >> 32),
+               static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)};
+}
+
 // A working catalogue of VSX stars: designations kept whole (constellation 0) beside split
 // ones, V-numbers without their zeros; no constellation places, so the sort is a plain one.
 bool Catalogue::Store::indexWholeName(variable& v, std::int32_t number) {
@@ -208,16 +223,7 @@ bool Catalogue::Store::indexWholeName(variable& v, std::int32_t number) {
     unsigned char bytes[16] = {};
     if (!abbrev.empty()) std::memcpy(bytes, abbrev.data(), abbrev.size());
     if (!name.empty()) std::memcpy(bytes + abbrev.size(), name.data(), name.size());
-    if (part) {
-        bytes[total - 3] = ' ';
-        bytes[total - 2] = static_cast<unsigned char>(v.Component);
-    }
-    bytes[total - 1] = ' ';
-    std::uint64_t hi, lo;
-    std::memcpy(&hi, bytes, 8);
-    std::memcpy(&lo, bytes + 8, 8);
-    index.push_back(key{upperWord(hi), static_cast<std::uint32_t>(upperWord(lo) >> 32),
-                        static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)});
+    index.push_back(shortKey(bytes, total, v.Component, number));
     return true;
 }
 
@@ -249,16 +255,7 @@ bool Catalogue::Store::indexWholeName(variable& v, std::int32_t number) {
     std::memcpy(bytes, &kUpperAbbrevs[static_cast<std::size_t>(v.Constel - 1)], 4);
     std::memcpy(bytes + 3, v.Name.data(), 8);
     std::memset(bytes + 11, 0, 5);
-    if (part) {
-        bytes[total - 3] = ' ';
-        bytes[total - 2] = static_cast<unsigned char>(v.Component);
-    }
-    bytes[total - 1] = ' ';
-    std::uint64_t hi, lo;
-    std::memcpy(&hi, bytes, 8);
-    std::memcpy(&lo, bytes + 8, 8);
-    index.push_back(key{upperWord(hi), static_cast<std::uint32_t>(upperWord(lo) >> 32),
-                        static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)});
+    index.push_back(shortKey(bytes, total, v.Component, number));
     return true;
 }
 

@@ -141,6 +141,10 @@ class Catalogue {
         std::uint32_t Number : 24;  // up to Capacity
     };
     static key makeKey(std::string_view upperText, std::int32_t number);
+    // The key of a designation of at most 12 bytes laid in `bytes` (zeros after it), with the
+    // component's letter and the closing space put in.
+    static key shortKey(unsigned char (&bytes)[16], std::size_t total, char component,
+                        std::int32_t number);
     // The first component of the star a key without its letter names ("PEGEQ " for EQ Peg A),
     // or 0.
     int firstComponent(std::string_view key) const;
