@@ -15,6 +15,17 @@ Astronomy of the Russian Academy of Sciences and Sternberg Astronomical Institut
 State University (edition of 2013; VizieR catalogue B/gcvs). Terms: the catalogue is free for
 scientific and amateur use; publications that use it cite Samus et al., Astronomy Reports 61,
 80 (2017). <a href="http://www.sai.msu.su/gcvs/">www.sai.msu.su/gcvs</a></p>
+<h3>AAVSO International Variable Star Index (VSX)</h3>
+<p>Watson C., Henden A.A., Price A., <i>The International Variable Star Index (VSX)</i>, Society
+for Astronomical Sciences Annual Symposium 25, 47 (2006); the whole index as distributed by the
+CDS, Strasbourg (VizieR catalogue B/vsx). Terms: the AAVSO terms of use apply; acknowledge "This
+research made use of the International Variable Star Index (VSX) database, operated at AAVSO,
+Cambridge, Massachusetts, USA." <a href="https://www.aavso.org/vsx/">www.aavso.org/vsx</a></p>
+<h3>Constellation boundaries</h3>
+<p>Roman N.G., <i>Identification of a constellation from a position</i>, Publications of the
+Astronomical Society of the Pacific 99, 695 (1987); the IAU boundaries for the equinox B1875
+(CDS catalogue VI/42), which give each VSX star its constellation.
+<a href="https://cdsarc.cds.unistra.fr/viz-bin/cat/VI/42">cdsarc.cds.unistra.fr/viz-bin/cat/VI/42</a></p>
 <h3>GEOS RR Lyr database</h3>
 <p>Le Borgne J.F., Klotz A., Boër M. et al., Groupe Européen d'Observations Stellaires (GEOS)
 and IRAP, Toulouse. Terms: free use of the elements; acknowledge "the GEOS RR Lyr database"
