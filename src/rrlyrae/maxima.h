@@ -51,6 +51,9 @@ struct RRListRequest {
     // (stars without elements have none and are left out).
     std::optional<sky::ObservingSite> site;
     bool observableOnly = false;
+    // The records to walk, in this order, chosen by the caller (the VSX's RR Lyrae stars of the
+    // list, by their whole types); null: every record that takes part, in catalogue order.
+    const std::vector<int>* stars = nullptr;
 };
 
 struct RRList {

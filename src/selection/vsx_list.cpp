@@ -255,12 +255,39 @@ void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
     list = std::move(merged);
 }
 
-std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
-                        const std::vector<std::uint32_t>& list) {
+bool vsxRRLyraeWithElements(const CompactStore& s, std::size_t i) {
+    return s.type(i).starts_with("RR") && s.period[i] > 0 && s.epoch[i] > 0;
+}
+
+namespace {
+
+// Whether each interned type begins "RR", once a distinct type rather than once a star.
+std::vector<std::uint8_t> rrTypes(const CompactStore& s) {
+    std::vector<std::uint8_t> rr(s.types.size());
+    for (std::size_t t = 0; t < rr.size(); ++t)
+        rr[t] = s.types.text(static_cast<std::uint32_t>(t)).starts_with("RR") ? 1 : 0;
+    return rr;
+}
+
+}  // namespace
+
+VsxMarks markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                     const std::vector<std::uint32_t>& list, std::size_t firstStars) {
     const std::size_t room = static_cast<std::size_t>(Catalogue::Capacity);
-    const std::size_t wanted = std::min(list.size(), room);
+    const std::size_t first = std::min({list.size(), firstStars, room});
+    // The RR Lyrae stars with elements after the first ones (those have records anyway).
+    const std::vector<std::uint8_t> rr = rrTypes(s);
+    std::vector<std::uint32_t> rrLyrae;
+    VsxMarks m;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const std::uint32_t i = list[k];
+        if (!rr[s.typeId[i]] || !(s.period[i] > 0) || !(s.epoch[i] > 0)) continue;
+        ++m.rrLyrae;
+        if (k >= first) rrLyrae.push_back(i);
+    }
     std::size_t fresh = 0;
-    for (std::size_t k = 0; k < wanted; ++k) fresh += records.find(list[k]) ? 0 : 1;
+    for (std::size_t k = 0; k < first; ++k) fresh += records.find(list[k]) ? 0 : 1;
+    for (std::uint32_t i : rrLyrae) fresh += records.find(i) ? 0 : 1;
     if (static_cast<std::size_t>(cat.CatalogueCount()) + fresh > room) {
         const bool current = records.has(cat.CurrentStar);
         const std::uint32_t star = current ? records.star(cat.CurrentStar) : 0;
@@ -268,14 +295,46 @@ std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore&
         if (current) cat.CurrentStar = records.record(cat, s, star, false);
     }
     for (variable& v : cat.records()) v.InList = false;
-    std::size_t marked = 0;
-    for (std::size_t k = 0; k < wanted; ++k)
+    for (std::size_t k = 0; k < first; ++k)
         if (const int n = records.record(cat, s, list[k], false)) {
             cat[n].InList = true;
-            ++marked;
+            ++m.marked;
+            if (rr[s.typeId[list[k]]] && s.period[list[k]] > 0 && s.epoch[list[k]] > 0)
+                ++m.rrLyraeMade;
         }
+    for (std::uint32_t i : rrLyrae) m.rrLyraeMade += records.record(cat, s, i, false) ? 1 : 0;
     cat.sortIndex();
-    return marked;
+    return m;
+}
+
+std::vector<int> vsxRRLyraeRecords(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                                   const std::vector<std::uint32_t>& list) {
+    const std::vector<std::uint8_t> rr = rrTypes(s);
+    std::vector<int> out;
+    bool made = false;
+    for (const std::uint32_t i : list) {
+        if (!rr[s.typeId[i]]) continue;
+        int n = records.find(i);
+        if (s.period[i] > 0 && s.epoch[i] > 0) {
+            if (!n && (n = records.record(cat, s, i, false))) made = true;
+        } else if (n && !cat[n].InList) {
+            n = 0;
+        }
+        if (n) out.push_back(n);
+    }
+    if (made) cat.sortIndex();
+    return out;
+}
+
+std::vector<int> vsxMarkedRecords(const Catalogue& cat, const VsxRecords& records,
+                                  const std::vector<std::uint32_t>& list) {
+    std::size_t marked = 0;
+    for (const variable& v : cat.records()) marked += v.InList ? 1 : 0;
+    std::vector<int> out;
+    out.reserve(marked);
+    for (std::size_t k = 0; k < list.size() && out.size() < marked; ++k)
+        if (const int n = records.find(list[k]); n && cat[n].InList) out.push_back(n);
+    return out;
 }
 
 }  // namespace taliven

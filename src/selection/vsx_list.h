@@ -79,11 +79,38 @@ std::size_t recordGcvsNamed(Catalogue& cat, VsxRecords& records, const CompactSt
 void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
                      std::vector<std::uint32_t>& list);
 
-// Marks the listed stars in the working catalogue: records made for them (at most the
-// catalogue's capacity, the list's first ones), InList set on them and cleared on every other.
-// When the working catalogue would overflow, it is begun again (numbers kept before are then
-// stale: the caller shows again what it showed). Returns the stars marked.
-std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
-                        const std::vector<std::uint32_t>& list);
+// A long list's share of the working catalogue (whose records take 192 bytes each): the list's
+// first kVsxMarkedStars stars are marked InList, in the list's order (Tonight and the archives of
+// the list take those), and beside them every listed RR Lyrae star with elements has a record
+// (the RR Lyrae sheet takes them all: few among the VSX's millions), as far as there is room.
+// The exports of the list take every star, made one at a time while the file is written.
+// (kVsxMarkedStars: catalogue/vsx_star.h.)
+
+// An RR Lyrae star with elements: its whole type begins "RR" (as the sheet chooses records), and
+// it has an epoch and a period.
+bool vsxRRLyraeWithElements(const CompactStore& s, std::size_t i);
+
+struct VsxMarks {
+    std::size_t marked = 0;       // the list's first stars, marked InList
+    std::size_t rrLyrae = 0;      // the listed RR Lyrae stars with elements
+    std::size_t rrLyraeMade = 0;  // of those, the ones with a record
+};
+
+// Marks the listed stars in the working catalogue as said above: InList set on the list's first
+// stars and cleared on every other record, records made for the listed RR Lyrae stars with
+// elements. When the working catalogue would overflow, it is begun again (numbers kept before
+// are then stale: the caller shows again what it showed).
+VsxMarks markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                     const std::vector<std::uint32_t>& list,
+                     std::size_t firstStars = kVsxMarkedStars);
+
+// The RR Lyrae sheet's records, in the list's order: every listed RR Lyrae star with elements
+// (its record made when it has none, while there is room), and the marked ones without.
+std::vector<int> vsxRRLyraeRecords(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                                   const std::vector<std::uint32_t>& list);
+
+// The marked records (InList) in the list's order: Tonight's stars.
+std::vector<int> vsxMarkedRecords(const Catalogue& cat, const VsxRecords& records,
+                                  const std::vector<std::uint32_t>& list);
 
 }  // namespace taliven

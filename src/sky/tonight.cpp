@@ -142,12 +142,19 @@ double observableMinutes(const Night& night, const variable& v, double limit) {
 }
 
 Tonight buildTonight(const Catalogue& cat, const Night& night, double limit) {
-    Tonight t;
+    std::vector<int> listed;
     const auto& records = cat.records();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const variable& v = records[i];
-        if (!v.InList) continue;
-        const int number = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].InList) listed.push_back(static_cast<int>(i) + 1);
+    return buildTonight(cat, night, limit, listed);
+}
+
+Tonight buildTonight(const Catalogue& cat, const Night& night, double limit,
+                     const std::vector<int>& stars) {
+    Tonight t;
+    for (const int number : stars) {
+        if (number < 1 || number > cat.CatalogueCount()) continue;
+        const variable& v = cat[number];
         const Place p = night.place(v.RA, v.Dec);
         TonightStar s{number, night.star(p, limit)};
         t.stars.push_back(s);

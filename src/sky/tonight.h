@@ -58,7 +58,7 @@ struct TonightStar {
 struct Tonight {
     std::vector<TonightEvent> events;  // spans overlapping the star's windows, by instant
     std::vector<DatedEvent> dated;     // long-period stars observable tonight, by date
-    std::vector<TonightStar> stars;    // every listed star, in catalogue order
+    std::vector<TonightStar> stars;    // every listed star, in catalogue order (or as given)
 };
 
 // A long-period date is near tonight within its uncertainty or this many days.
@@ -66,6 +66,9 @@ inline constexpr double kNearDays = 10.0;
 
 // The listed stars of the catalogue over the night.
 Tonight buildTonight(const Catalogue& cat, const Night& night, double limit);
+// The same of the records `stars` (catalogue numbers), in that order (the VSX list's).
+Tonight buildTonight(const Catalogue& cat, const Night& night, double limit,
+                     const std::vector<int>& stars);
 
 // One star's events tonight whose span overlaps its windows (star = its catalogue number).
 std::vector<TonightEvent> starEvents(const Night& night, const variable& v, int star,

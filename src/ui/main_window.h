@@ -192,6 +192,7 @@ class MainWindow : public QMainWindow {
     // Writes an export (its lines added to the old ones when `append`); a failure is said in
     // the interface's language.
     void writeListExport(const std::string& path, bool append, const taliven::ExportFile& f);
+    void exportVsxList(const std::string& path, bool append, bool prism);
 
     // Report sheet.
     void showReportSheet();

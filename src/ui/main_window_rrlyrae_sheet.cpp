@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/site.h"
@@ -23,11 +24,13 @@
 #include "rrlyrae/geos.h"
 #include "rrlyrae/maxima.h"
 #include "rrlyrae/tarot.h"
+#include "selection/vsx_list.h"
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
 #include "ui/tonight_window.h"
+#include "ui/vsx_list_model.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -89,6 +92,13 @@ void MainWindow::showMaximaSheet() {
     r.countSuffix = state_.messages.rrFoundSuffix;
     r.site = observingSite(state_.settings);
     r.observableOnly = ui_->CheckBoxObservablesSeulement->isChecked();
+    // The VSX's: every listed RR Lyrae star with elements, beyond the marked ones.
+    std::vector<int> vsxStars;
+    if (state_.vsxInUse) {
+        vsxStars =
+            vsxRRLyraeRecords(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+        r.stars = &vsxStars;
+    }
     maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
     // The altitudes come only with a site; their heading with them.
     ui_->LabelEnteteHauteurs->setText(
@@ -162,6 +172,13 @@ void MainWindow::removeSelectedFromMaxima() {
     const int n = findRowStar(state_.catalogue, maximaModel->row(row));
     if (n == 0) return;
     state_.catalogue[n].InList = false;
+    // A VSX star leaves the list itself: the sheet takes the listed RR Lyrae stars, marked or not.
+    if (state_.vsxInUse && state_.vsxRecords.has(n)) {
+        auto& list = state_.vsxList;
+        const auto at = std::lower_bound(list.begin(), list.end(), state_.vsxRecords.star(n));
+        if (at != list.end() && *at == state_.vsxRecords.star(n)) list.erase(at);
+        if (vsxListModel) vsxListModel->listChanged();
+    }
     showMaximaSheet();
 }
 

@@ -73,9 +73,28 @@ double radiusOf(const QLineEdit* edit) {
     return r && *r > 0 ? *r : 10.0;
 }
 
+// What of a long list the sheets that work on records take: said after the filter's result.
+std::string vsxShareText(const VsxMarks& m, std::size_t listed, bool french) {
+    std::string text;
+    if (m.marked < listed)
+        text += fmt::format(fmt::runtime(french ? " Cette nuit en prend les {} premières."
+                                                : " Tonight takes the first {}."),
+                            m.marked);
+    if (m.rrLyraeMade < m.rrLyrae)
+        text += fmt::format(
+            fmt::runtime(french ? " La feuille RR Lyrae prend {} des {} RR Lyrae à éléments."
+                                : " The RR Lyrae sheet takes {} of the {} RR Lyrae stars with "
+                                  "elements."),
+            m.rrLyraeMade, m.rrLyrae);
+    return text;
+}
+
 }  // namespace
 
 void MainWindow::setupVsx() {
+    // A VSX star's record is made when first needed, long after the start-up laid the adopted
+    // elements over the records there were: each record made takes its star's adoption then.
+    state_.vsxRecords.onMade = [this](Catalogue& cat, int n) { adopted_.layOver(cat, n); };
     connect(ui_->ButtonRechercheCone, &QPushButton::clicked, this,
             [this] { guard([this] { searchAroundPosition(); }); });
     // Only the VSX has a variability flag and a position index.
@@ -210,18 +229,12 @@ void MainWindow::filterVsxList() {
         mode = FilterMode::Narrow;
     const int before = static_cast<int>(state_.vsxList.size());
     state_.vsxList = applyVsxFilter(state_.vsx, f, mode, state_.vsxList);
-    const std::size_t marked =
-        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+    const VsxMarks marks = markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx,
+                                       state_.vsxList, state_.vsxMarkedStars);
     vsxListModel->listChanged();
     const int count = static_cast<int>(state_.vsxList.size());
     std::string text = filterResultText(state_.catalogue, f.criteria, mode, before, count, french);
-    if (marked < state_.vsxList.size())
-        text += fmt::format(
-            fmt::runtime(french ? " Les feuilles RR Lyrae et Cette nuit et les exports en "
-                                  "prennent les {} premières."
-                                : " The RR Lyrae and Tonight sheets and the exports take the "
-                                  "first {}."),
-            marked);
+    text += vsxShareText(marks, state_.vsxList.size(), french);
     statusBar()->showMessage(q(text));
     ui_->ButtonMesuresAFOEVListe->setEnabled(count > 0);
     ui_->MenuItem3->setEnabled(count > 0);

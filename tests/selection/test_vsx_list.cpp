@@ -308,7 +308,7 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     VsxFilter rr;
     rr.criteria.types = {"RR"};
     const auto list = filterVsx(store, rr);
-    EXPECT_EQ(markVsxList(cat, records, store, list), list.size());
+    EXPECT_EQ(markVsxList(cat, records, store, list).marked, list.size());
     std::set<std::string> listed;
     for (int n = 1; n <= cat.CatalogueCount(); ++n)
         if (cat[n].InList) listed.insert(cat.designation(n));
@@ -317,7 +317,7 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     // A narrower list clears the others' marks, and keeps their records.
     const int count = cat.CatalogueCount();
     rr.criteria.magMinBelow = {true, 12};
-    EXPECT_EQ(markVsxList(cat, records, store, filterVsx(store, rr)), 2u);
+    EXPECT_EQ(markVsxList(cat, records, store, filterVsx(store, rr)).marked, 2u);
     EXPECT_EQ(cat.CatalogueCount(), count);
     int marked = 0;
     for (int n = 1; n <= cat.CatalogueCount(); ++n) marked += cat[n].InList ? 1 : 0;
