@@ -163,7 +163,10 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
             appendRRRow(gcvs, v, cat.abbrev(v), m, request.french);
             row = padCut(cat.designation(static_cast<int>(k) + 1), kRRVsxNameWidth);
             row += "  ";
-            row += padCut(v.VarType, 10);
+            const std::string_view type =
+                request.typeOf ? request.typeOf(static_cast<int>(k) + 1) : v.VarType.view();
+            row += type;
+            if (type.size() < 10) row.append(10 - type.size(), ' ');
             row.append(gcvs, std::min<std::size_t>(22, gcvs.size()));
         } else {
             appendRRRow(row, v, cat.abbrev(v), m, request.french);

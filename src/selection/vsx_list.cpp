@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/parallel.h"
+#include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 #include "selection/listrows.h"
 
@@ -125,14 +126,22 @@ void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool f
     const int c = s.constellation[i];
     const std::string_view abbrev = c >= 1 && c <= 88 ? kConstellationAbbrevs[c - 1] : "";
     out.append(abbrev);
-    out.append(3 - abbrev.size(), ' ');
-    // The rest as the GCVS row writes it, from the record the star makes (its name and
-    // constellation written above).
+    out.append(3 - abbrev.size() + 5, ' ');
+    // The whole type (the record keeps 15 characters), in 10 or more.
+    const std::string_view type = s.type(i);
+    out.append(type);
+    out.append(type.size() < kVsxTypeWidth ? kVsxTypeWidth - type.size() : 0, ' ');
+    out.append(4, ' ');
+    // The rest as the GCVS row writes it from its maximum on, from the record the star makes
+    // (its name, constellation and type written above).
     variable v = vsxVariable(s, i);
     v.Name.clear();
+    v.VarType.clear();
     std::string gcvs;
     appendListRow(gcvs, v, "");
-    out.append(std::string_view(gcvs).substr(std::min<std::size_t>(10, gcvs.size())));
+    // Name and blanks 7, no constellation, 5 blanks, type 7, 4 blanks.
+    constexpr std::size_t kBeforeMax = kRowNameColumns + 5 + 7 + 4;
+    out.append(std::string_view(gcvs).substr(std::min(kBeforeMax, gcvs.size())));
     while (!out.empty() && out.back() == ' ') out.pop_back();
     const std::string_view flag = variabilityText(s.variability(i), french);
     if (!flag.empty()) {

@@ -45,13 +45,15 @@ std::vector<std::uint32_t> applyVsxFilter(const CompactStore& s, const VsxFilter
 std::vector<std::string> vsxTypeKeys(const CompactStore& s);
 
 // Row layout of a VSX star (widths in characters):
-//   designation 30 | 2 | constellation 3 | then the GCVS row from its 11th character: 5 | type 7
-//   | 4 | max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 | epoch 10.4 | 2 | RA | 1 | Dec | then,
-//   for a star the VSX does not hold variable, 3 blanks and what its flag says.
+//   designation 30 | 2 | constellation 3 | 5 | type 10 (a longer one whole, pushing the rest) | 4
+//   | then the GCVS row from its maximum: max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 | epoch
+//   10.4 | 2 | RA | 1 | Dec | then, for a star the VSX does not hold variable, 3 blanks and what
+//   its flag says.
 // The constellation is the one of the position.
 void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french);
 std::string vsxRow(const CompactStore& s, std::size_t i, bool french);
 inline constexpr std::size_t kVsxNameWidth = 30;
+inline constexpr std::size_t kVsxTypeWidth = 10;
 
 // The stars whose designation is `text` (letters of any case, GCVS zeros or none), in file
 // order; else, when `text` is a position ("06 00 00.76 -31 00 27.8", "90.0032 -31.0077"), the

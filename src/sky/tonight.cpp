@@ -31,12 +31,15 @@ void appendPadded(std::string& out, std::string_view s, std::size_t w) {
     if (n < w) out.append(w - n, ' ');
 }
 
-void appendDesignation(std::string& out, const Catalogue& cat, const variable& v) {
+// `type`: the type shown, a VSX star's whole one (its record keeps 15 characters).
+void appendDesignation(std::string& out, const Catalogue& cat, const variable& v,
+                       std::string_view type) {
     if (cat.wholeNames()) {
-        // A VSX star's whole designation: 30 characters.
+        // A VSX star's whole designation: 30 characters; its type in 10, a longer one whole
+        // (pushing the rest, as a wider number does).
         out += padCut(v.Constel ? v.Name + " " + cat.abbrev(v) : v.Name.str(), 30);
         out += "  ";
-        out += padCut(v.VarType, 10);
+        appendPadded(out, type, 10);
         return;
     }
     // Six characters: names of the GCVS 5.1 edition may have six.
@@ -250,7 +253,10 @@ std::string plusMinusText(double days, bool french) {
 }
 
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
-                          const ZoneOffset& zone) {
+                          const ZoneOffset& zone, const StarTypes& types) {
+    const auto typeOf = [&](int star) {
+        return types ? types(star) : std::string_view(cat[star].VarType);
+    };
     TonightTexts x;
     const UtcJd now = night.now();
     // The designation's columns with the constellation and the blanks after it.
@@ -331,7 +337,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         std::string kind = e.kind == EpochKind::Maximum ? "Maximum" : "Minimum";
         if (e.uncertainPeriod) kind += ':';
         appendPadded(row, kind, 10);
-        appendDesignation(row, cat, v);
+        appendDesignation(row, cat, v, typeOf(e.star));
         row += "  ";
         appendPadded(row, plusMinusText(e.plusMinus, french), 10);
         appendFixed(row, e.position.altitude, 5, 1);
@@ -382,7 +388,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         std::string kind = d.kind == EpochKind::Maximum ? "Maximum" : "Minimum";
         if (d.uncertainPeriod) kind += ':';
         appendPadded(row, kind, 10);
-        appendDesignation(row, cat, cat[d.star]);
+        appendDesignation(row, cat, cat[d.star], typeOf(d.star));
         row += "  ";
         // Counted in the UT calendar days of the date the row starts with, so that a date of
         // yesterday never reads as today, whatever its hour.
@@ -407,7 +413,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
     const bool polar = night.darkness() == Darkness::DarkAllDay;
     for (const TonightStar& s : t.stars) {
         std::string row;
-        appendDesignation(row, cat, cat[s.star]);
+        appendDesignation(row, cat, cat[s.star], typeOf(s.star));
         row += "  ";
         appendBothClocks(row, s.night.transit, zone);
         row += "       ";

@@ -4,7 +4,9 @@
 // the long-period stars' maxima and minima near tonight by date, and the rows that show them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -111,8 +113,10 @@ struct TonightTexts {
 };
 // The rows of the Tonight view, in the interface's language; local times in `zone`, each at the
 // zone's offset at its instant.
+// `types`, when given, the type each star's row shows (a VSX star's whole one); else its record's.
+using StarTypes = std::function<std::string_view(int star)>;
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
-                          const ZoneOffset& zone);
+                          const ZoneOffset& zone, const StarTypes& types = {});
 // What the altitude curve's box says when the list holds no star (the rows say it themselves);
 // empty when there are stars.
 std::string tonightEmptyCurveText(const Tonight& t, bool french);

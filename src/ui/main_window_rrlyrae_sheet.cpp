@@ -98,6 +98,7 @@ void MainWindow::showMaximaSheet() {
         vsxStars =
             vsxRRLyraeRecords(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
         r.stars = &vsxStars;
+        r.typeOf = [this](int n) { return state_.wholeType(n); };
     }
     maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
     // The altitudes come only with a site; their heading with them.

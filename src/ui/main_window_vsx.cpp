@@ -183,12 +183,14 @@ void MainWindow::useVsxInWindows() {
         french ? QStringLiteral("Variable (Ex : RR Lyr, ASASSN-V J...) ")
                : QStringLiteral("Variable (e.g. RR Lyr, ASASSN-V J...) "));
     ui_->PageControl1->setTabText(1, QStringLiteral("VSX"));
-    // The column titles over the wider designation: the list's (the name in 30, then the GCVS
-    // row from its constellation on) and the RR Lyrae sheet's (the name in 30, the type in 10,
-    // then the GCVS row from its 23rd character).
+    // The column titles over the wider designation: the list's (the name in 30, the GCVS row's
+    // constellation and type, this one 3 wider, then the GCVS row from its maximum on) and the
+    // RR Lyrae sheet's (the name in 30, the type in 10, then the GCVS row from its 23rd
+    // character).
     for (QLabel* l : {ui_->Label1, ui_->Label2}) {
         const QString t = l->text();
-        l->setText(t.left(7).trimmed().leftJustified(32) + t.mid(7));
+        l->setText(t.left(7).trimmed().leftJustified(32) + t.mid(7, 18) +
+                   QString(static_cast<int>(kVsxTypeWidth) - 7, QLatin1Char(' ')) + t.mid(25));
     }
     for (QLabel* l : {ui_->Label15, ui_->Label16}) {
         const QString t = l->text();

@@ -121,7 +121,9 @@ bool TonightWindow::compute() {
     const sky::Tonight t = state_.vsxInUse
                                ? sky::buildTonight(state_.catalogue, *night_, site_.limit, vsxStars)
                                : sky::buildTonight(state_.catalogue, *night_, site_.limit);
-    texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, zoneOffsets(zone));
+    sky::StarTypes types;
+    if (state_.vsxInUse) types = [this](int star) { return state_.wholeType(star); };
+    texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, zoneOffsets(zone), types);
     eventStars_.clear();
     for (const auto& e : t.events) eventStars_.push_back(e.star);
     datedStars_.clear();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -237,25 +238,46 @@ TEST_F(VsxList, TypeListComesFromTheTypesPresent) {
               (std::vector<std::string>{"CST", "EA", "EB", "GS", "M", "RRAB", "RRC"}));
 }
 
-TEST_F(VsxList, RowsHoldWholeNamesAndTheGcvsColumnsAfterThem) {
-    Catalogue cat;
-    cat.acceptWholeNames(true);
-    VsxRecords records;
-    for (const char* name : {"OGLE-LMC-RRLYR-12345 = V99 Dor", "AB Cnc", "NSV 2345"}) {
-        SCOPED_TRACE(name);
-        const std::uint32_t i = starNamed(name);
-        const std::string row = vsxRow(store, i, true);
+TEST_F(VsxList, RowsHoldWholeNamesAndTypesAndTheGcvsColumnsAfterThem) {
+    CompactStore longTypes;
+    const auto text = readFile(test::sourcePath("tests/catalogue/data/vsx-long-types.dat"));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(parseVsx(*text, longTypes).status, VsxReport::Status::Loaded);
+    longTypes.buildIndexes(1);
+    struct Case {
+        const CompactStore* store;
+        const char* name;
+        const char* type;  // the type's columns: 10, or the whole type when longer
+    };
+    const Case cases[] = {
+        {&store, "OGLE-LMC-RRLYR-12345 = V99 Dor", "RRAB+EB/GS"},
+        {&store, "AB Cnc", "RRAB      "},
+        {&store, "NSV 2345", "CST       "},
+        // Longer than the record's 15 characters, and than the column.
+        {&longTypes, "HW Vir", "EA/DM/RS+BY+ELL:"},
+        {&longTypes, "ASASSN-V J040000.00+250000.0", "DSCT|GDOR|SXPHE+ROT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CompactStore& s = *c.store;
+        const std::uint32_t i = s.findName(c.name).front();
+        const std::string row = vsxRow(s, i, true);
         // Designation in 30, two blanks, the constellation of the position.
-        EXPECT_EQ(trim(row.substr(0, 30)), name);
+        EXPECT_EQ(trim(row.substr(0, 30)), c.name);
         EXPECT_EQ(row.substr(30, 2), "  ");
-        const std::string abbrev = kConstellationAbbrevs[store.constellation[i] - 1];
+        const std::string abbrev = kConstellationAbbrevs[s.constellation[i] - 1];
         EXPECT_EQ(row.substr(32, 3), abbrev);
-        // Then the GCVS row's columns from its 11th character, byte for byte.
-        variable v = cat[records.record(cat, store, i)];
-        v.Name.clear();
+        // Five blanks and the type where the titles have them, then four blanks.
+        const std::size_t typeWidth = std::strlen(c.type);
+        EXPECT_EQ(row.substr(35, 5 + typeWidth + 4), "     " + std::string(c.type) + "    ");
+        // Then the GCVS row's columns from its maximum on, byte for byte.
+        Catalogue cat;
+        cat.acceptWholeNames(true);
+        VsxRecords records;
+        const variable v = cat[records.record(cat, s, i)];
         std::string gcvs;
-        appendListRow(gcvs, v, "");
-        EXPECT_EQ(row.substr(35, 60), gcvs.substr(10, 60));
+        appendListRow(gcvs, v, abbrev);
+        EXPECT_EQ(row.substr(35 + 5 + typeWidth + 4, 60), gcvs.substr(26, 60));
     }
     EXPECT_EQ(vsxRow(store, starNamed("OGLE-LMC-RRLYR-12345 = V99 Dor"), true).substr(32, 3),
               "Dor");
