@@ -282,21 +282,30 @@ std::vector<std::uint8_t> rrTypes(const CompactStore& s) {
 
 VsxMarks markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
                      const std::vector<std::uint32_t>& list, std::size_t firstStars) {
-    const std::size_t room = static_cast<std::size_t>(Catalogue::Capacity);
-    const std::size_t first = std::min({list.size(), firstStars, room});
-    // The RR Lyrae stars with elements after the first ones (those have records anyway).
+    const std::size_t room = kVsxListRecords;
     const std::vector<std::uint8_t> rr = rrTypes(s);
-    std::vector<std::uint32_t> rrLyrae;
+    const auto rrLyrae = [&](std::uint32_t i) {
+        return rr[s.typeId[i]] && s.period[i] > 0 && s.epoch[i] > 0;
+    };
     VsxMarks m;
-    for (std::size_t k = 0; k < list.size(); ++k) {
-        const std::uint32_t i = list[k];
-        if (!rr[s.typeId[i]] || !(s.period[i] > 0) || !(s.epoch[i] > 0)) continue;
-        ++m.rrLyrae;
-        if (k >= first) rrLyrae.push_back(i);
+    for (const std::uint32_t i : list) m.rrLyrae += rrLyrae(i) ? 1 : 0;
+    // The RR Lyrae stars first: the marked share is what room they leave, up to firstStars. The
+    // first k marked need k records and one for every RR Lyrae star after them, and the current
+    // star one.
+    const std::size_t limit = std::min(list.size(), firstStars);
+    std::size_t first = 0, rrWithin = 0;
+    while (first < limit) {
+        const std::size_t within = rrWithin + (rrLyrae(list[first]) ? 1 : 0);
+        if (first + 1 + (m.rrLyrae - within) + 1 > room) break;
+        rrWithin = within;
+        ++first;
     }
+    std::vector<std::uint32_t> after;  // the RR Lyrae stars after the marked ones
+    for (std::size_t k = first; k < list.size(); ++k)
+        if (rrLyrae(list[k])) after.push_back(list[k]);
     std::size_t fresh = 0;
     for (std::size_t k = 0; k < first; ++k) fresh += records.find(list[k]) ? 0 : 1;
-    for (std::uint32_t i : rrLyrae) fresh += records.find(i) ? 0 : 1;
+    for (std::uint32_t i : after) fresh += records.find(i) ? 0 : 1;
     if (static_cast<std::size_t>(cat.CatalogueCount()) + fresh > room) {
         const bool current = records.has(cat.CurrentStar);
         const std::uint32_t star = current ? records.star(cat.CurrentStar) : 0;
@@ -308,10 +317,12 @@ VsxMarks markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
         if (const int n = records.record(cat, s, list[k], false)) {
             cat[n].InList = true;
             ++m.marked;
-            if (rr[s.typeId[list[k]]] && s.period[list[k]] > 0 && s.epoch[list[k]] > 0)
-                ++m.rrLyraeMade;
+            m.rrLyraeMade += rrLyrae(list[k]) ? 1 : 0;
         }
-    for (std::uint32_t i : rrLyrae) m.rrLyraeMade += records.record(cat, s, i, false) ? 1 : 0;
+    for (std::uint32_t i : after) {
+        if (!records.find(i) && static_cast<std::size_t>(cat.CatalogueCount()) >= room) break;
+        m.rrLyraeMade += records.record(cat, s, i, false) ? 1 : 0;
+    }
     cat.sortIndex();
     return m;
 }
@@ -325,7 +336,9 @@ std::vector<int> vsxRRLyraeRecords(Catalogue& cat, VsxRecords& records, const Co
         if (!rr[s.typeId[i]]) continue;
         int n = records.find(i);
         if (s.period[i] > 0 && s.epoch[i] > 0) {
-            if (!n && (n = records.record(cat, s, i, false))) made = true;
+            if (!n && static_cast<std::size_t>(cat.CatalogueCount()) < kVsxListRecords &&
+                (n = records.record(cat, s, i, false)))
+                made = true;
         } else if (n && !cat[n].InList) {
             n = 0;
         }

@@ -85,15 +85,19 @@ void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
 // first kVsxMarkedStars stars are marked InList, in the list's order (Tonight and the archives of
 // the list take those), and beside them every listed RR Lyrae star with elements has a record
 // (the RR Lyrae sheet takes them all: few among the VSX's millions), as far as there is room.
-// The exports of the list take every star, made one at a time while the file is written.
-// (kVsxMarkedStars: catalogue/vsx_star.h.)
+// The RR Lyrae stars come first: the marked share shrinks to leave them room. The exports of the
+// list take every star, made one at a time while the file is written. (kVsxMarkedStars:
+// catalogue/vsx_star.h.)
+// The list's records stop this short of the working catalogue's capacity, so that the stars
+// found and shown one at a time still get theirs.
+inline constexpr std::size_t kVsxListRecords = Catalogue::Capacity - 10'000;
 
 // An RR Lyrae star with elements: its whole type begins "RR" (as the sheet chooses records), and
 // it has an epoch and a period.
 bool vsxRRLyraeWithElements(const CompactStore& s, std::size_t i);
 
 struct VsxMarks {
-    std::size_t marked = 0;       // the list's first stars, marked InList
+    std::size_t marked = 0;       // the list's first stars, marked InList (Tonight's)
     std::size_t rrLyrae = 0;      // the listed RR Lyrae stars with elements
     std::size_t rrLyraeMade = 0;  // of those, the ones with a record
 };

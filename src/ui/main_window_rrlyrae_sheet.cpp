@@ -186,7 +186,18 @@ void MainWindow::removeSelectedFromMaxima() {
 void MainWindow::updateElementsFromGeos() {
     DisabledWhileRunning busy(ui_->ButtonRecupGEOS);
 
-    const std::vector<GeosTarget> targets = geosTargets(maximaModel->rows());
+    std::vector<GeosTarget> targets;
+    if (state_.vsxInUse) {
+        // A VSX row begins with the whole designation; GEOS knows the GCVS-named stars.
+        const std::vector<std::string>& rows = maximaModel->rows();
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            if (const int n = findRowStar(state_.catalogue, rows[i]);
+                n && state_.catalogue[n].Constel != 0)
+                targets.push_back(
+                    {state_.catalogue[n].Name.str(), state_.catalogue.abbrev(state_.catalogue[n])});
+    } else {
+        targets = geosTargets(maximaModel->rows());
+    }
     if (targets.empty()) {
         showMaximaSheet();
         return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -353,6 +354,80 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     for (int n = 1; n <= cat.CatalogueCount(); ++n) {
         const variable& v = cat[n];
         EXPECT_EQ(cat.lookup(cat.abbrev(v), v.Name), n) << cat.designation(n);
+    }
+}
+
+// A long list's share of the working catalogue: every listed RR Lyrae star with elements first,
+// then the list's first stars marked, as many as the room they leave and the share allow.
+TEST(VsxListShare, RRLyraeStarsFirstThenTheListsFirstStars) {
+    // 30,000 eclipsing stars then 70,000 RR Lyrae stars with elements, and one without.
+    std::string text;
+    // Fields at their columns of the real layout (1-based).
+    const auto line = [&text](int oid, const char* type, bool elements) {
+        std::string l(158, ' ');
+        const auto put = [&l](std::size_t column, const char* format, auto value) {
+            char buf[64];
+            const int n = std::snprintf(buf, sizeof buf, format, value);
+            l.replace(column - 1, static_cast<std::size_t>(n), buf);
+        };
+        put(1, "%7d", oid);
+        put(9, "ZTF J%07d+000000.0", oid);
+        put(40, "%d", 0);
+        put(42, "%9.5f", (oid % 36000) / 100.0);
+        put(52, "%+9.5f", -20.0 + (oid % 4000) / 100.0);
+        put(62, "%s", type);
+        put(95, "%6.3f", 12.5);
+        put(102, "%s", "V");
+        if (elements) {
+            put(125, "%12.4f", 2458000.5 + oid % 7);
+            put(140, "%16.10f", 0.3 + (oid % 500) / 1000.0);
+        }
+        text += l;
+        text += '\n';
+    };
+    for (int k = 0; k < 30'000; ++k) line(k + 1, "EA", true);
+    for (int k = 0; k < 70'000; ++k) line(30'001 + k, k % 2 ? "RRAB" : "RRC", true);
+    line(100'001, "RRAB", false);
+    CompactStore s;
+    ASSERT_EQ(parseVsx(text, s).status, VsxReport::Status::Loaded);
+    ASSERT_EQ(s.size(), 100'001u);
+    ASSERT_TRUE(vsxRRLyraeWithElements(s, 30'000));
+    ASSERT_FALSE(vsxRRLyraeWithElements(s, 100'000));
+    std::vector<std::uint32_t> list(s.size());
+    for (std::uint32_t i = 0; i < list.size(); ++i) list[i] = i;
+
+    struct Case {
+        std::size_t share, listed;
+        std::size_t marked, rrLyrae;
+    };
+    // The current star takes a record of its own.
+    const Case cases[] = {
+        {50'000, 100'001, kVsxListRecords - 70'000 - 1, 70'000},  // the RR Lyrae stars' room
+        {10'000, 100'001, 10'000, 70'000},                        // the share
+        {50'000, 40'000, 40'000, 10'000},                         // the whole list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        SCOPED_TRACE(c.listed);
+        Catalogue cat;
+        cat.acceptWholeNames(true);
+        VsxRecords records;
+        cat.CurrentStar = records.record(cat, s, 100'000);
+        const std::vector<std::uint32_t> part(list.begin(),
+                                              list.begin() + static_cast<long>(c.listed));
+        const VsxMarks m = markVsxList(cat, records, s, part, c.share);
+        EXPECT_EQ(m.marked, c.marked);
+        EXPECT_EQ(m.rrLyrae, c.rrLyrae);
+        EXPECT_EQ(m.rrLyraeMade, c.rrLyrae);
+        EXPECT_LE(static_cast<std::size_t>(cat.CatalogueCount()), kVsxListRecords);
+        EXPECT_EQ(records.star(cat.CurrentStar), 100'000u);
+        // The marked ones are the list's first, in its order: Tonight's.
+        const std::vector<int> tonight = vsxMarkedRecords(cat, records, part);
+        ASSERT_EQ(tonight.size(), c.marked);
+        for (std::size_t k = 0; k < tonight.size(); k += 997)
+            EXPECT_EQ(records.star(tonight[k]), part[k]);
+        // The RR Lyrae sheet: every RR Lyrae star with elements (the one without is not marked).
+        EXPECT_EQ(vsxRRLyraeRecords(cat, records, s, part).size(), c.rrLyrae);
     }
 }
 
