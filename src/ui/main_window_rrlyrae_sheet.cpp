@@ -163,7 +163,16 @@ void MainWindow::importTarotList() {
     const std::string path = file.toStdString();
     auto text = readFile(path);
     if (!text) throw FileError(whyUnreadable(path));
+    // The list names stars as the GCVS does: among the VSX's, those named so are made into
+    // records first, and the stars found join the list (the sheet takes the list's).
+    if (state_.vsxInUse) recordGcvsNamed(state_.catalogue, state_.vsxRecords, state_.vsx);
     taliven::importTarotList(*text, state_.catalogue);
+    if (state_.vsxInUse) {
+        addMarkedToList(state_.catalogue, state_.vsxRecords, state_.vsxList);
+        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList,
+                    state_.vsxMarkedStars);
+        if (vsxListModel) vsxListModel->listChanged();
+    }
     showMaximaSheet();
 }
 

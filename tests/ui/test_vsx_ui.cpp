@@ -503,4 +503,12 @@ TEST_F(VsxUi, LongListsThroughTheSheetsAndTheExports) {
     env.prompts().files.push_back(QString::fromStdString((env.dir().path() / "list.txt").string()));
     control<QPushButton>("BitBtnExportVariable")->click();
     EXPECT_EQ(env.dir().read("list.txt"), before + before.substr(text[0].size() + 2));
+
+    // A Tarot list brings SW And back into the list.
+    env.dir().write("tarot.txt", "SW And    20:00\r\nHW Vir    21:00\r\n");
+    env.prompts().files.push_back(
+        QString::fromStdString((env.dir().path() / "tarot.txt").string()));
+    control<QPushButton>("Button5")->click();
+    EXPECT_EQ(env.state().vsxList.size(), 8u);
+    EXPECT_EQ(trim(rowsOf(control<QListView>("ListView3"))[0].substr(0, 30)), "SW And");
 }
