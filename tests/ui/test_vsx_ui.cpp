@@ -72,6 +72,18 @@ class VsxUi : public ::testing::Test {
                         "2460510.5@@@12.9@@@0.02@@@V@@@0@@@SMJ@@@Smith, John\n";
                 res.set_content(body, "text/plain");
             });
+        // GEOS knows SW And.
+        http.server().Get("/geos", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex);
+                geosAsked.push_back(req.target);
+            }
+            res.set_content(req.target == "/geos?SW%20And&"
+                                ? "<html><body>\n<TD>SW And</TD>\n<TD>Current elements:<B> "
+                                  "2457000.5432 + 0.4422700 E</B></TD>\n</body></html>\n"
+                                : "<html><body>\n<P>No such star in the database.</P>\n</html>\n",
+                            "text/html");
+        });
         http.server().Get("/vsx.dat", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(
                 readFile(test::sourcePath("tests/catalogue/data/vsx-survey.dat")).value(),
@@ -89,6 +101,7 @@ class VsxUi : public ::testing::Test {
         s.SiteLongitude = "2.3522";
         s.SiteAltitude = "35";
         s.URLAID = http.url("/index.php");
+        s.URLGEOS = http.url("/geos");
         env.writeSettings(s, true, 2);
         env.start();
     }
@@ -123,6 +136,7 @@ class VsxUi : public ::testing::Test {
     LocalHttpServer http;
     std::mutex mutex;
     std::vector<std::string> asked;
+    std::vector<std::string> geosAsked;
 };
 
 }  // namespace
@@ -456,6 +470,14 @@ TEST_F(VsxUi, LongListsThroughTheSheetsAndTheExports) {
                                                "ZTF J053020.00+102100.0"}));
     EXPECT_EQ(trim(rr[4]), "4 variables de type RR Lyr trouvée(s).");
     EXPECT_EQ(rr[1].substr(32, 19), "RRAB/BL+EB/GS+ELL  ");
+    // GEOS is asked for the GCVS-named one, and its row shows the elements it gives.
+    control<QPushButton>("ButtonRecupGEOS")->click();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(geosAsked, (std::vector<std::string>{"/geos?SW%20And&"}));
+    }
+    rr = rowsOf(control<QListView>("ListView3"));
+    EXPECT_NE(rr[0].find("   0.4422700  57000.5432"), std::string::npos) << rr[0];
     EXPECT_EQ(rr[3].substr(32, 12), "RRD         ");
     const std::vector<std::string> prism = linesOf(exported("ButtonExportRR", true, "rr.txt"));
     ASSERT_EQ(prism.size(), 4u);
