@@ -320,7 +320,7 @@ VsxMarks markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
             m.rrLyraeMade += rrLyrae(list[k]) ? 1 : 0;
         }
     for (std::uint32_t i : after) {
-        if (!records.find(i) && static_cast<std::size_t>(cat.CatalogueCount()) >= room) break;
+        if (!records.find(i) && static_cast<std::size_t>(cat.CatalogueCount()) >= room) continue;
         m.rrLyraeMade += records.record(cat, s, i, false) ? 1 : 0;
     }
     cat.sortIndex();

@@ -533,4 +533,16 @@ TEST_F(VsxUi, LongListsThroughTheSheetsAndTheExports) {
     control<QPushButton>("Button5")->click();
     EXPECT_EQ(env.state().vsxList.size(), 8u);
     EXPECT_EQ(trim(rowsOf(control<QListView>("ListView3"))[0].substr(0, 30)), "SW And");
+
+    // The light curve and its analysis name the star with its whole type.
+    search(kSurvey);
+    control<QPushButton>("ButtonCourbeLumiere")->click();
+    LightCurveWindow* curve = env.program().lightCurveWindow.get();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->ui()->LabelEtoile->text().toStdString(),
+              std::string(kSurvey) + "   RRAB/BL+EB/GS+ELL");
+    curve->ui()->ButtonAnalyse->click();
+    ASSERT_NE(curve->analysisWindow(), nullptr);
+    EXPECT_EQ(curve->analysisWindow()->ui()->LabelEtoileAnalyse->text().toStdString(),
+              std::string(kSurvey) + "   RRAB/BL+EB/GS+ELL");
 }
