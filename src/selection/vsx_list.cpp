@@ -119,7 +119,8 @@ std::vector<std::string> vsxTypeKeys(const CompactStore& s) {
     return keys;
 }
 
-void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french) {
+void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french,
+                  const variable* record) {
     const std::string_view name = s.name(i).substr(0, kVsxNameWidth);
     out.append(name);
     out.append(kVsxNameWidth - name.size() + 2, ' ');
@@ -134,7 +135,7 @@ void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool f
     out.append(4, ' ');
     // The rest as the GCVS row writes it from its maximum on, from the record the star makes
     // (its name, constellation and type written above).
-    variable v = vsxVariable(s, i);
+    variable v = record ? *record : vsxVariable(s, i);
     v.Name.clear();
     v.VarType.clear();
     std::string gcvs;
@@ -150,9 +151,9 @@ void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool f
     }
 }
 
-std::string vsxRow(const CompactStore& s, std::size_t i, bool french) {
+std::string vsxRow(const CompactStore& s, std::size_t i, bool french, const variable* record) {
     std::string out;
-    appendVsxRow(out, s, i, french);
+    appendVsxRow(out, s, i, french, record);
     return out;
 }
 

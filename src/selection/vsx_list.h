@@ -49,9 +49,13 @@ std::vector<std::string> vsxTypeKeys(const CompactStore& s);
 //   | then the GCVS row from its maximum: max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 | epoch
 //   10.4 | 2 | RA | 1 | Dec | then, for a star the VSX does not hold variable, 3 blanks and what
 //   its flag says.
-// The constellation is the one of the position.
-void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french);
-std::string vsxRow(const CompactStore& s, std::size_t i, bool french);
+// The constellation is the one of the position. `record`, when given, is the star's record as the
+// program holds it (elements updated or adopted), which the GCVS columns come from; else they
+// come from one made from the store.
+void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french,
+                  const variable* record = nullptr);
+std::string vsxRow(const CompactStore& s, std::size_t i, bool french,
+                   const variable* record = nullptr);
 inline constexpr std::size_t kVsxNameWidth = 30;
 inline constexpr std::size_t kVsxTypeWidth = 10;
 

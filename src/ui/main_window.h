@@ -193,6 +193,9 @@ class MainWindow : public QMainWindow {
     // the interface's language.
     void writeListExport(const std::string& path, bool append, const taliven::ExportFile& f);
     void exportVsxList(const std::string& path, bool append, bool prism);
+    // VSX star i's record as the windows see it: the working catalogue's when it has one
+    // (updated or adopted elements with it), else one made with the adopted elements laid over.
+    taliven::variable vsxStarRecord(std::uint32_t i) const;
 
     // Report sheet.
     void showReportSheet();

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "catalogue/vsx_star.h"
 #include "rrlyrae/maxima.h"
 #include "transients/exports.h"
 #include "ui/main_window.h"
@@ -75,18 +74,14 @@ void MainWindow::exportList() {
 }
 
 void MainWindow::exportVsxList(const std::string& path, bool append, bool prism) {
-    // Every listed star, its line made while the file is written: the working catalogue's record
-    // when the star has one (updated or adopted elements with it), else one made for the line.
+    // Every listed star, its line made while the file is written.
     const auto star = [this](std::size_t k, ListStar& s) {
         const std::uint32_t i = state_.vsxList[k];
-        const int n = state_.vsxRecords.find(i);
-        s.v = n ? state_.catalogue[n] : vsxVariable(state_.vsx, i);
-        const std::string& abbrev = state_.catalogue.abbrev(s.v);
-        if (!n) adopted_.layOver(s.v, abbrev);
+        s.v = vsxStarRecord(i);
         s.designation = s.v.Name;
         if (s.v.Constel != 0) {
             s.designation += ' ';
-            s.designation += abbrev;
+            s.designation += state_.catalogue.abbrev(s.v);
         }
         s.type = state_.vsx.type(i);
     };

@@ -213,8 +213,16 @@ void MainWindow::useVsxInWindows() {
     if (!vsxListModel) {
         vsxListModel = new VsxListModel(state_.vsx, state_.vsxList, this);
         vsxListModel->setFrench(french);
+        vsxListModel->setRecord([this](std::uint32_t i) { return vsxStarRecord(i); });
     }
     ui_->ListView1->setModel(vsxListModel);
+}
+
+variable MainWindow::vsxStarRecord(std::uint32_t i) const {
+    if (const int n = state_.vsxRecords.find(i)) return state_.catalogue[n];
+    variable v = vsxVariable(state_.vsx, i);
+    adopted_.layOver(v, state_.catalogue.abbrev(v));
+    return v;
 }
 
 void MainWindow::filterVsxList() {

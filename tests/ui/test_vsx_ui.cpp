@@ -362,6 +362,11 @@ TEST_F(VsxUi, AdoptedElementsOverTheVsxStarsAndAdoptedForOne) {
     EXPECT_NE(rr["ASASSN-V J053400.00+103000.0"].find("   0.6013000  57100.9000"),
               std::string::npos);
     EXPECT_NE(rr["AB Cnc"].find("   0.6123456  55000.1234"), std::string::npos);
+    // The list's rows too.
+    const std::vector<std::string> listRows = rowsOf(control<QListView>("ListView1"));
+    ASSERT_EQ(listRows.size(), 7u);
+    EXPECT_EQ(trim(listRows[4].substr(0, 30)), "CD Vir");
+    EXPECT_NE(listRows[4].find("   0.5124000  50500.7000"), std::string::npos) << listRows[4];
     // The list's export too.
     const std::vector<std::string> lines =
         linesOf(exported("BitBtnExportVariable", false, "l.txt"));
@@ -517,6 +522,9 @@ TEST_F(VsxUi, LongListsThroughTheSheetsAndTheExports) {
     EXPECT_EQ(objects[6].substr(0, 8), "\"BX Cam\"");
     EXPECT_EQ(env.state().vsxRecords.find(env.state().vsx.findName("BX Cam").front()), 0);
     EXPECT_NE(text[7].find(" \"M\" 355.000  51200.50000"), std::string::npos) << text[7];
+    const std::vector<std::string> listRows = rowsOf(control<QListView>("ListView1"));
+    ASSERT_EQ(listRows.size(), 8u);
+    EXPECT_NE(listRows[6].find(" 355.0000000  51200.5000"), std::string::npos) << listRows[6];
     // Appended (the file is there: not overwritten), the listing adds its lines without the
     // title.
     const std::string before = env.dir().read("list.txt");
