@@ -4,6 +4,7 @@
 // by position, and the listed stars marked in the working catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -355,6 +356,35 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
         const variable& v = cat[n];
         EXPECT_EQ(cat.lookup(cat.abbrev(v), v.Name), n) << cat.designation(n);
     }
+}
+
+// The type test reads the whole type, past the record's 15 characters; so does the type list.
+TEST(VsxLongTypes, FilterAndTypeListReadTheWholeType) {
+    CompactStore s;
+    const auto text = readFile(test::sourcePath("tests/catalogue/data/vsx-long-types.dat"));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(parseVsx(*text, s).status, VsxReport::Status::Loaded);
+    struct Case {
+        const char* key;
+        std::set<std::string> stars;
+    };
+    const Case cases[] = {
+        {"ROT", {"ASASSN-V J040000.00+250000.0"}},            // characters 17-19
+        {"ELL", {"HW Vir", "ASASSN-V J053012.34+102030.5"}},  // 13-15, and 15-17
+        {"GS", {"ASASSN-V J053012.34+102030.5"}},             // 12-13
+        {"SXPHE", {"ASASSN-V J040000.00+250000.0"}},          // 11-15
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        VsxFilter f;
+        f.criteria.types = {c.key};
+        std::set<std::string> got;
+        for (std::uint32_t i : filterVsx(s, f)) got.insert(std::string(s.name(i)));
+        EXPECT_EQ(got, c.stars);
+    }
+    const std::vector<std::string> keys = vsxTypeKeys(s);
+    for (const char* key : {"ROT", "ELL", "SXPHE", "BL"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 }
 
 // A long list's share of the working catalogue: every listed RR Lyrae star with elements first,
