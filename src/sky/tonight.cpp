@@ -473,6 +473,7 @@ std::string tonightExport(const TonightTexts& texts) {
     };
     line(texts.title);
     line(texts.night);
+    if (!texts.share.empty()) line(texts.share);
     line("");
     line(texts.eventsHeader);
     for (const auto& r : texts.events) line(r);

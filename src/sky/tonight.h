@@ -110,6 +110,9 @@ struct TonightTexts {
     std::vector<std::string> stars;   // one row per listed star, or the sentence
     std::vector<std::string> dated;   // long-period stars
     std::string eventsHeader, starsHeader, datedHeader;
+    // What part of a long list (the VSX's) the night covers, said under the night line; empty
+    // when it covers the whole list.
+    std::string share;
 };
 // The rows of the Tonight view, in the interface's language; local times in `zone`, each at the
 // zone's offset at its instant.

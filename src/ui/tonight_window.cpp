@@ -124,6 +124,7 @@ bool TonightWindow::compute() {
     sky::StarTypes types;
     if (state_.vsxInUse) types = [this](int star) { return state_.wholeType(star); };
     texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, zoneOffsets(zone), types);
+    texts_.share = share.toStdString();
     eventStars_.clear();
     for (const auto& e : t.events) eventStars_.push_back(e.star);
     datedStars_.clear();

@@ -507,6 +507,15 @@ TEST_F(VsxUi, LongListsThroughTheSheetsAndTheExports) {
         QStringLiteral("\nListe de 7 étoiles : Cette nuit porte sur les 2 premières, dans "
                        "l'ordre de la liste (resserrez les filtres pour voir les autres).")))
         << w->ui()->LabelNuit->text().toStdString();
+    // Its export says so under the night line.
+    env.prompts().files.push_back(QString::fromStdString((env.dir().path() / "nuit.txt").string()));
+    w->ui()->ButtonExportNuit->click();
+    const std::vector<std::string> night = linesOf(env.dir().read("nuit.txt"));
+    ASSERT_GE(night.size(), 4u);
+    EXPECT_EQ(night[2],
+              "Liste de 7 étoiles : Cette nuit porte sur les 2 premières, dans l'ordre de la liste "
+              "(resserrez les filtres pour voir les autres).");
+    EXPECT_EQ(night[3], "");
 
     // The exports: every listed star, in the list's order, whole types.
     const std::vector<std::string> text =
