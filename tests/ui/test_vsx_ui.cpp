@@ -324,6 +324,12 @@ TEST_F(VsxUi, EnglishCaptionsAndFlags) {
     const std::vector<std::string> rows = rowsOf(control<QListView>("ListView1"));
     ASSERT_EQ(rows.size(), 13u);
     EXPECT_TRUE(rows[3].ends_with("   suspected variable")) << rows[3];
+    // The English titles stand over the same columns.
+    const QString title = control<QLabel>("Label2")->text();
+    EXPECT_EQ(title.indexOf(QStringLiteral("Variable")), 40) << title.toStdString();
+    EXPECT_EQ(title.indexOf(QStringLiteral("Maximum")), 53);
+    EXPECT_EQ(rows[0].substr(40, 14), "RRAB          ");
+    EXPECT_EQ(rows[0].substr(54, 5), "11.50");
 }
 
 namespace {
