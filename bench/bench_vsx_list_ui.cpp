@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "catalogue/calendar.h"
+#include "catalogue/files.h"
 #include "catalogue/vsx_reader.h"
+#include "catalogue/vsx_star.h"
 #include "paired.h"
 #include "selection/listrows.h"
 #include "selection/vsx_list.h"
 #include "sky/sky.h"
+#include "transients/exports.h"
 #include "ui/row_list_model.h"
 #include "ui/vsx_list_model.h"
 #include "vsx_generator.h"
@@ -132,7 +135,8 @@ FILTER_BENCH(FilterPositionVsColumnPass);
 FILTER_BENCH(FilterEveryCriterionVsColumnPass);
 
 // What the Filters sheet's button does besides the filter: the listed stars marked in the
-// working catalogue, their records made (the first 100,000 of 2.2 million), against the filter.
+// working catalogue, their records made (the first 50,000 of 2.2 million, and the listed RR Lyrae
+// stars with elements as far as the working catalogue has room), against the filter.
 void MarkListVsFilter(benchmark::State& state) {
     const CompactStore& s = loaded().store;
     VsxFilter f = everyType(s);
@@ -148,9 +152,47 @@ void MarkListVsFilter(benchmark::State& state) {
             benchmark::DoNotOptimize(markVsxList(cat, records, s, list));
         },
         [&] { benchmark::DoNotOptimize(filterVsx(s, f).size()); }, 3);
-    state.counters["marked"] = static_cast<double>(cat.CatalogueCount());
+    state.counters["records"] = static_cast<double>(cat.CatalogueCount());
+    const VsxMarks m = markVsxList(cat, records, s, list);
+    state.counters["rrLyrae"] = static_cast<double>(m.rrLyrae);
+    state.counters["rrLyraeMade"] = static_cast<double>(m.rrLyraeMade);
 }
 BENCHMARK(MarkListVsFilter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The text export of the list of every star, each line made from a record made for it while the
+// file is written, against writing the same bytes held whole.
+void ExportEveryStarVsWritingItsBytes(benchmark::State& state) {
+    const Loaded& l = loaded();
+    const CompactStore& s = l.store;
+    const fs::path dir =
+        fs::temp_directory_path() / ("taliven-bench-vsx-export-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "list.txt").string();
+    const auto star = [&](std::size_t k, ListStar& out) {
+        out.v = vsxVariable(s, l.all[k]);
+        out.designation = s.name(l.all[k]);
+        out.type = s.type(l.all[k]);
+    };
+    writeListExport(path, false, false, "Liste", l.all.size(), star);
+    const std::string bytes = readFile(path).value();
+    measurePaired(
+        state,
+        [&] {
+            if (!writeListExport(path, false, false, "Liste", l.all.size(), star).ok())
+                state.SkipWithError("export failed");
+        },
+        [&] {
+            if (!saveFile(path, bytes).ok()) state.SkipWithError("write failed");
+        },
+        3);
+    state.counters["stars"] = static_cast<double>(l.all.size());
+    state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+    fs::remove_all(dir);
+}
+BENCHMARK(ExportEveryStarVsWritingItsBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // Every star tested against tonight's dark hours in Paris (one processor a share, at most 8).
 void ObservableTonightVsFilterWithout(benchmark::State& state) {

@@ -103,6 +103,26 @@ int AdoptedTable::overlay(Catalogue& cat) {
     return n;
 }
 
+bool AdoptedTable::layOver(Catalogue& cat, int star) {
+    if (star < 1 || star > cat.CatalogueCount()) return false;
+    variable& v = cat[star];
+    for (AdoptedElements& e : entries)
+        if (sameStar(e, v.Name, cat.abbrev(v))) {
+            e.formerEpoch = v.Epoch;
+            e.formerPeriod = v.Period;
+            e.formerFrom = v.ElementsFrom;
+            lay(v, e);
+            return true;
+        }
+    return false;
+}
+
+bool AdoptedTable::layOver(variable& v, std::string_view abbrev) const {
+    const AdoptedElements* e = find(v.Name, abbrev);
+    if (e) lay(v, *e);
+    return e != nullptr;
+}
+
 void AdoptedTable::adopt(Catalogue& cat, int star, AdoptedElements e) {
     if (star < 1 || star > cat.CatalogueCount()) return;
     variable& v = cat[star];
@@ -175,7 +195,8 @@ AdoptedTable parseAdopted(std::string_view text) {
             from = at + 1;
         }
         AdoptedElements e;
-        if (f.size() != 7 || trimView(f[0]).empty() || trimView(f[1]).empty()) continue;
+        // A survey designation names no constellation: its abbreviation is empty.
+        if (f.size() != 7 || trimView(f[0]).empty()) continue;
         if (!readDouble(f[2], e.epoch) || !readDouble(f[3], e.period) ||
             !readInt(f[4], e.timings) || !readDouble(f[5], e.spanDays) || !(e.period > 0))
             continue;

@@ -6,7 +6,9 @@
 //
 // One star a line, CR LF, fields separated by ";": name, constellation abbreviation, epoch
 // (HJD - 2400000), period (days), number of timings, their span (days), the date adopted
-// (YYYY-MM-DD).
+// (YYYY-MM-DD). A VSX star that no constellation names ("ASASSN-V J053012.34+102030.5") has its
+// whole designation as the name and an empty abbreviation. The GCVS's and the VSX's stars share
+// the file: a run on either keeps the other's lines.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,13 @@ class AdoptedTable {
     // so that the star's ephemeris says so), keeping the star's own;
     // entries of stars not in the catalogue stay in the table, unused. Returns how many stars.
     int overlay(Catalogue& cat);
+    // Lays the star's entry, if it has one, over record `star` made after the start-up (a VSX
+    // star's record is made when a window first needs it), keeping the record's own. Returns
+    // whether it had one.
+    bool layOver(Catalogue& cat, int star);
+    // The same over a record that is no catalogue's (a VSX star's line being exported), of the
+    // constellation `abbrev` ("" for a survey designation); the entry is left as it is.
+    bool layOver(variable& v, std::string_view abbrev) const;
     // Adopts for the star (replacing an earlier adoption) and sets its elements.
     void adopt(Catalogue& cat, int star, AdoptedElements e);
     // Gives the star its former elements back and forgets the adoption; false when it had none.

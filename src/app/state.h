@@ -2,6 +2,7 @@
 // The program's shared state, created once at start-up and passed by reference.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "app/language.h"
@@ -31,8 +32,17 @@ struct AppState {
     CompactStore vsx;
     VsxRecords vsxRecords;
     std::vector<std::uint32_t> vsxList;
+    // How many of the list's first stars are marked for Tonight and the list's archives (a test
+    // lowers it to see a list go beyond).
+    std::size_t vsxMarkedStars = kVsxMarkedStars;
     // The record of VSX star i (made when first asked for); 0 when none can be made.
     int vsxRecord(std::uint32_t i) { return vsxRecords.record(catalogue, vsx, i); }
+    // The type of record n as the windows and files give it: a VSX star's whole one (its record
+    // keeps 15 of its 30 characters).
+    std::string_view wholeType(int n) const {
+        if (vsxInUse && vsxRecords.has(n)) return vsx.type(vsxRecords.star(n));
+        return catalogue[n].VarType;
+    }
     std::vector<T_sn> supernovae;  // entries 1..count are supernovae[0..count-1]
     std::vector<T_sn> novae;
     std::vector<std::string> observers;  // items of the observer list

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -322,6 +323,23 @@ WriteResult tryAppendFile(const std::string& path, std::string_view bytes) {
     const DirectoryLock lock(target);
     FileReplacement r(path);
     if (r.ok() && r.copyTarget() && r.write(bytes)) r.commitLocked();
+    return resultOf(r);
+}
+
+WriteResult writeFileFrom(const std::string& path, bool append, const ByteSource& next) {
+    const fs::path target = throughLinks(path.empty() ? fs::path() : fs::path(path));
+    std::optional<DirectoryLock> lock;
+    if (append) lock.emplace(target);
+    FileReplacement r(path);
+    bool ok = r.ok() && (!append || r.copyTarget());
+    std::string piece;
+    for (bool more = ok; more;) {
+        piece.clear();
+        more = next(piece);
+        ok = r.write(piece);
+        more = more && ok;
+    }
+    if (ok) append ? r.commitLocked() : r.commit();
     return resultOf(r);
 }
 

@@ -130,6 +130,12 @@ void appendFile(const std::string& path, std::string_view bytes);
 // The same, saying what failed instead of throwing.
 WriteResult tryAppendFile(const std::string& path, std::string_view bytes);
 
+// A file's bytes given piece by piece (a long export, never held whole): each call appends the
+// next piece to `out`, which it finds empty, and returns false after the last one.
+using ByteSource = std::function<bool(std::string& out)>;
+// Saves (or appends, as tryAppendFile does) the bytes `next` gives, with the same guarantees.
+WriteResult writeFileFrom(const std::string& path, bool append, const ByteSource& next);
+
 // The bytes to add to a file, given its present content ("" when it is missing); nullopt adds
 // nothing.
 using AppendBuilder = std::function<std::optional<std::string>(std::string_view existing)>;

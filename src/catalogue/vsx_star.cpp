@@ -120,6 +120,7 @@ int VsxRecords::record(Catalogue& cat, const CompactStore& store, std::uint32_t 
     const int n = cat.CatalogueCount();
     stars_.push_back(i);
     records_.emplace(i, n);
+    if (onMade) onMade(cat, n);
     if (sort) cat.sortIndex();
     return n;
 }

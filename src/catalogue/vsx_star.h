@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,10 @@ int designationConstellation(std::string_view designation, std::string_view* nam
 // What the variability flag says, for the Variable sheet: "" for a variable.
 std::string_view variabilityText(int flag, bool french);
 
+// How many of a VSX list's first stars are marked in the working catalogue for the sheets that
+// take the marked records (selection/vsx_list.h, markVsxList).
+inline constexpr std::size_t kVsxMarkedStars = 50'000;
+
 // The VSX stars made into records of a working catalogue, each once.
 class VsxRecords {
   public:
@@ -43,6 +48,10 @@ class VsxRecords {
     // Record n of star i, or 0.
     int find(std::uint32_t i) const;
     void clear(Catalogue& cat);
+    // Called on every record just made (its number), before the index is sorted: what the
+    // program lays over the catalogue's elements at start-up (adopted elements) goes over the
+    // records made later too.
+    std::function<void(Catalogue&, int)> onMade;
 
   private:
     std::vector<std::uint32_t> stars_;

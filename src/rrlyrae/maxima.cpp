@@ -144,9 +144,12 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
     if (request.site) earth.emplace(request.T);
     std::string row;
     const auto& records = cat.records();
-    for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::size_t count = request.stars ? request.stars->size() : records.size();
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::size_t k = request.stars ? static_cast<std::size_t>((*request.stars)[j] - 1) : j;
+        if (k >= records.size()) continue;
         const variable& v = records[k];
-        if (!takesPartInRRList(v)) continue;
+        if (!request.stars && !takesPartInRRList(v)) continue;
         const PredictedMaximum m = predictMaximum(v, request.T);
         if (!((m.tmax - uncorrectedHeliocentric(request.T)) * 24.0 <= window)) continue;
         if (request.site && request.observableOnly &&
@@ -160,7 +163,10 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request) {
             appendRRRow(gcvs, v, cat.abbrev(v), m, request.french);
             row = padCut(cat.designation(static_cast<int>(k) + 1), kRRVsxNameWidth);
             row += "  ";
-            row += padCut(v.VarType, 10);
+            const std::string_view type =
+                request.typeOf ? request.typeOf(static_cast<int>(k) + 1) : v.VarType.view();
+            row += type;
+            if (type.size() < 10) row.append(10 - type.size(), ' ');
             row.append(gcvs, std::min<std::size_t>(22, gcvs.size()));
         } else {
             appendRRRow(row, v, cat.abbrev(v), m, request.french);

@@ -3,6 +3,7 @@
 // after a search instant, and the fixed-pitch rows that show it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,12 @@ struct RRListRequest {
     // (stars without elements have none and are left out).
     std::optional<sky::ObservingSite> site;
     bool observableOnly = false;
+    // The records to walk, in this order, chosen by the caller (the VSX's RR Lyrae stars of the
+    // list, by their whole types); null: every record that takes part, in catalogue order.
+    const std::vector<int>* stars = nullptr;
+    // The type a VSX row shows of record n (the star's whole one, which the record cuts at 15
+    // characters); the record's when not given.
+    std::function<std::string_view(int)> typeOf;
 };
 
 struct RRList {
@@ -77,8 +84,8 @@ RRList buildRRList(const Catalogue& cat, const RRListRequest& request);
 // catalogue order, whose name and abbreviation equal them exactly; 0 when none does (the count
 // row, for instance).
 // In a working catalogue of VSX stars (Catalogue::wholeNames) a row begins with the whole
-// designation in this many characters, then two blanks and the type in 10, then the columns of
-// the GCVS row after its 22nd character.
+// designation in this many characters, then two blanks and the type in 10 (a longer one whole,
+// pushing the rest), then the columns of the GCVS row after its 22nd character.
 inline constexpr std::size_t kRRVsxNameWidth = 30;
 int findRowStar(const Catalogue& cat, std::string_view row);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/parallel.h"
+#include "catalogue/row_name.h"
 #include "catalogue/textutil.h"
 #include "selection/listrows.h"
 
@@ -118,21 +119,30 @@ std::vector<std::string> vsxTypeKeys(const CompactStore& s) {
     return keys;
 }
 
-void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french) {
+void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french,
+                  const variable* record) {
     const std::string_view name = s.name(i).substr(0, kVsxNameWidth);
     out.append(name);
     out.append(kVsxNameWidth - name.size() + 2, ' ');
     const int c = s.constellation[i];
     const std::string_view abbrev = c >= 1 && c <= 88 ? kConstellationAbbrevs[c - 1] : "";
     out.append(abbrev);
-    out.append(3 - abbrev.size(), ' ');
-    // The rest as the GCVS row writes it, from the record the star makes (its name and
-    // constellation written above).
-    variable v = vsxVariable(s, i);
+    out.append(3 - abbrev.size() + 5, ' ');
+    // The whole type (the record keeps 15 characters), in 10 or more.
+    const std::string_view type = s.type(i);
+    out.append(type);
+    out.append(type.size() < kVsxTypeWidth ? kVsxTypeWidth - type.size() : 0, ' ');
+    out.append(4, ' ');
+    // The rest as the GCVS row writes it from its maximum on, from the record the star makes
+    // (its name, constellation and type written above).
+    variable v = record ? *record : vsxVariable(s, i);
     v.Name.clear();
+    v.VarType.clear();
     std::string gcvs;
     appendListRow(gcvs, v, "");
-    out.append(std::string_view(gcvs).substr(std::min<std::size_t>(10, gcvs.size())));
+    // Name and blanks 7, no constellation, 5 blanks, type 7, 4 blanks.
+    constexpr std::size_t kBeforeMax = kRowNameColumns + 5 + 7 + 4;
+    out.append(std::string_view(gcvs).substr(std::min(kBeforeMax, gcvs.size())));
     while (!out.empty() && out.back() == ' ') out.pop_back();
     const std::string_view flag = variabilityText(s.variability(i), french);
     if (!flag.empty()) {
@@ -141,9 +151,9 @@ void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool f
     }
 }
 
-std::string vsxRow(const CompactStore& s, std::size_t i, bool french) {
+std::string vsxRow(const CompactStore& s, std::size_t i, bool french, const variable* record) {
     std::string out;
-    appendVsxRow(out, s, i, french);
+    appendVsxRow(out, s, i, french, record);
     return out;
 }
 
@@ -255,12 +265,48 @@ void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
     list = std::move(merged);
 }
 
-std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
-                        const std::vector<std::uint32_t>& list) {
-    const std::size_t room = static_cast<std::size_t>(Catalogue::Capacity);
-    const std::size_t wanted = std::min(list.size(), room);
+bool vsxRRLyraeWithElements(const CompactStore& s, std::size_t i) {
+    return s.type(i).starts_with("RR") && s.period[i] > 0 && s.epoch[i] > 0;
+}
+
+namespace {
+
+// Whether each interned type begins "RR", once a distinct type rather than once a star.
+std::vector<std::uint8_t> rrTypes(const CompactStore& s) {
+    std::vector<std::uint8_t> rr(s.types.size());
+    for (std::size_t t = 0; t < rr.size(); ++t)
+        rr[t] = s.types.text(static_cast<std::uint32_t>(t)).starts_with("RR") ? 1 : 0;
+    return rr;
+}
+
+}  // namespace
+
+VsxMarks markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                     const std::vector<std::uint32_t>& list, std::size_t firstStars) {
+    const std::size_t room = kVsxListRecords;
+    const std::vector<std::uint8_t> rr = rrTypes(s);
+    const auto rrLyrae = [&](std::uint32_t i) {
+        return rr[s.typeId[i]] && s.period[i] > 0 && s.epoch[i] > 0;
+    };
+    VsxMarks m;
+    for (const std::uint32_t i : list) m.rrLyrae += rrLyrae(i) ? 1 : 0;
+    // The RR Lyrae stars first: the marked share is what room they leave, up to firstStars. The
+    // first k marked need k records and one for every RR Lyrae star after them, and the current
+    // star one.
+    const std::size_t limit = std::min(list.size(), firstStars);
+    std::size_t first = 0, rrWithin = 0;
+    while (first < limit) {
+        const std::size_t within = rrWithin + (rrLyrae(list[first]) ? 1 : 0);
+        if (first + 1 + (m.rrLyrae - within) + 1 > room) break;
+        rrWithin = within;
+        ++first;
+    }
+    std::vector<std::uint32_t> after;  // the RR Lyrae stars after the marked ones
+    for (std::size_t k = first; k < list.size(); ++k)
+        if (rrLyrae(list[k])) after.push_back(list[k]);
     std::size_t fresh = 0;
-    for (std::size_t k = 0; k < wanted; ++k) fresh += records.find(list[k]) ? 0 : 1;
+    for (std::size_t k = 0; k < first; ++k) fresh += records.find(list[k]) ? 0 : 1;
+    for (std::uint32_t i : after) fresh += records.find(i) ? 0 : 1;
     if (static_cast<std::size_t>(cat.CatalogueCount()) + fresh > room) {
         const bool current = records.has(cat.CurrentStar);
         const std::uint32_t star = current ? records.star(cat.CurrentStar) : 0;
@@ -268,14 +314,50 @@ std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore&
         if (current) cat.CurrentStar = records.record(cat, s, star, false);
     }
     for (variable& v : cat.records()) v.InList = false;
-    std::size_t marked = 0;
-    for (std::size_t k = 0; k < wanted; ++k)
+    for (std::size_t k = 0; k < first; ++k)
         if (const int n = records.record(cat, s, list[k], false)) {
             cat[n].InList = true;
-            ++marked;
+            ++m.marked;
+            m.rrLyraeMade += rrLyrae(list[k]) ? 1 : 0;
         }
+    for (std::uint32_t i : after) {
+        if (!records.find(i) && static_cast<std::size_t>(cat.CatalogueCount()) >= room) continue;
+        m.rrLyraeMade += records.record(cat, s, i, false) ? 1 : 0;
+    }
     cat.sortIndex();
-    return marked;
+    return m;
+}
+
+std::vector<int> vsxRRLyraeRecords(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                                   const std::vector<std::uint32_t>& list) {
+    const std::vector<std::uint8_t> rr = rrTypes(s);
+    std::vector<int> out;
+    bool made = false;
+    for (const std::uint32_t i : list) {
+        if (!rr[s.typeId[i]]) continue;
+        int n = records.find(i);
+        if (s.period[i] > 0 && s.epoch[i] > 0) {
+            if (!n && static_cast<std::size_t>(cat.CatalogueCount()) < kVsxListRecords &&
+                (n = records.record(cat, s, i, false)))
+                made = true;
+        } else if (n && !cat[n].InList) {
+            n = 0;
+        }
+        if (n) out.push_back(n);
+    }
+    if (made) cat.sortIndex();
+    return out;
+}
+
+std::vector<int> vsxMarkedRecords(const Catalogue& cat, const VsxRecords& records,
+                                  const std::vector<std::uint32_t>& list) {
+    std::size_t marked = 0;
+    for (const variable& v : cat.records()) marked += v.InList ? 1 : 0;
+    std::vector<int> out;
+    out.reserve(marked);
+    for (std::size_t k = 0; k < list.size() && out.size() < marked; ++k)
+        if (const int n = records.find(list[k]); n && cat[n].InList) out.push_back(n);
+    return out;
 }
 
 }  // namespace taliven

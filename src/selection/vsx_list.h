@@ -45,13 +45,19 @@ std::vector<std::uint32_t> applyVsxFilter(const CompactStore& s, const VsxFilter
 std::vector<std::string> vsxTypeKeys(const CompactStore& s);
 
 // Row layout of a VSX star (widths in characters):
-//   designation 30 | 2 | constellation 3 | then the GCVS row from its 11th character: 5 | type 7
-//   | 4 | max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 | epoch 10.4 | 2 | RA | 1 | Dec | then,
-//   for a star the VSX does not hold variable, 3 blanks and what its flag says.
-// The constellation is the one of the position.
-void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french);
-std::string vsxRow(const CompactStore& s, std::size_t i, bool french);
+//   designation 30 | 2 | constellation 3 | 5 | type 10 (a longer one whole, pushing the rest) | 4
+//   | then the GCVS row from its maximum: max 5.2 | 3 | min 5.2 | 1 | period 12.7 | 2 | epoch
+//   10.4 | 2 | RA | 1 | Dec | then, for a star the VSX does not hold variable, 3 blanks and what
+//   its flag says.
+// The constellation is the one of the position. `record`, when given, is the star's record as the
+// program holds it (elements updated or adopted), which the GCVS columns come from; else they
+// come from one made from the store.
+void appendVsxRow(std::string& out, const CompactStore& s, std::size_t i, bool french,
+                  const variable* record = nullptr);
+std::string vsxRow(const CompactStore& s, std::size_t i, bool french,
+                   const variable* record = nullptr);
 inline constexpr std::size_t kVsxNameWidth = 30;
+inline constexpr std::size_t kVsxTypeWidth = 10;
 
 // The stars whose designation is `text` (letters of any case, GCVS zeros or none), in file
 // order; else, when `text` is a position ("06 00 00.76 -31 00 27.8", "90.0032 -31.0077"), the
@@ -79,11 +85,42 @@ std::size_t recordGcvsNamed(Catalogue& cat, VsxRecords& records, const CompactSt
 void addMarkedToList(const Catalogue& cat, const VsxRecords& records,
                      std::vector<std::uint32_t>& list);
 
-// Marks the listed stars in the working catalogue: records made for them (at most the
-// catalogue's capacity, the list's first ones), InList set on them and cleared on every other.
-// When the working catalogue would overflow, it is begun again (numbers kept before are then
-// stale: the caller shows again what it showed). Returns the stars marked.
-std::size_t markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
-                        const std::vector<std::uint32_t>& list);
+// A long list's share of the working catalogue (whose records take 192 bytes each): the list's
+// first kVsxMarkedStars stars are marked InList, in the list's order (Tonight and the archives of
+// the list take those), and beside them every listed RR Lyrae star with elements has a record
+// (the RR Lyrae sheet takes them all: few among the VSX's millions), as far as there is room.
+// The RR Lyrae stars come first: the marked share shrinks to leave them room. The exports of the
+// list take every star, made one at a time while the file is written. (kVsxMarkedStars:
+// catalogue/vsx_star.h.)
+// The list's records stop this short of the working catalogue's capacity, so that the stars
+// found and shown one at a time still get theirs.
+inline constexpr std::size_t kVsxListRecords = Catalogue::Capacity - 10'000;
+
+// An RR Lyrae star with elements: its whole type begins "RR" (as the sheet chooses records), and
+// it has an epoch and a period.
+bool vsxRRLyraeWithElements(const CompactStore& s, std::size_t i);
+
+struct VsxMarks {
+    std::size_t marked = 0;       // the list's first stars, marked InList (Tonight's)
+    std::size_t rrLyrae = 0;      // the listed RR Lyrae stars with elements
+    std::size_t rrLyraeMade = 0;  // of those, the ones with a record
+};
+
+// Marks the listed stars in the working catalogue as said above: InList set on the list's first
+// stars and cleared on every other record, records made for the listed RR Lyrae stars with
+// elements. When the working catalogue would overflow, it is begun again (numbers kept before
+// are then stale: the caller shows again what it showed).
+VsxMarks markVsxList(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                     const std::vector<std::uint32_t>& list,
+                     std::size_t firstStars = kVsxMarkedStars);
+
+// The RR Lyrae sheet's records, in the list's order: every listed RR Lyrae star with elements
+// (its record made when it has none, while there is room), and the marked ones without.
+std::vector<int> vsxRRLyraeRecords(Catalogue& cat, VsxRecords& records, const CompactStore& s,
+                                   const std::vector<std::uint32_t>& list);
+
+// The marked records (InList) in the list's order: Tonight's stars.
+std::vector<int> vsxMarkedRecords(const Catalogue& cat, const VsxRecords& records,
+                                  const std::vector<std::uint32_t>& list);
 
 }  // namespace taliven

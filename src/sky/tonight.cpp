@@ -31,12 +31,15 @@ void appendPadded(std::string& out, std::string_view s, std::size_t w) {
     if (n < w) out.append(w - n, ' ');
 }
 
-void appendDesignation(std::string& out, const Catalogue& cat, const variable& v) {
+// `type`: the type shown, a VSX star's whole one (its record keeps 15 characters).
+void appendDesignation(std::string& out, const Catalogue& cat, const variable& v,
+                       std::string_view type) {
     if (cat.wholeNames()) {
-        // A VSX star's whole designation: 30 characters.
+        // A VSX star's whole designation: 30 characters; its type in 10, a longer one whole
+        // (pushing the rest, as a wider number does).
         out += padCut(v.Constel ? v.Name + " " + cat.abbrev(v) : v.Name.str(), 30);
         out += "  ";
-        out += padCut(v.VarType, 10);
+        appendPadded(out, type, 10);
         return;
     }
     // Six characters: names of the GCVS 5.1 edition may have six.
@@ -142,12 +145,19 @@ double observableMinutes(const Night& night, const variable& v, double limit) {
 }
 
 Tonight buildTonight(const Catalogue& cat, const Night& night, double limit) {
-    Tonight t;
+    std::vector<int> listed;
     const auto& records = cat.records();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const variable& v = records[i];
-        if (!v.InList) continue;
-        const int number = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].InList) listed.push_back(static_cast<int>(i) + 1);
+    return buildTonight(cat, night, limit, listed);
+}
+
+Tonight buildTonight(const Catalogue& cat, const Night& night, double limit,
+                     const std::vector<int>& stars) {
+    Tonight t;
+    for (const int number : stars) {
+        if (number < 1 || number > cat.CatalogueCount()) continue;
+        const variable& v = cat[number];
         const Place p = night.place(v.RA, v.Dec);
         TonightStar s{number, night.star(p, limit)};
         t.stars.push_back(s);
@@ -243,7 +253,10 @@ std::string plusMinusText(double days, bool french) {
 }
 
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
-                          const ZoneOffset& zone) {
+                          const ZoneOffset& zone, const StarTypes& types) {
+    const auto typeOf = [&](int star) {
+        return types ? types(star) : std::string_view(cat[star].VarType);
+    };
     TonightTexts x;
     const UtcJd now = night.now();
     // The designation's columns with the constellation and the blanks after it.
@@ -324,7 +337,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         std::string kind = e.kind == EpochKind::Maximum ? "Maximum" : "Minimum";
         if (e.uncertainPeriod) kind += ':';
         appendPadded(row, kind, 10);
-        appendDesignation(row, cat, v);
+        appendDesignation(row, cat, v, typeOf(e.star));
         row += "  ";
         appendPadded(row, plusMinusText(e.plusMinus, french), 10);
         appendFixed(row, e.position.altitude, 5, 1);
@@ -375,7 +388,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         std::string kind = d.kind == EpochKind::Maximum ? "Maximum" : "Minimum";
         if (d.uncertainPeriod) kind += ':';
         appendPadded(row, kind, 10);
-        appendDesignation(row, cat, cat[d.star]);
+        appendDesignation(row, cat, cat[d.star], typeOf(d.star));
         row += "  ";
         // Counted in the UT calendar days of the date the row starts with, so that a date of
         // yesterday never reads as today, whatever its hour.
@@ -400,7 +413,7 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
     const bool polar = night.darkness() == Darkness::DarkAllDay;
     for (const TonightStar& s : t.stars) {
         std::string row;
-        appendDesignation(row, cat, cat[s.star]);
+        appendDesignation(row, cat, cat[s.star], typeOf(s.star));
         row += "  ";
         appendBothClocks(row, s.night.transit, zone);
         row += "       ";
@@ -460,6 +473,7 @@ std::string tonightExport(const TonightTexts& texts) {
     };
     line(texts.title);
     line(texts.night);
+    if (!texts.share.empty()) line(texts.share);
     line("");
     line(texts.eventsHeader);
     for (const auto& r : texts.events) line(r);

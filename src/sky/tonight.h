@@ -4,7 +4,9 @@
 // the long-period stars' maxima and minima near tonight by date, and the rows that show them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -58,7 +60,7 @@ struct TonightStar {
 struct Tonight {
     std::vector<TonightEvent> events;  // spans overlapping the star's windows, by instant
     std::vector<DatedEvent> dated;     // long-period stars observable tonight, by date
-    std::vector<TonightStar> stars;    // every listed star, in catalogue order
+    std::vector<TonightStar> stars;    // every listed star, in catalogue order (or as given)
 };
 
 // A long-period date is near tonight within its uncertainty or this many days.
@@ -66,6 +68,9 @@ inline constexpr double kNearDays = 10.0;
 
 // The listed stars of the catalogue over the night.
 Tonight buildTonight(const Catalogue& cat, const Night& night, double limit);
+// The same of the records `stars` (catalogue numbers), in that order (the VSX list's).
+Tonight buildTonight(const Catalogue& cat, const Night& night, double limit,
+                     const std::vector<int>& stars);
 
 // One star's events tonight whose span overlaps its windows (star = its catalogue number).
 std::vector<TonightEvent> starEvents(const Night& night, const variable& v, int star,
@@ -105,11 +110,16 @@ struct TonightTexts {
     std::vector<std::string> stars;   // one row per listed star, or the sentence
     std::vector<std::string> dated;   // long-period stars
     std::string eventsHeader, starsHeader, datedHeader;
+    // What part of a long list (the VSX's) the night covers, said under the night line; empty
+    // when it covers the whole list.
+    std::string share;
 };
 // The rows of the Tonight view, in the interface's language; local times in `zone`, each at the
 // zone's offset at its instant.
+// `types`, when given, the type each star's row shows (a VSX star's whole one); else its record's.
+using StarTypes = std::function<std::string_view(int star)>;
 TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonight& t, bool french,
-                          const ZoneOffset& zone);
+                          const ZoneOffset& zone, const StarTypes& types = {});
 // What the altitude curve's box says when the list holds no star (the rows say it themselves);
 // empty when there are stars.
 std::string tonightEmptyCurveText(const Tonight& t, bool french);

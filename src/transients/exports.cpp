@@ -59,12 +59,42 @@ void appendPrismLine(std::string& out, std::string_view name, std::string_view r
     out += CRLF;
 }
 
+void appendStarPrism(std::string& out, std::string_view designation, const variable& v,
+                     std::string_view type, std::string_view degree, int secondsWidth) {
+    appendPrismLine(out, designation, catalogueRA(v), prismDec(v, degree, secondsWidth),
+                    fixed(v.MagMax, 4, 1), "\"" + std::string(type) + "\"");
+}
+
+// A VSX survey name (constellation 0) is the whole designation.
+std::string designationOf(const Catalogue& cat, const variable& v) {
+    return v.Constel == 0 ? v.Name.str() : v.Name + " " + cat.abbrev(v);
+}
+
 void appendStarPrism(std::string& out, const Catalogue& cat, const variable& v,
                      std::string_view degree, int secondsWidth) {
-    // A VSX survey name (constellation 0) is the whole designation.
-    appendPrismLine(out, v.Constel == 0 ? v.Name.str() : v.Name + " " + cat.abbrev(v),
-                    catalogueRA(v), prismDec(v, degree, secondsWidth), fixed(v.MagMax, 4, 1),
-                    "\"" + v.VarType + "\"");
+    appendStarPrism(out, designationOf(cat, v), v, v.VarType, degree, secondsWidth);
+}
+
+void appendStarText(std::string& o, std::string_view designation, const variable& v,
+                    std::string_view type) {
+    o += '"';
+    o += designation;
+    o += "\"  ";
+    o += catalogueRA(v);
+    o += "  ";
+    o += zeroFilled(signedPart(v.DecD, 2, 0) + std::string(kDegreeSign) + signedPart(v.DecM, 2, 0) +
+                    "'" + signedPart(v.DecS, 6, 3) + "''");
+    o += "  ";
+    appendFixed(o, v.MagMax, 4, 1);
+    o += ' ';
+    appendFixed(o, v.MagMin, 4, 1);
+    o += " \"";
+    o += type;
+    o += "\" ";
+    appendFixed(o, v.Period, 5, 3);
+    o += ' ';
+    appendFixed(o, v.Epoch, 12, 5);
+    o += CRLF;
 }
 
 std::string col(std::string_view s, std::size_t first, std::size_t count) {
@@ -127,32 +157,41 @@ ExportFile currentListPrism(const Catalogue& cat) {
 ExportFile currentListText(const Catalogue& cat, std::string_view title) {
     ExportFile f;
     f.header = std::string(title) + std::string(CRLF);
-    for (const variable& v : cat.records()) {
-        if (!v.InList) continue;
-        std::string& o = f.body;
-        o += '"';
-        o += v.Name;
-        if (v.Constel != 0) {
-            o += ' ';
-            o += cat.abbrev(v);
+    for (const variable& v : cat.records())
+        if (v.InList) appendStarText(f.body, designationOf(cat, v), v, v.VarType);
+    return f;
+}
+
+WriteResult writeListExport(const std::string& path, bool append, bool prism,
+                            std::string_view title, std::size_t count, const ListStarSource& star) {
+    // Pieces of about a megabyte: the stars' lines are made while the file is written.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::size_t k = 0;
+    bool header = !prism && !append;
+    ListStar s;
+    return writeFileFrom(path, append, [&](std::string& out) {
+        if (header) {
+            out += title;
+            out += CRLF;
+            header = false;
         }
-        o += "\"  ";
-        o += catalogueRA(v);
-        o += "  ";
-        o += zeroFilled(signedPart(v.DecD, 2, 0) + std::string(kDegreeSign) +
-                        signedPart(v.DecM, 2, 0) + "'" + signedPart(v.DecS, 6, 3) + "''");
-        o += "  ";
-        appendFixed(o, v.MagMax, 4, 1);
-        o += ' ';
-        appendFixed(o, v.MagMin, 4, 1);
-        o += " \"";
-        o += v.VarType;
-        o += "\" ";
-        appendFixed(o, v.Period, 5, 3);
-        o += ' ';
-        appendFixed(o, v.Epoch, 12, 5);
-        o += CRLF;
-    }
+        for (; k < count && out.size() < kPiece; ++k) {
+            star(k, s);
+            if (prism)
+                appendStarPrism(out, s.designation, s.v, s.type, kDegreeSign, 6);
+            else
+                appendStarText(out, s.designation, s.v, s.type);
+        }
+        return k < count;
+    });
+}
+
+ExportFile rrLyraePrism(const std::vector<int>& stars, const Catalogue& cat,
+                        const std::function<std::string_view(int)>& typeOf) {
+    ExportFile f;
+    for (int n : stars)
+        if (n >= 1 && n <= cat.CatalogueCount())
+            appendStarPrism(f.body, designationOf(cat, cat[n]), cat[n], typeOf(n), kDegreeByte, 5);
     return f;
 }
 

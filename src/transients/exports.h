@@ -3,6 +3,8 @@
 // current list, the RR Lyrae list, the supernova table and the novae table.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +35,26 @@ WriteResult writeExport(const std::string& path, const ExportFile& f, bool appen
 ExportFile currentListPrism(const Catalogue& cat);
 ExportFile currentListText(const Catalogue& cat, std::string_view title);
 
+// One star of a list exported star by star: its record, its designation and its type (a VSX
+// star's whole, which its record cuts).
+struct ListStar {
+    variable v;
+    std::string designation;
+    std::string type;
+};
+// Fills `star` with the k-th listed star.
+using ListStarSource = std::function<void(std::size_t k, ListStar& star)>;
+// The current list's export (PRISM object list or text listing, as currentListPrism and
+// currentListText write them) of `count` stars, each made while the file is written: a VSX list
+// may hold millions. Appended, the text listing has no title line.
+WriteResult writeListExport(const std::string& path, bool append, bool prism,
+                            std::string_view title, std::size_t count, const ListStarSource& star);
+
 // The RR Lyrae list from its rows (the last one is the count row) and its two header labels.
 ExportFile rrLyraePrism(const std::vector<std::string>& rows, const Catalogue& cat);
+// The same of the rows' stars (catalogue numbers) found by the caller, each with its type.
+ExportFile rrLyraePrism(const std::vector<int>& stars, const Catalogue& cat,
+                        const std::function<std::string_view(int)>& typeOf);
 ExportFile rrLyraeText(const std::vector<std::string>& rows, std::string_view header1,
                        std::string_view header2);
 

@@ -147,7 +147,7 @@ void AnalysisWindow::showStar(int star, std::shared_ptr<const MeasureSet> set) {
     star_ = star;
     const variable& v = cat[star];
     const std::string name = v.Constel == 0 ? v.Name.str() : v.Name + " " + cat.abbrev(v);
-    ui_->LabelEtoileAnalyse->setText(q(name + "   " + trim(v.VarType)));
+    ui_->LabelEtoileAnalyse->setText(q(name + "   " + trim(state_.wholeType(star))));
     if (newStar) {
         // A period range about the catalogue's, or the usual range of short-period stars.
         if (v.Period > 0) {

@@ -143,7 +143,7 @@ void LightCurveWindow::showStar(int star) {
     if (star < 1 || star > cat.CatalogueCount()) return;
     star_ = star;
     const variable& v = cat[star];
-    ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(v.VarType)));
+    ui_->LabelEtoile->setText(q(cat.designation(star) + "   " + trim(state_.wholeType(star))));
     const CivilDateTime today = localNow(siteZone(state_.settings));
     const QDate end(today.year, today.month, today.day);
     ui_->DateFin->setDate(end);

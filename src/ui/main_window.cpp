@@ -286,6 +286,7 @@ void MainWindow::showCatalogueInUse(int stars) {
 
 MainWindow::~MainWindow() {
     shutDown();
+    state_.vsxRecords.onMade = nullptr;  // it lays this window's adopted elements
     state_.catalogue.clear();
     state_.supernovae.clear();
     state_.supernovae.shrink_to_fit();

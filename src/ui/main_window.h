@@ -192,6 +192,10 @@ class MainWindow : public QMainWindow {
     // Writes an export (its lines added to the old ones when `append`); a failure is said in
     // the interface's language.
     void writeListExport(const std::string& path, bool append, const taliven::ExportFile& f);
+    void exportVsxList(const std::string& path, bool append, bool prism);
+    // VSX star i's record as the windows see it: the working catalogue's when it has one
+    // (updated or adopted elements with it), else one made with the adopted elements laid over.
+    taliven::variable vsxStarRecord(std::uint32_t i) const;
 
     // Report sheet.
     void showReportSheet();

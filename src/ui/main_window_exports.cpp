@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "rrlyrae/maxima.h"
 #include "transients/exports.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
@@ -66,9 +67,27 @@ void MainWindow::exportList() {
     if (!prism) return;
     const std::optional<Target> t = askTarget(prompts_, state_.messages);
     if (!t) return;
+    if (state_.vsxInUse) return exportVsxList(t->path, t->append, *prism);
     writeListExport(t->path, t->append,
                     *prism ? currentListPrism(state_.catalogue)
                            : currentListText(state_.catalogue, state_.messages.exportListTitle));
+}
+
+void MainWindow::exportVsxList(const std::string& path, bool append, bool prism) {
+    // Every listed star, its line made while the file is written.
+    const auto star = [this](std::size_t k, ListStar& s) {
+        const std::uint32_t i = state_.vsxList[k];
+        s.v = vsxStarRecord(i);
+        s.designation = s.v.Name;
+        if (s.v.Constel != 0) {
+            s.designation += ' ';
+            s.designation += state_.catalogue.abbrev(s.v);
+        }
+        s.type = state_.vsx.type(i);
+    };
+    const WriteResult w = taliven::writeListExport(
+        path, append, prism, state_.messages.exportListTitle, state_.vsxList.size(), star);
+    if (!w.ok()) prompts_.inform(q(writeFailureText(path, w, isFrench(state_.settings.Langage))));
 }
 
 void MainWindow::exportMaxima() {
@@ -77,6 +96,16 @@ void MainWindow::exportMaxima() {
     const std::optional<Target> t = askTarget(prompts_, state_.messages);
     if (!t) return;
     const std::vector<std::string>& rows = maximaModel->rows();
+    if (*prism && state_.vsxInUse) {
+        // The VSX's rows begin with the whole designation; the types are the whole ones.
+        std::vector<int> stars;
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            if (const int n = findRowStar(state_.catalogue, rows[i])) stars.push_back(n);
+        writeListExport(t->path, t->append, rrLyraePrism(stars, state_.catalogue, [this](int n) {
+                            return state_.wholeType(n);
+                        }));
+        return;
+    }
     writeListExport(t->path, t->append,
                     *prism ? rrLyraePrism(rows, state_.catalogue)
                            : rrLyraeText(rows, ui_->Label15->text().toStdString(),

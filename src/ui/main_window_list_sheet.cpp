@@ -95,7 +95,8 @@ void MainWindow::importListFile() {
     if (!text) return;
     if (state_.vsxInUse) {
         importVsxList(*text, state_.vsx, state_.vsxList);
-        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList,
+                    state_.vsxMarkedStars);
     } else {
         importList(*text, state_.catalogue);
     }

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/site.h"
@@ -23,11 +24,13 @@
 #include "rrlyrae/geos.h"
 #include "rrlyrae/maxima.h"
 #include "rrlyrae/tarot.h"
+#include "selection/vsx_list.h"
 #include "ui/disabled_while_running.h"
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
 #include "ui/tonight_window.h"
+#include "ui/vsx_list_model.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -89,6 +92,14 @@ void MainWindow::showMaximaSheet() {
     r.countSuffix = state_.messages.rrFoundSuffix;
     r.site = observingSite(state_.settings);
     r.observableOnly = ui_->CheckBoxObservablesSeulement->isChecked();
+    // The VSX's: every listed RR Lyrae star with elements, beyond the marked ones.
+    std::vector<int> vsxStars;
+    if (state_.vsxInUse) {
+        vsxStars =
+            vsxRRLyraeRecords(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+        r.stars = &vsxStars;
+        r.typeOf = [this](int n) { return state_.wholeType(n); };
+    }
     maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
     // The altitudes come only with a site; their heading with them.
     ui_->LabelEnteteHauteurs->setText(
@@ -152,7 +163,16 @@ void MainWindow::importTarotList() {
     const std::string path = file.toStdString();
     auto text = readFile(path);
     if (!text) throw FileError(whyUnreadable(path));
+    // The list names stars as the GCVS does: among the VSX's, those named so are made into
+    // records first, and the stars found join the list (the sheet takes the list's).
+    if (state_.vsxInUse) recordGcvsNamed(state_.catalogue, state_.vsxRecords, state_.vsx);
     taliven::importTarotList(*text, state_.catalogue);
+    if (state_.vsxInUse) {
+        addMarkedToList(state_.catalogue, state_.vsxRecords, state_.vsxList);
+        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList,
+                    state_.vsxMarkedStars);
+        if (vsxListModel) vsxListModel->listChanged();
+    }
     showMaximaSheet();
 }
 
@@ -162,13 +182,31 @@ void MainWindow::removeSelectedFromMaxima() {
     const int n = findRowStar(state_.catalogue, maximaModel->row(row));
     if (n == 0) return;
     state_.catalogue[n].InList = false;
+    // A VSX star leaves the list itself: the sheet takes the listed RR Lyrae stars, marked or not.
+    if (state_.vsxInUse && state_.vsxRecords.has(n)) {
+        auto& list = state_.vsxList;
+        const auto at = std::lower_bound(list.begin(), list.end(), state_.vsxRecords.star(n));
+        if (at != list.end() && *at == state_.vsxRecords.star(n)) list.erase(at);
+        if (vsxListModel) vsxListModel->listChanged();
+    }
     showMaximaSheet();
 }
 
 void MainWindow::updateElementsFromGeos() {
     DisabledWhileRunning busy(ui_->ButtonRecupGEOS);
 
-    const std::vector<GeosTarget> targets = geosTargets(maximaModel->rows());
+    std::vector<GeosTarget> targets;
+    if (state_.vsxInUse) {
+        // A VSX row begins with the whole designation; GEOS knows the GCVS-named stars.
+        const std::vector<std::string>& rows = maximaModel->rows();
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            if (const int n = findRowStar(state_.catalogue, rows[i]);
+                n && state_.catalogue[n].Constel != 0)
+                targets.push_back(
+                    {state_.catalogue[n].Name.str(), state_.catalogue.abbrev(state_.catalogue[n])});
+    } else {
+        targets = geosTargets(maximaModel->rows());
+    }
     if (targets.empty()) {
         showMaximaSheet();
         return;

@@ -73,9 +73,28 @@ double radiusOf(const QLineEdit* edit) {
     return r && *r > 0 ? *r : 10.0;
 }
 
+// What of a long list the sheets that work on records take: said after the filter's result.
+std::string vsxShareText(const VsxMarks& m, std::size_t listed, bool french) {
+    std::string text;
+    if (m.marked < listed)
+        text += fmt::format(fmt::runtime(french ? " Cette nuit en prend les {} premières."
+                                                : " Tonight takes the first {}."),
+                            m.marked);
+    if (m.rrLyraeMade < m.rrLyrae)
+        text += fmt::format(
+            fmt::runtime(french ? " La feuille RR Lyrae prend {} des {} RR Lyrae à éléments."
+                                : " The RR Lyrae sheet takes {} of the {} RR Lyrae stars with "
+                                  "elements."),
+            m.rrLyraeMade, m.rrLyrae);
+    return text;
+}
+
 }  // namespace
 
 void MainWindow::setupVsx() {
+    // A VSX star's record is made when first needed, long after the start-up laid the adopted
+    // elements over the records there were: each record made takes its star's adoption then.
+    state_.vsxRecords.onMade = [this](Catalogue& cat, int n) { adopted_.layOver(cat, n); };
     connect(ui_->ButtonRechercheCone, &QPushButton::clicked, this,
             [this] { guard([this] { searchAroundPosition(); }); });
     // Only the VSX has a variability flag and a position index.
@@ -164,12 +183,14 @@ void MainWindow::useVsxInWindows() {
         french ? QStringLiteral("Variable (Ex : RR Lyr, ASASSN-V J...) ")
                : QStringLiteral("Variable (e.g. RR Lyr, ASASSN-V J...) "));
     ui_->PageControl1->setTabText(1, QStringLiteral("VSX"));
-    // The column titles over the wider designation: the list's (the name in 30, then the GCVS
-    // row from its constellation on) and the RR Lyrae sheet's (the name in 30, the type in 10,
-    // then the GCVS row from its 23rd character).
+    // The column titles over the wider designation: the list's (the name in 30, the GCVS row's
+    // constellation and type, this one 3 wider, then the GCVS row from its maximum on) and the
+    // RR Lyrae sheet's (the name in 30, the type in 10, then the GCVS row from its 23rd
+    // character).
     for (QLabel* l : {ui_->Label1, ui_->Label2}) {
         const QString t = l->text();
-        l->setText(t.left(7).trimmed().leftJustified(32) + t.mid(7));
+        l->setText(t.left(7).trimmed().leftJustified(32) + t.mid(7, 18) +
+                   QString(static_cast<int>(kVsxTypeWidth) - 7, QLatin1Char(' ')) + t.mid(25));
     }
     for (QLabel* l : {ui_->Label15, ui_->Label16}) {
         const QString t = l->text();
@@ -192,8 +213,16 @@ void MainWindow::useVsxInWindows() {
     if (!vsxListModel) {
         vsxListModel = new VsxListModel(state_.vsx, state_.vsxList, this);
         vsxListModel->setFrench(french);
+        vsxListModel->setRecord([this](std::uint32_t i) { return vsxStarRecord(i); });
     }
     ui_->ListView1->setModel(vsxListModel);
+}
+
+variable MainWindow::vsxStarRecord(std::uint32_t i) const {
+    if (const int n = state_.vsxRecords.find(i)) return state_.catalogue[n];
+    variable v = vsxVariable(state_.vsx, i);
+    adopted_.layOver(v, state_.catalogue.abbrev(v));
+    return v;
 }
 
 void MainWindow::filterVsxList() {
@@ -210,18 +239,12 @@ void MainWindow::filterVsxList() {
         mode = FilterMode::Narrow;
     const int before = static_cast<int>(state_.vsxList.size());
     state_.vsxList = applyVsxFilter(state_.vsx, f, mode, state_.vsxList);
-    const std::size_t marked =
-        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+    const VsxMarks marks = markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx,
+                                       state_.vsxList, state_.vsxMarkedStars);
     vsxListModel->listChanged();
     const int count = static_cast<int>(state_.vsxList.size());
     std::string text = filterResultText(state_.catalogue, f.criteria, mode, before, count, french);
-    if (marked < state_.vsxList.size())
-        text += fmt::format(
-            fmt::runtime(french ? " Les feuilles RR Lyrae et Cette nuit et les exports en "
-                                  "prennent les {} premières."
-                                : " The RR Lyrae and Tonight sheets and the exports take the "
-                                  "first {}."),
-            marked);
+    text += vsxShareText(marks, state_.vsxList.size(), french);
     statusBar()->showMessage(q(text));
     ui_->ButtonMesuresAFOEVListe->setEnabled(count > 0);
     ui_->MenuItem3->setEnabled(count > 0);

@@ -124,7 +124,8 @@ void ObservationRequestsWindow::pickRequestedStars() {
     searchBulletins(state_.catalogue, files, s);
     if (state_.vsxInUse) {
         addMarkedToList(state_.catalogue, state_.vsxRecords, state_.vsxList);
-        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList);
+        markVsxList(state_.catalogue, state_.vsxRecords, state_.vsx, state_.vsxList,
+                    state_.vsxMarkedStars);
     }
 
     accept();

@@ -17,6 +17,7 @@
 #include "catalogue/clock.h"
 #include "catalogue/files.h"
 #include "catalogue/textutil.h"
+#include "selection/vsx_list.h"
 #include "ui/altitude_curve_view.h"
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
@@ -102,8 +103,28 @@ bool TonightWindow::compute() {
     site_ = *site;
     night_ = std::make_unique<sky::Night>(site_.site, utcNow(), site_.dark);
     const QTimeZone zone = siteTimeZone(state_.settings);
-    const sky::Tonight t = sky::buildTonight(state_.catalogue, *night_, site_.limit);
-    texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, zoneOffsets(zone));
+    // The VSX's list may hold millions: its first marked stars, in the list's order, said so.
+    QString share;
+    std::vector<int> vsxStars;
+    if (state_.vsxInUse) {
+        vsxStars = vsxMarkedRecords(state_.catalogue, state_.vsxRecords, state_.vsxList);
+        if (vsxStars.size() < state_.vsxList.size())
+            share = (french ? QStringLiteral("Liste de %1 étoiles : Cette nuit porte sur les %2 "
+                                             "premières, dans l'ordre de la liste (resserrez les "
+                                             "filtres pour voir les autres).")
+                            : QStringLiteral("List of %1 stars: Tonight covers the first %2, in "
+                                             "the list's order (narrow the filters to see the "
+                                             "others)."))
+                        .arg(state_.vsxList.size())
+                        .arg(vsxStars.size());
+    }
+    const sky::Tonight t = state_.vsxInUse
+                               ? sky::buildTonight(state_.catalogue, *night_, site_.limit, vsxStars)
+                               : sky::buildTonight(state_.catalogue, *night_, site_.limit);
+    sky::StarTypes types;
+    if (state_.vsxInUse) types = [this](int star) { return state_.wholeType(star); };
+    texts_ = sky::tonightTexts(state_.catalogue, *night_, t, french, zoneOffsets(zone), types);
+    texts_.share = share.toStdString();
     eventStars_.clear();
     for (const auto& e : t.events) eventStars_.push_back(e.star);
     datedStars_.clear();
@@ -111,7 +132,8 @@ bool TonightWindow::compute() {
     listedStars_.clear();
     for (const auto& s : t.stars) listedStars_.push_back(s.star);
 
-    ui_->LabelNuit->setText(q(texts_.title) + QLatin1Char('\n') + q(texts_.night));
+    ui_->LabelNuit->setText(q(texts_.title) + QLatin1Char('\n') + q(texts_.night) +
+                            (share.isEmpty() ? QString() : QLatin1Char('\n') + share));
     const QString where =
         (french ? QStringLiteral("Site : latitude %1, longitude %2 ; hauteur minimale %3°, nuit "
                                  "noire sous %4°. Heures en TU, entre parenthèses en heure "

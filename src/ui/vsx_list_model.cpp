@@ -17,7 +17,11 @@ void VsxListModel::listChanged() {
 std::string VsxListModel::row(int i) const {
     if (i < 0) return {};
     const auto r = static_cast<std::size_t>(i);
-    if (r < list_.size()) return taliven::vsxRow(store_, list_[r], french_);
+    if (r < list_.size()) {
+        if (!record_) return taliven::vsxRow(store_, list_[r], french_);
+        const taliven::variable v = record_(list_[r]);
+        return taliven::vsxRow(store_, list_[r], french_, &v);
+    }
     if (r == list_.size()) return taliven::countLine(static_cast<int>(list_.size()));
     return {};
 }

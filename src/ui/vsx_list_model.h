@@ -5,10 +5,12 @@
 
 #include <QAbstractListModel>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogue/compact_store.h"
+#include "catalogue/variable.h"
 
 class VsxListModel : public QAbstractListModel {
     Q_OBJECT
@@ -19,6 +21,10 @@ class VsxListModel : public QAbstractListModel {
     // The list changed: the views read it again.
     void listChanged();
     void setFrench(bool french) { french_ = french; }
+    // The star's record as the program holds it (its elements updated or adopted), for the
+    // rows' elements; none given: the store's.
+    using Record = std::function<taliven::variable(std::uint32_t star)>;
+    void setRecord(Record record) { record_ = std::move(record); }
     std::string row(int i) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -28,4 +34,5 @@ class VsxListModel : public QAbstractListModel {
     const taliven::CompactStore& store_;
     const std::vector<std::uint32_t>& list_;
     bool french_ = true;
+    Record record_;
 };

@@ -88,13 +88,19 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
 TEST(AdoptedElements, DamagedLinesAndUnknownStars) {
     const AdoptedTable t = parseAdopted(
         "RR;Lyr;60300.5;0.5668;3;400;2026-12-21\r\n"
-        "RR;Lyr;60300.5;0;3;400;2026-12-21\r\n"         // period 0
-        "XX;Lyr;60300.5;0.5668;3;400\r\n"               // cut
-        "T;Cyg;60300.5;0.5668x;3;400;2026-12-21\r\n"    // not a number
-        "ZZ;Zzz;60300.5;1.5;3;400;2026-12-21\n"         // not in the catalogue: kept, unused
-        "rr;LYR;60301.5;0.5669;4;420;2026-12-22\r\n");  // the same star again: the later wins
-    ASSERT_EQ(t.entries.size(), 2u);
+        "RR;Lyr;60300.5;0;3;400;2026-12-21\r\n"       // period 0
+        "XX;Lyr;60300.5;0.5668;3;400\r\n"             // cut
+        "T;Cyg;60300.5;0.5668x;3;400;2026-12-21\r\n"  // not a number
+        "ZZ;Zzz;60300.5;1.5;3;400;2026-12-21\n"       // not in the catalogue: kept, unused
+        "rr;LYR;60301.5;0.5669;4;420;2026-12-22\r\n"  // the same star again: the later wins
+        ";Lyr;60300.5;0.5668;3;400;2026-12-21\r\n"    // no name
+        // A VSX survey star: no constellation.
+        "ASASSN-V J053012.34+102030.5;;60305.125;0.5823;4;120.0;2026-12-19\r\n");
+    ASSERT_EQ(t.entries.size(), 3u);
     EXPECT_EQ(t.entries[0].epoch, 60301.5);
+    EXPECT_EQ(t.entries[2].name, "ASASSN-V J053012.34+102030.5");
+    EXPECT_EQ(t.entries[2].abbrev, "");
+    EXPECT_EQ(formatAdopted(parseAdopted(formatAdopted(t))), formatAdopted(t));
     Catalogue cat = twoStars();
     AdoptedTable copy = t;
     EXPECT_EQ(copy.overlay(cat), 1);

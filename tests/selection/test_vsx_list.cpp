@@ -4,7 +4,10 @@
 // by position, and the listed stars marked in the working catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -237,25 +240,46 @@ TEST_F(VsxList, TypeListComesFromTheTypesPresent) {
               (std::vector<std::string>{"CST", "EA", "EB", "GS", "M", "RRAB", "RRC"}));
 }
 
-TEST_F(VsxList, RowsHoldWholeNamesAndTheGcvsColumnsAfterThem) {
-    Catalogue cat;
-    cat.acceptWholeNames(true);
-    VsxRecords records;
-    for (const char* name : {"OGLE-LMC-RRLYR-12345 = V99 Dor", "AB Cnc", "NSV 2345"}) {
-        SCOPED_TRACE(name);
-        const std::uint32_t i = starNamed(name);
-        const std::string row = vsxRow(store, i, true);
+TEST_F(VsxList, RowsHoldWholeNamesAndTypesAndTheGcvsColumnsAfterThem) {
+    CompactStore longTypes;
+    const auto text = readFile(test::sourcePath("tests/catalogue/data/vsx-long-types.dat"));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(parseVsx(*text, longTypes).status, VsxReport::Status::Loaded);
+    longTypes.buildIndexes(1);
+    struct Case {
+        const CompactStore* store;
+        const char* name;
+        const char* type;  // the type's columns: 10, or the whole type when longer
+    };
+    const Case cases[] = {
+        {&store, "OGLE-LMC-RRLYR-12345 = V99 Dor", "RRAB+EB/GS"},
+        {&store, "AB Cnc", "RRAB      "},
+        {&store, "NSV 2345", "CST       "},
+        // Longer than the record's 15 characters, and than the column.
+        {&longTypes, "HW Vir", "EA/DM/RS+BY+ELL:"},
+        {&longTypes, "ASASSN-V J040000.00+250000.0", "DSCT|GDOR|SXPHE+ROT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CompactStore& s = *c.store;
+        const std::uint32_t i = s.findName(c.name).front();
+        const std::string row = vsxRow(s, i, true);
         // Designation in 30, two blanks, the constellation of the position.
-        EXPECT_EQ(trim(row.substr(0, 30)), name);
+        EXPECT_EQ(trim(row.substr(0, 30)), c.name);
         EXPECT_EQ(row.substr(30, 2), "  ");
-        const std::string abbrev = kConstellationAbbrevs[store.constellation[i] - 1];
+        const std::string abbrev = kConstellationAbbrevs[s.constellation[i] - 1];
         EXPECT_EQ(row.substr(32, 3), abbrev);
-        // Then the GCVS row's columns from its 11th character, byte for byte.
-        variable v = cat[records.record(cat, store, i)];
-        v.Name.clear();
+        // Five blanks and the type where the titles have them, then four blanks.
+        const std::size_t typeWidth = std::strlen(c.type);
+        EXPECT_EQ(row.substr(35, 5 + typeWidth + 4), "     " + std::string(c.type) + "    ");
+        // Then the GCVS row's columns from its maximum on, byte for byte.
+        Catalogue cat;
+        cat.acceptWholeNames(true);
+        VsxRecords records;
+        const variable v = cat[records.record(cat, s, i)];
         std::string gcvs;
-        appendListRow(gcvs, v, "");
-        EXPECT_EQ(row.substr(35, 60), gcvs.substr(10, 60));
+        appendListRow(gcvs, v, abbrev);
+        EXPECT_EQ(row.substr(35 + 5 + typeWidth + 4, 60), gcvs.substr(26, 60));
     }
     EXPECT_EQ(vsxRow(store, starNamed("OGLE-LMC-RRLYR-12345 = V99 Dor"), true).substr(32, 3),
               "Dor");
@@ -308,7 +332,7 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     VsxFilter rr;
     rr.criteria.types = {"RR"};
     const auto list = filterVsx(store, rr);
-    EXPECT_EQ(markVsxList(cat, records, store, list), list.size());
+    EXPECT_EQ(markVsxList(cat, records, store, list).marked, list.size());
     std::set<std::string> listed;
     for (int n = 1; n <= cat.CatalogueCount(); ++n)
         if (cat[n].InList) listed.insert(cat.designation(n));
@@ -317,7 +341,7 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     // A narrower list clears the others' marks, and keeps their records.
     const int count = cat.CatalogueCount();
     rr.criteria.magMinBelow = {true, 12};
-    EXPECT_EQ(markVsxList(cat, records, store, filterVsx(store, rr)), 2u);
+    EXPECT_EQ(markVsxList(cat, records, store, filterVsx(store, rr)).marked, 2u);
     EXPECT_EQ(cat.CatalogueCount(), count);
     int marked = 0;
     for (int n = 1; n <= cat.CatalogueCount(); ++n) marked += cat[n].InList ? 1 : 0;
@@ -331,6 +355,109 @@ TEST_F(VsxList, ListedStarsAreMarkedInTheWorkingCatalogue) {
     for (int n = 1; n <= cat.CatalogueCount(); ++n) {
         const variable& v = cat[n];
         EXPECT_EQ(cat.lookup(cat.abbrev(v), v.Name), n) << cat.designation(n);
+    }
+}
+
+// The type test reads the whole type, past the record's 15 characters; so does the type list.
+TEST(VsxLongTypes, FilterAndTypeListReadTheWholeType) {
+    CompactStore s;
+    const auto text = readFile(test::sourcePath("tests/catalogue/data/vsx-long-types.dat"));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(parseVsx(*text, s).status, VsxReport::Status::Loaded);
+    struct Case {
+        const char* key;
+        std::set<std::string> stars;
+    };
+    const Case cases[] = {
+        {"ROT", {"ASASSN-V J040000.00+250000.0"}},            // characters 17-19
+        {"ELL", {"HW Vir", "ASASSN-V J053012.34+102030.5"}},  // 13-15, and 15-17
+        {"GS", {"ASASSN-V J053012.34+102030.5"}},             // 12-13
+        {"SXPHE", {"ASASSN-V J040000.00+250000.0"}},          // 11-15
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        VsxFilter f;
+        f.criteria.types = {c.key};
+        std::set<std::string> got;
+        for (std::uint32_t i : filterVsx(s, f)) got.insert(std::string(s.name(i)));
+        EXPECT_EQ(got, c.stars);
+    }
+    const std::vector<std::string> keys = vsxTypeKeys(s);
+    for (const char* key : {"ROT", "ELL", "SXPHE", "BL"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+}
+
+// A long list's share of the working catalogue: every listed RR Lyrae star with elements first,
+// then the list's first stars marked, as many as the room they leave and the share allow.
+TEST(VsxListShare, RRLyraeStarsFirstThenTheListsFirstStars) {
+    // 30,000 eclipsing stars then 70,000 RR Lyrae stars with elements, and one without.
+    std::string text;
+    // Fields at their columns of the real layout (1-based).
+    const auto line = [&text](int oid, const char* type, bool elements) {
+        std::string l(158, ' ');
+        const auto put = [&l](std::size_t column, const char* format, auto value) {
+            char buf[64];
+            const int n = std::snprintf(buf, sizeof buf, format, value);
+            l.replace(column - 1, static_cast<std::size_t>(n), buf);
+        };
+        put(1, "%7d", oid);
+        put(9, "ZTF J%07d+000000.0", oid);
+        put(40, "%d", 0);
+        put(42, "%9.5f", (oid % 36000) / 100.0);
+        put(52, "%+9.5f", -20.0 + (oid % 4000) / 100.0);
+        put(62, "%s", type);
+        put(95, "%6.3f", 12.5);
+        put(102, "%s", "V");
+        if (elements) {
+            put(125, "%12.4f", 2458000.5 + oid % 7);
+            put(140, "%16.10f", 0.3 + (oid % 500) / 1000.0);
+        }
+        text += l;
+        text += '\n';
+    };
+    for (int k = 0; k < 30'000; ++k) line(k + 1, "EA", true);
+    for (int k = 0; k < 70'000; ++k) line(30'001 + k, k % 2 ? "RRAB" : "RRC", true);
+    line(100'001, "RRAB", false);
+    CompactStore s;
+    ASSERT_EQ(parseVsx(text, s).status, VsxReport::Status::Loaded);
+    ASSERT_EQ(s.size(), 100'001u);
+    ASSERT_TRUE(vsxRRLyraeWithElements(s, 30'000));
+    ASSERT_FALSE(vsxRRLyraeWithElements(s, 100'000));
+    std::vector<std::uint32_t> list(s.size());
+    for (std::uint32_t i = 0; i < list.size(); ++i) list[i] = i;
+
+    struct Case {
+        std::size_t share, listed;
+        std::size_t marked, rrLyrae;
+    };
+    // The current star takes a record of its own.
+    const Case cases[] = {
+        {50'000, 100'001, kVsxListRecords - 70'000 - 1, 70'000},  // the RR Lyrae stars' room
+        {10'000, 100'001, 10'000, 70'000},                        // the share
+        {50'000, 40'000, 40'000, 10'000},                         // the whole list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        SCOPED_TRACE(c.listed);
+        Catalogue cat;
+        cat.acceptWholeNames(true);
+        VsxRecords records;
+        cat.CurrentStar = records.record(cat, s, 100'000);
+        const std::vector<std::uint32_t> part(list.begin(),
+                                              list.begin() + static_cast<long>(c.listed));
+        const VsxMarks m = markVsxList(cat, records, s, part, c.share);
+        EXPECT_EQ(m.marked, c.marked);
+        EXPECT_EQ(m.rrLyrae, c.rrLyrae);
+        EXPECT_EQ(m.rrLyraeMade, c.rrLyrae);
+        EXPECT_LE(static_cast<std::size_t>(cat.CatalogueCount()), kVsxListRecords);
+        EXPECT_EQ(records.star(cat.CurrentStar), 100'000u);
+        // The marked ones are the list's first, in its order: Tonight's.
+        const std::vector<int> tonight = vsxMarkedRecords(cat, records, part);
+        ASSERT_EQ(tonight.size(), c.marked);
+        for (std::size_t k = 0; k < tonight.size(); k += 997)
+            EXPECT_EQ(records.star(tonight[k]), part[k]);
+        // The RR Lyrae sheet: every RR Lyrae star with elements (the one without is not marked).
+        EXPECT_EQ(vsxRRLyraeRecords(cat, records, s, part).size(), c.rrLyrae);
     }
 }
 
