@@ -48,6 +48,12 @@ void lay(variable& v, const AdoptedElements& e) {
     v.ElementsFrom = kAdopted;
 }
 
+// The fit's errors go with the elements, beside the record.
+void lay(Catalogue& cat, int star, const AdoptedElements& e) {
+    lay(cat[star], e);
+    cat.setElementErrors(star, {e.epoch, e.period, e.epochError, e.periodError});
+}
+
 void giveBack(variable& v, const AdoptedElements& e) {
     v.Epoch = e.formerEpoch;
     v.Period = e.formerPeriod;
@@ -97,7 +103,7 @@ int AdoptedTable::overlay(Catalogue& cat) {
         e.formerEpoch = v.Epoch;
         e.formerPeriod = v.Period;
         e.formerFrom = v.ElementsFrom;
-        lay(v, e);
+        lay(cat, star, e);
         ++n;
     }
     return n;
@@ -111,7 +117,7 @@ bool AdoptedTable::layOver(Catalogue& cat, int star) {
             e.formerEpoch = v.Epoch;
             e.formerPeriod = v.Period;
             e.formerFrom = v.ElementsFrom;
-            lay(v, e);
+            lay(cat, star, e);
             return true;
         }
     return false;
@@ -141,7 +147,7 @@ void AdoptedTable::adopt(Catalogue& cat, int star, AdoptedElements e) {
             entries.erase(it);
             break;
         }
-    lay(v, e);
+    lay(cat, star, e);
     entries.push_back(std::move(e));
 }
 
@@ -151,6 +157,7 @@ bool AdoptedTable::drop(Catalogue& cat, int star) {
     for (auto it = entries.begin(); it != entries.end(); ++it)
         if (sameStar(*it, v.Name, cat.abbrev(v))) {
             if (holds(v, *it)) giveBack(v, *it);
+            cat.setElementErrors(star, {});
             entries.erase(it);
             return true;
         }
@@ -169,10 +176,15 @@ void AdoptedTable::restoreAll(Catalogue& cat) const {
 
 std::string formatAdopted(const AdoptedTable& t) {
     std::string out;
-    for (const AdoptedElements& e : t.entries)
+    for (const AdoptedElements& e : t.entries) {
         // Epoch and period in their shortest exact form: read back, they are the same doubles.
-        out += fmt::format("{};{};{};{};{};{:.1f};{}\r\n", clean(e.name), clean(e.abbrev), e.epoch,
+        out += fmt::format("{};{};{};{};{};{:.1f};{}", clean(e.name), clean(e.abbrev), e.epoch,
                            e.period, e.timings, e.spanDays, clean(e.date));
+        // Without errors the line stays as lines were before errors were kept.
+        if (e.epochError > 0 || e.periodError > 0)
+            out += fmt::format(";{};{}", e.epochError, e.periodError);
+        out += "\r\n";
+    }
     return out;
 }
 
@@ -196,9 +208,12 @@ AdoptedTable parseAdopted(std::string_view text) {
         }
         AdoptedElements e;
         // A survey designation names no constellation: its abbreviation is empty.
-        if (f.size() != 7 || trimView(f[0]).empty()) continue;
+        if ((f.size() != 7 && f.size() != 9) || trimView(f[0]).empty()) continue;
         if (!readDouble(f[2], e.epoch) || !readDouble(f[3], e.period) ||
             !readInt(f[4], e.timings) || !readDouble(f[5], e.spanDays) || !(e.period > 0))
+            continue;
+        if (f.size() == 9 && (!readDouble(f[7], e.epochError) || !readDouble(f[8], e.periodError) ||
+                              e.epochError < 0 || e.periodError < 0))
             continue;
         e.name = trim(f[0]);
         e.abbrev = trim(f[1]);

@@ -6,9 +6,10 @@
 //
 // One star a line, CR LF, fields separated by ";": name, constellation abbreviation, epoch
 // (HJD - 2400000), period (days), number of timings, their span (days), the date adopted
-// (YYYY-MM-DD). A VSX star that no constellation names ("ASASSN-V J053012.34+102030.5") has its
-// whole designation as the name and an empty abbreviation. The GCVS's and the VSX's stars share
-// the file: a run on either keeps the other's lines.
+// (YYYY-MM-DD), then the fit's 1-sigma errors of the epoch and the period (days), when the fit gave
+// them (a line without them ends at the date). A VSX star that no constellation names ("ASASSN-V
+// J053012.34+102030.5") has its whole designation as the name and an empty abbreviation. The GCVS's
+// and the VSX's stars share the file: a run on either keeps the other's lines.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ struct AdoptedElements {
     int timings = 0;
     double spanDays = 0;
     std::string date;  // "2026-12-21"
+    // The fit's 1-sigma errors (days), 0 when unknown: predictions take them as their
+    // uncertainty in place of the decimals of the epoch and the period.
+    double epochError = 0, periodError = 0;
     // The star's elements before these were laid over them (and where they came from), given
     // back when they are dropped.
     double formerEpoch = 0, formerPeriod = 0;

@@ -446,11 +446,25 @@ const CrossReference* Catalogue::crossReference(std::string_view abbrev,
     return nullptr;
 }
 
+void Catalogue::setElementErrors(int n, const ElementErrors& e) {
+    std::erase_if(elementErrors_, [n](const auto& p) { return p.first == n; });
+    if (e.epochError > 0 || e.periodError > 0) elementErrors_.emplace_back(n, e);
+}
+
+const ElementErrors* Catalogue::elementErrors(int n) const {
+    if (n < 1 || n > CatalogueCount()) return nullptr;
+    const variable& v = (*this)[n];
+    for (const auto& [star, e] : elementErrors_)
+        if (star == n) return v.Epoch == e.epoch && v.Period == e.period ? &e : nullptr;
+    return nullptr;
+}
+
 void Catalogue::clear() {
     const bool whole = store_.wholeNames;
     store_ = Store{};
     store_.wholeNames = whole;
     crossReferences_.clear();
+    elementErrors_.clear();
     CurrentStar = 0;
 }
 
@@ -461,6 +475,8 @@ void Catalogue::takeStars(Catalogue&& other) {
     other.store_ = Store{};
     crossReferences_ = std::move(other.crossReferences_);
     other.crossReferences_.clear();
+    elementErrors_ = std::move(other.elementErrors_);
+    other.elementErrors_.clear();
     CurrentStar = other.CurrentStar;
     other.CurrentStar = 0;
 }

@@ -40,6 +40,14 @@ extern const std::array<const char*, 88> kConstellationAbbrevs;
 
 // A designation the catalogue no longer gives a star of, and the one that star now has: W Car is
 // "V Vel".
+// The 1-sigma errors (days) of elements the observer fitted to a star's timings, kept beside the
+// records, which have no room for them, with the elements they belong to: a record that holds
+// other elements since (a GEOS update) is not given them.
+struct ElementErrors {
+    double epoch = 0, period = 0;  // the elements (JD - 2400000, days)
+    double epochError = 0, periodError = 0;
+};
+
 struct CrossReference {
     std::string name, abbrev;  // "W", "Car"
     std::string designation;   // "V Vel", as the catalogue writes it
@@ -101,6 +109,11 @@ class Catalogue {
     }
     const std::vector<CrossReference>& crossReferences() const { return crossReferences_; }
     const CrossReference* crossReference(std::string_view abbrev, std::string_view name) const;
+
+    // The fitted errors of star n's elements, or nullptr when it has none or holds other
+    // elements now; errors of 0 forget them.
+    void setElementErrors(int n, const ElementErrors& e);
+    const ElementErrors* elementErrors(int n) const;
 
     void clear();
     // A working catalogue of VSX stars: a record may have constellation 0, its Name then being
@@ -179,6 +192,7 @@ class Catalogue {
     Store store_;
     std::array<T_Constellation, 88> constellations_;
     std::vector<CrossReference> crossReferences_;
+    std::vector<std::pair<int, ElementErrors>> elementErrors_;  // few: the adopted elements
 };
 
 class Catalogue::Join {

@@ -85,6 +85,17 @@ Ephemeris Ephemeris::of(const variable& v) {
                      wander);
 }
 
+Ephemeris Ephemeris::of(const Catalogue& cat, int n) {
+    Ephemeris e = of(cat[n]);
+    if (const ElementErrors* f = cat.elementErrors(n)) e.setErrors(f->epochError, f->periodError);
+    return e;
+}
+
+void Ephemeris::setErrors(double epochError, double periodError) {
+    epochHalfUnit_ = epochError;
+    periodHalfUnit_ = periodError;
+}
+
 bool Ephemeris::predictsInstants() const {
     return period_ > 0 && epoch_ > 0 && std::isfinite(period_) && std::isfinite(epoch_) &&
            (quality_ == PeriodQuality::Exact || quality_ == PeriodQuality::Uncertain);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "catalogue/timescales.h"
 #include "catalogue/variable.h"
 
@@ -59,6 +60,11 @@ class Ephemeris {
     // The record's elements, kind, quality, source, M-m or D, and the wander of its type (a
     // twentieth of the period for Miras, a tenth for semi-regulars).
     static Ephemeris of(const variable& v);
+    // Star n's, with the errors of elements the observer fitted in place of the decimals' when
+    // the catalogue keeps them.
+    static Ephemeris of(const Catalogue& cat, int n);
+    // The 1-sigma errors of the epoch and the period (days) in place of the decimals' half units.
+    void setErrors(double epochError, double periodError);
 
     double period() const { return period_; }
     double epochReduced() const { return epoch_; }  // JD - 2400000
@@ -92,7 +98,8 @@ class Ephemeris {
 
     // Days: half a unit of the last decimal of the epoch and of the period (as the shortest
     // text that reads back as the stored number: a trailing zero of the file is not seen, which
-    // only widens the figure) grow with the cycles; the two add as independent errors.
+    // only widens the figure), or the errors of fitted elements (setErrors), grow with the
+    // cycles; the two add as independent errors.
     double plusMinus(double cycle) const;
     // For long-period stars the date's uncertainty: the elements' or the wander, the larger.
     double datePlusMinus(double cycle) const;

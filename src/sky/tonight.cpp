@@ -93,8 +93,12 @@ Predicted predictedAs(const Ephemeris& e) {
 
 std::vector<TonightEvent> starEvents(const Night& night, const variable& v, int star,
                                      const Place& p, const StarNight& s) {
+    return starEvents(night, v, Ephemeris::of(v), star, p, s);
+}
+
+std::vector<TonightEvent> starEvents(const Night& night, const variable& v, const Ephemeris& e,
+                                     int star, const Place& p, const StarNight& s) {
     std::vector<TonightEvent> out;
-    const Ephemeris e = Ephemeris::of(v);
     if (predictedAs(e) != Predicted::Instants || s.count == 0) return out;
     const HeliocentricCorrection c = night.heliocentricCorrection(s.transit, v.RA, v.Dec);
     const double half = e.halfSpan();
@@ -122,8 +126,8 @@ std::vector<TonightEvent> starEvents(const Night& night, const variable& v, int 
 namespace {
 
 // A long-period star's maxima and minima within reach of tonight's midnight.
-void datedEvents(const Night& night, const variable& v, int star, std::vector<DatedEvent>& out) {
-    const Ephemeris e = Ephemeris::of(v);
+void datedEvents(const Night& night, const variable& v, const Ephemeris& e, int star,
+                 std::vector<DatedEvent>& out) {
     const UtcJd midnight = night.midnight();
     const HeliocentricCorrection c = night.heliocentricCorrection(midnight, v.RA, v.Dec);
     const double here = std::floor(e.cycleAt(c.toHeliocentric(midnight)));
@@ -162,15 +166,15 @@ Tonight buildTonight(const Catalogue& cat, const Night& night, double limit,
         TonightStar s{number, night.star(p, limit)};
         t.stars.push_back(s);
         if (s.night.count == 0 || !(v.Period > 0) || !(v.Epoch > 0)) continue;
-        const Ephemeris e = Ephemeris::of(v);
+        const Ephemeris e = Ephemeris::of(cat, number);
         switch (predictedAs(e)) {
             case Predicted::Instants: {
-                std::vector<TonightEvent> events = starEvents(night, v, number, p, s.night);
+                std::vector<TonightEvent> events = starEvents(night, v, e, number, p, s.night);
                 t.events.insert(t.events.end(), events.begin(), events.end());
                 break;
             }
             case Predicted::Dates:
-                datedEvents(night, v, number, t.dated);
+                datedEvents(night, v, e, number, t.dated);
                 break;
             case Predicted::Nothing:
                 break;

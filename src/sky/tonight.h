@@ -75,6 +75,9 @@ Tonight buildTonight(const Catalogue& cat, const Night& night, double limit,
 // One star's events tonight whose span overlaps its windows (star = its catalogue number).
 std::vector<TonightEvent> starEvents(const Night& night, const variable& v, int star,
                                      const Place& p, const StarNight& s);
+// The same from the star's ephemeris as the caller has it (with the errors of fitted elements).
+std::vector<TonightEvent> starEvents(const Night& night, const variable& v, const Ephemeris& e,
+                                     int star, const Place& p, const StarNight& s);
 
 // The minutes a star spends above `limit` in the night's dark.
 double observableMinutes(const Night& night, const variable& v, double limit);

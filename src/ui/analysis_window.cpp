@@ -525,6 +525,8 @@ void AnalysisWindow::adoptElements() {
     a.period = lin.period;
     a.timings = lin.used;
     a.spanDays = lin.span;
+    a.epochError = lin.centralEpochError;
+    a.periodError = lin.periodError;
     const CivilDateTime today = utcNowCivil();
     a.date = fmt::format("{:04d}-{:02d}-{:02d}", today.year, today.month, today.day);
     adopted_->adopt(state_.catalogue, star_, a);

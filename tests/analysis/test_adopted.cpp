@@ -58,10 +58,12 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     taliven::test::TempWorkDir dir;
     Catalogue cat = twoStars();
     AdoptedTable t;
-    t.adopt(cat, 2, fitted(60300.51, 2.1000123));
+    AdoptedElements fit = fitted(60300.51, 2.1000123);
+    fit.epochError = 0.0004, fit.periodError = 3e-7;
+    t.adopt(cat, 2, fit);
     ASSERT_TRUE(saveAdopted(t));
     EXPECT_EQ(dir.read(kAdoptedElementsFile),
-              "V0398;Aql;60300.51;2.1000123;3;412.5;2026-12-21\r\n");
+              "V0398;Aql;60300.51;2.1000123;3;412.5;2026-12-21;0.0004;3e-07\r\n");
 
     Catalogue fresh = twoStars();
     fresh[2].ElementsFrom = static_cast<std::uint8_t>(ElementsSource::Geos);  // saved GEOS ones
@@ -70,8 +72,14 @@ TEST(AdoptedElements, FileRoundTripAndOverlayAtStartUp) {
     EXPECT_EQ(back->overlay(fresh), 1);
     EXPECT_EQ(fresh[2].Epoch, 60300.51);
     EXPECT_EQ(fresh[2].Period, 2.1000123);
+    // Predictions take the fit's errors, not the half units of the last decimals (0.005 d and
+    // 5e-8 d here): 1000 cycles on, sqrt(0.0004^2 + (1000 x 3e-7)^2) = 0.0005 d.
+    EXPECT_NEAR(Ephemeris::of(fresh, 2).plusMinus(1000), 0.0005, 1e-12);
+    EXPECT_NEAR(Ephemeris::of(fresh, 1).plusMinus(0), 0.0005, 1e-12);  // 50000.123
     // The saved GEOS elements must be written with the star's own.
     back->restoreAll(fresh);
+    // ...and their errors are the decimals' again: half of 0.1 in 40000.5.
+    EXPECT_NEAR(Ephemeris::of(fresh, 2).plusMinus(0), 0.05, 1e-12);
     EXPECT_EQ(fresh[2].Epoch, 40000.5);
     EXPECT_EQ(fresh[2].Period, 2.1);
     EXPECT_EQ(Ephemeris::of(fresh[2]).source(), ElementsSource::Geos);
@@ -95,8 +103,12 @@ TEST(AdoptedElements, DamagedLinesAndUnknownStars) {
         "rr;LYR;60301.5;0.5669;4;420;2026-12-22\r\n"  // the same star again: the later wins
         ";Lyr;60300.5;0.5668;3;400;2026-12-21\r\n"    // no name
         // A VSX survey star: no constellation.
-        "ASASSN-V J053012.34+102030.5;;60305.125;0.5823;4;120.0;2026-12-19\r\n");
+        "ASASSN-V J053012.34+102030.5;;60305.125;0.5823;4;120.0;2026-12-19\r\n"
+        "T;Cyg;60300.5;0.5668;3;400;2026-12-21;0.001\r\n"        // one error only
+        "T;Cyg;60300.5;0.5668;3;400;2026-12-21;-0.001;1e-6\r\n"  // a negative error
+        "T;Cyg;60300.5;0.5668;3;400;2026-12-21;0.001;x\r\n");    // not a number
     ASSERT_EQ(t.entries.size(), 3u);
+    EXPECT_EQ(t.entries[0].epochError, 0);  // written before the errors were kept
     EXPECT_EQ(t.entries[0].epoch, 60301.5);
     EXPECT_EQ(t.entries[2].name, "ASASSN-V J053012.34+102030.5");
     EXPECT_EQ(t.entries[2].abbrev, "");

@@ -19,6 +19,7 @@
 #include "analysis/synthetic.h"
 #include "analysis/times.h"
 #include "catalogue/clock.h"
+#include "catalogue/ephemeris.h"
 #include "catalogue/saved_elements.h"
 #include "harness.h"
 #include "rrlyrae/maxima.h"
@@ -192,6 +193,27 @@ TEST_F(AnalysisUi, FromThePeriodToAdoptedElementsAndTonightsMaximum) {
     EXPECT_NEAR(after, trueNext, 0.01);  // minutes, the heliocentric correction included
     EXPECT_GT(std::abs(before - trueNext), 0.1);
     EXPECT_TRUE(ui().ButtonAbandonner->isEnabled());
+    // The fit's errors are kept with the elements and are the predictions' uncertainty: each
+    // timing is good to about 0.001 d, so the epoch to under 0.002 d and the period, over 255
+    // cycles, to under 2e-5 d.
+    {
+        const std::string line = env.dir().read("Elements_adoptes.data");
+        std::vector<std::string> f;
+        for (std::size_t from = 0;;) {
+            const std::size_t at = line.find_first_of(";\r", from);
+            f.push_back(line.substr(from, at - from));
+            if (at == std::string::npos || line[at] == '\r') break;
+            from = at + 1;
+        }
+        ASSERT_EQ(f.size(), 9u);
+        const double se = std::stod(f[7]), sp = std::stod(f[8]);
+        EXPECT_GT(se, 0);
+        EXPECT_LT(se, 0.002);
+        EXPECT_GT(sp, 0);
+        EXPECT_LT(sp, 2e-5);
+        const Ephemeris e = Ephemeris::of(env.state().catalogue, rr);
+        EXPECT_NEAR(e.plusMinus(1000), std::sqrt(se * se + 1e6 * sp * sp), 1e-12);
+    }
 
     // Dropping gives the catalogue's back.
     ui().ButtonAbandonner->click();
