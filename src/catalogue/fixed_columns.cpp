@@ -288,12 +288,13 @@ template <class Fields>
     v.ElementsFrom = 0;
     v.Constel = static_cast<std::int32_t>(std::clamp(f.number(F::Constellation), -1.0, 1000.0));
     v.Name = f[F::Name];
-    v.Component = ' ';
-    for (Field c : {F::Component, F::NameComponent})
-        if (f[c].size() == 1 && f[c][0] >= 'A' && f[c][0] <= 'Z') {
-            v.Component = f[c][0];
-            break;
-        }
+    // The letter after the number, else the one after the constellation (each field named
+    // where it is read: a compiled table then reads its column in place).
+    const auto letter = [](std::string_view c) {
+        return c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z' ? c[0] : '\0';
+    };
+    const char component = letter(f[F::Component]), nameComponent = letter(f[F::NameComponent]);
+    v.Component = component ? component : nameComponent ? nameComponent : ' ';
     v.RAh = f.number(F::RaHours);
     v.RAm = f.number(F::RaMinutes);
     v.RAs = f.number(F::RaSeconds);
