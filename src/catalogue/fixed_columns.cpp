@@ -456,6 +456,13 @@ template <unsigned F, unsigned W>
     return w;
 }
 
+// Eight bits as eight bytes: 0xFF for each bit set (bit k, byte k).
+[[gnu::always_inline]] inline std::uint64_t bytesOf(unsigned bits) {
+    const std::uint64_t m =
+        (std::uint64_t{bits & 0xFFu} * 0x0101010101010101ull) & 0x8040201008040201ull;
+    return ((((m + 0x7F7F7F7F7F7F7F7Full) | m) & 0x8080808080808080ull) >> 7) * 0xFF;
+}
+
 // A digit's byte with these bits flipped is its value, with no carry into its neighbours.
 constexpr std::uint64_t kZeros = 0x3030303030303030ull;
 
@@ -482,6 +489,25 @@ template <unsigned F, unsigned W>
         // Most often every column is a digit ("0512", "25").
         if (digit == (1u << W) - 1) {
             out = static_cast<double>(eightDigits((load64(p + F) ^ kZeros) << (8 * (8 - W))));
+            return Read::Given;
+        }
+        // Next most often, unsigned digits in one run with at most one dot and blanks around
+        // them (" 5.8  ", "12.30"): read in place, each digit in its column's byte and those
+        // before the dot moved over it, so that they stand over 10^(7 - the dot's column), or
+        // 10^(7 - the last column) without a dot. Dividing by that power rounds the same exact
+        // quotient as dividing the digits' integer by 10^(digits after the dot) does.
+        const unsigned dots = bitsAt<F, W>(b.dot);
+        const unsigned lowest = used & (0u - used);
+        if (((digit | dots) == used) & (((used + lowest) & used) == 0) &
+            ((dots & (dots - 1)) == 0) & (digit != 0)) {
+            std::uint64_t v = (load64(p + F) ^ kZeros) & bytesOf(digit);
+            unsigned at = 31u - static_cast<unsigned>(__builtin_clz(used));
+            if (dots) {
+                at = static_cast<unsigned>(__builtin_ctz(dots));
+                const std::uint64_t before = (std::uint64_t{1} << (8 * at)) - 1;
+                v = (v & ~before) | ((v & before) << 8);
+            }
+            out = static_cast<double>(eightDigits(v)) / column_window::kPow10[7 - at];
             return Read::Given;
         }
     }
