@@ -434,7 +434,10 @@ void take51(std::string_view line, Store& store, bool full, LoadReport& rep) {
         ++rep.unreadable;
         return;
     }
-    if (std::optional<CrossReference> x = crossReferenceOf51(line)) {
+    // A line with its right ascension's first digit gives a star (the separators are there).
+    const bool positioned = line[20] >= '0' && line[20] <= '9';
+    if (std::optional<CrossReference> x;
+        !positioned && (x = crossReferenceOf51(line)).has_value()) {
         rep.crossReferences.push_back(std::move(*x));
         return;
     }
