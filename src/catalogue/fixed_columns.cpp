@@ -347,9 +347,9 @@ struct ReadFields {
     }
 };
 
-// The blanks, digits and dots of a line's first kScanned columns, one bit a column (bit i of
-// word i / 64 is column i + 1): found once a line, a whole register of columns a step, where
-// each field looking at its own columns would see most of them twice.
+// The blanks, digits and dots of a line's first kScanned columns, one bit a column (column
+// i + 1 is bit i % 64 of word i / 64): found once a line, a whole register of columns a step,
+// rather than by each field in a window of its own.
 constexpr std::size_t kScanned = 160;
 struct LineBits {
     std::uint64_t nonBlank[3], digit[3], dot[3];
