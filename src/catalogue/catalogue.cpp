@@ -249,13 +249,23 @@ bool Catalogue::Store::indexWholeName(variable& v, std::int32_t number) {
         return true;
     }
     // The name's room holds zeros after its text, so its first eight bytes are the name
-    // zero-padded (a name in such a key has at most eight).
+    // zero-padded (a name in such a key has at most eight). The key's bytes are put together in
+    // a register, as shortKey lays them out: written one by one into memory and read back as
+    // words, they would wait for each write to land.
     static_assert(decltype(v.Name)::Capacity >= 8);
-    unsigned char bytes[16];
-    std::memcpy(bytes, &kUpperAbbrevs[static_cast<std::size_t>(v.Constel - 1)], 4);
-    std::memcpy(bytes + 3, v.Name.data(), 8);
-    std::memset(bytes + 11, 0, 5);
-    index.push_back(shortKey(bytes, total, v.Component, number));
+    using u128 = unsigned __int128;
+    std::uint64_t name;
+    std::memcpy(&name, v.Name.data(), sizeof name);
+    u128 bytes = (kUpperAbbrevs[static_cast<std::size_t>(v.Constel - 1)] & 0xFFFFFFu) |
+                 static_cast<u128>(name) << 24;
+    if (part)
+        bytes |= static_cast<u128>(' ') << (8 * (total - 3)) |
+                 static_cast<u128>(static_cast<unsigned char>(v.Component)) << (8 * (total - 2));
+    bytes |= static_cast<u128>(' ') << (8 * (total - 1));
+    index.push_back(
+        key{upperWord(static_cast<std::uint64_t>(bytes)),
+            static_cast<std::uint32_t>(upperWord(static_cast<std::uint64_t>(bytes >> 64)) >> 32),
+            static_cast<std::uint32_t>(total), static_cast<std::uint32_t>(number)});
     return true;
 }
 

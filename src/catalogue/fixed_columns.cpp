@@ -3,9 +3,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TALIVEN_LINE_SCAN_AVX2 1
+#endif
 
 #include "catalogue/astro.h"
 #include "catalogue/column_window.h"
@@ -279,12 +288,13 @@ template <class Fields>
     v.ElementsFrom = 0;
     v.Constel = static_cast<std::int32_t>(std::clamp(f.number(F::Constellation), -1.0, 1000.0));
     v.Name = f[F::Name];
-    v.Component = ' ';
-    for (Field c : {F::Component, F::NameComponent})
-        if (f[c].size() == 1 && f[c][0] >= 'A' && f[c][0] <= 'Z') {
-            v.Component = f[c][0];
-            break;
-        }
+    // The letter after the number, else the one after the constellation (each field named
+    // where it is read: a compiled table then reads its column in place).
+    const auto letter = [](std::string_view c) {
+        return c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z' ? c[0] : '\0';
+    };
+    const char component = letter(f[F::Component]), nameComponent = letter(f[F::NameComponent]);
+    v.Component = component ? component : nameComponent ? nameComponent : ' ';
     v.RAh = f.number(F::RaHours);
     v.RAm = f.number(F::RaMinutes);
     v.RAs = f.number(F::RaSeconds);
@@ -337,9 +347,229 @@ struct ReadFields {
     }
 };
 
+// The blanks, digits and dots of a line's first kScanned columns, one bit a column (column
+// i + 1 is bit i % 64 of word i / 64): found once a line, a whole register of columns a step,
+// rather than by each field in a window of its own.
+constexpr std::size_t kScanned = 160;
+struct LineBits {
+    std::uint64_t nonBlank[3], digit[3], dot[3];
+};
+
+// One column a step, on any processor.
+struct ScanBytes {
+    [[gnu::always_inline]] static void scan(const char* p, LineBits& b) {
+        b = {};
+        for (std::size_t i = 0; i < kScanned; ++i) {
+            const auto c = static_cast<unsigned char>(p[i]);
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            if (!isBlank(c)) b.nonBlank[i / 64] |= bit;
+            if (static_cast<unsigned>(c) - '0' <= 9u) b.digit[i / 64] |= bit;
+            if (c == '.') b.dot[i / 64] |= bit;
+        }
+    }
+};
+
+#if defined(__SSE2__)
+// Sixteen columns a step (every x86-64 processor). Unsigned comparisons through min: a blank is
+// a byte <= ' ', a digit a byte - '0' <= 9.
+struct ScanSixteen {
+    [[gnu::always_inline]] static void columns(const char* p, std::uint64_t& nonBlank,
+                                               std::uint64_t& digit, std::uint64_t& dot,
+                                               unsigned shift) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+        const __m128i isDot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+        const auto bits = [](__m128i m) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+        };
+        nonBlank |= (bits(blank) ^ 0xFFFFu) << shift;
+        digit |= bits(isDigit) << shift;
+        dot |= bits(isDot) << shift;
+    }
+    [[gnu::always_inline]] static void scan(const char* p, LineBits& b) {
+        static_assert(kScanned == 10 * 16);
+        b = {};
+        for (unsigned k = 0; k < 10; ++k)
+            columns(p + 16 * k, b.nonBlank[k / 4], b.digit[k / 4], b.dot[k / 4], 16 * (k % 4));
+    }
+};
+#endif
+
+#if defined(TALIVEN_LINE_SCAN_AVX2)
+// Thirty-two columns a step, on a processor that has AVX2: the whole reading is compiled for it
+// (readAvx2), so that the bits stay in registers.
+struct ScanAvx2 {
+    [[gnu::target("avx2"), gnu::always_inline]] static void columns(const char* p,
+                                                                    std::uint64_t& nonBlank,
+                                                                    std::uint64_t& digit,
+                                                                    std::uint64_t& dot,
+                                                                    unsigned shift) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i blank = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(' ')), v);
+        const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+        const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+        const __m256i isDot = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('.'));
+        nonBlank |=
+            static_cast<std::uint64_t>(~static_cast<std::uint32_t>(_mm256_movemask_epi8(blank)))
+            << shift;
+        digit |=
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(isDigit)))
+            << shift;
+        dot |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(isDot)))
+               << shift;
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static void scan(const char* p, LineBits& b) {
+        static_assert(kScanned == 5 * 32);
+        b = {};
+        columns(p, b.nonBlank[0], b.digit[0], b.dot[0], 0);
+        columns(p + 32, b.nonBlank[0], b.digit[0], b.dot[0], 32);
+        columns(p + 64, b.nonBlank[1], b.digit[1], b.dot[1], 0);
+        columns(p + 96, b.nonBlank[1], b.digit[1], b.dot[1], 32);
+        columns(p + 128, b.nonBlank[2], b.digit[2], b.dot[2], 0);
+    }
+};
+
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// Columns F+1 .. F+W's bits of a mask.
+template <unsigned F, unsigned W>
+[[gnu::always_inline]] inline std::uint32_t bitsAt(const std::uint64_t (&m)[3]) {
+    static_assert(W >= 1 && W <= 32 && F + W <= kScanned);
+    constexpr unsigned word = F / 64, shift = F % 64;
+    constexpr std::uint64_t mask = (std::uint64_t{1} << W) - 1;
+    if constexpr (shift + W <= 64)
+        return static_cast<std::uint32_t>((m[word] >> shift) & mask);
+    else
+        return static_cast<std::uint32_t>(((m[word] >> shift) | (m[word + 1] << (64 - shift))) &
+                                          mask);
+}
+
+[[gnu::always_inline]] inline std::uint64_t load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Eight bits as eight bytes: 0xFF for each bit set (bit k, byte k).
+[[gnu::always_inline]] inline std::uint64_t bytesOf(unsigned bits) {
+    const std::uint64_t m =
+        (std::uint64_t{bits & 0xFFu} * 0x0101010101010101ull) & 0x8040201008040201ull;
+    return ((((m + 0x7F7F7F7F7F7F7F7Full) | m) & 0x8080808080808080ull) >> 7) * 0xFF;
+}
+
+// A digit's byte with these bits flipped is its value, with no carry into its neighbours.
+constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+
+// The numeric field of columns F+1 .. F+W, as column_window::numberRead reads it (tryReadNumber's
+// rules), from the line's bits and its bytes: [sign] up to 15 digits with at most one "." read
+// here, the digits moved together over the dot and converted eight at a time; the integer
+// mantissa and the power of ten are exact, so one division gives the correctly rounded value.
+// Anything else goes to tryReadNumber.
+template <unsigned F, unsigned W>
+[[gnu::always_inline]] inline column_window::Read numberAt(const char* p, const LineBits& b,
+                                                           double& out) {
+    using column_window::eightDigits;
+    using column_window::Read;
+    static_assert(W >= 1 && W <= 16 && F + std::max(W, 8u) <= kScanned);
+    // The eight bytes ending at a field's last column start within the line.
+    static_assert(W <= 8 || F >= 7, "a wide number after column 7");
+    const unsigned used = bitsAt<F, W>(b.nonBlank);
+    if (used == 0) {
+        out = 0;
+        return Read::Blank;
+    }
+    const unsigned digit = bitsAt<F, W>(b.digit);
+    if constexpr (W <= 8) {
+        // Most often every column is a digit ("0512", "25").
+        if (digit == (1u << W) - 1) {
+            out = static_cast<double>(eightDigits((load64(p + F) ^ kZeros) << (8 * (8 - W))));
+            return Read::Given;
+        }
+        // Next most often, unsigned digits in one run with at most one dot and blanks around
+        // them (" 5.8  ", "12.30"): read in place, each digit in its column's byte and those
+        // before the dot moved over it, so that they stand over 10^(7 - the dot's column), or
+        // 10^(7 - the last column) without a dot. Dividing by that power rounds the same exact
+        // quotient as dividing the digits' integer by 10^(digits after the dot) does.
+        const unsigned dots = bitsAt<F, W>(b.dot);
+        const unsigned lowest = used & (0u - used);
+        if (((digit | dots) == used) & (((used + lowest) & used) == 0) &
+            ((dots & (dots - 1)) == 0) & (digit != 0)) {
+            std::uint64_t v = (load64(p + F) ^ kZeros) & bytesOf(digit);
+            unsigned at = 31u - static_cast<unsigned>(__builtin_clz(used));
+            if (dots) {
+                at = static_cast<unsigned>(__builtin_ctz(dots));
+                const std::uint64_t before = (std::uint64_t{1} << (8 * at)) - 1;
+                v = (v & ~before) | ((v & before) << 8);
+            }
+            out = static_cast<double>(eightDigits(v)) / column_window::kPow10[7 - at];
+            return Read::Given;
+        }
+    }
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
+    const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
+    const char lead = p[F + first];
+    const bool neg = lead == '-';
+    const unsigned from = first + (neg || lead == '+' ? 1 : 0);
+    const unsigned body = (2u << last) - (1u << from);
+    const unsigned digits = digit & body;
+    const unsigned dots = bitsAt<F, W>(b.dot) & body;
+    if ((digits | dots) != body || (dots & (dots - 1)) != 0 || digits == 0 ||
+        (W == 16 && digits == 0xFFFFu)) [[unlikely]] {
+        const auto v = tryReadNumber(std::string_view(p + F + first, last - first + 1));
+        out = v ? *v : 0.0;
+        return v ? Read::Given : Read::Unreadable;
+    }
+    const unsigned dot = dots ? static_cast<unsigned>(__builtin_ctz(dots)) : last;
+    const unsigned fraction = last - dot;
+    std::uint64_t mant = 0;
+    if (W <= 8 || last - from < 8) {
+        // The eight bytes ending at the last column, that one in the highest byte; the bytes
+        // before the number cleared, the dot taken out.
+        std::uint64_t word;
+        if constexpr (F >= 7)
+            word = load64(p + F + last - 7);
+        else
+            word = load64(p + F) << (8 * (7 - last));
+        std::uint64_t v = (word ^ kZeros) & (~std::uint64_t{0} << (8 * (7 - (last - from))));
+        if (dots) {
+            const unsigned at = 7 - (last - dot);
+            const std::uint64_t before = (std::uint64_t{1} << (8 * at)) - 1;
+            v &= ~(std::uint64_t{0xFF} << (8 * at));
+            v = (v & ~before) | ((v & before) << 8);
+        }
+        mant = eightDigits(v);
+    } else if constexpr (W > 8) {
+        // The sixteen ending at the last column, likewise.
+        using column_window::u128;
+        const u128 word =
+            static_cast<u128>(load64(p + F + last - 7)) << 64 | load64(p + F + last - 15);
+        const u128 all = ~static_cast<u128>(0);
+        u128 v = (word ^ (static_cast<u128>(kZeros) << 64 | kZeros)) &
+                 (all << (8 * (15 - (last - from))));
+        if (dots) {
+            const unsigned at = 15 - (last - dot);
+            const u128 before = (static_cast<u128>(1) << (8 * at)) - 1;
+            v &= ~(static_cast<u128>(0xFF) << (8 * at));
+            v = (v & ~before) | ((v & before) << 8);
+        }
+        mant = eightDigits(static_cast<std::uint64_t>(v)) * 100000000ull +
+               eightDigits(static_cast<std::uint64_t>(v >> 64));
+    }
+    const double v = fraction ? static_cast<double>(mant) / column_window::kPow10[fraction]
+                              : static_cast<double>(mant);
+    out = neg ? -v : v;
+    return Read::Given;
+}
+
 // A table known when compiling, read as readLine reads it: each column's reading is made for its
-// place and width, on windows of sixteen columns (column_window.h), so that a whole catalogue
-// reads at the speed of a reader written for its layout.
+// place and width, on the bits of the line's blanks, digits and dots found once (LineBits), so
+// that a whole catalogue reads at the speed of a reader written for its layout.
 template <const auto& Table>
 class CompiledFields {
     static constexpr std::size_t kColumns = std::size(Table);
@@ -352,35 +582,18 @@ class CompiledFields {
             slot[static_cast<std::size_t>(Table[i].field)] = static_cast<int>(i);
         return slot;
     }();
-    // The bytes a reading looks at: a number's window of 16 columns, a text's window and the
-    // columns beyond it, a mark's columns.
-    static constexpr std::size_t kReach = [] {
-        std::size_t reach = 0;
-        for (const Column& c : Table) {
-            const std::size_t width = c.last - c.first + 1u;
-            const std::size_t seen =
-                c.kind == ColumnKind::Number
-                    ? 16
-                    : std::max<std::size_t>(width, c.kind == ColumnKind::Text ? 16 : 0);
-            reach = std::max(reach, c.first - 1u + seen);
-        }
-        return reach;
-    }();
+    static_assert(
+        [] {
+            for (const Column& c : Table)
+                if (c.last > kScanned) return false;
+            return true;
+        }(),
+        "every column within the columns scanned");
 
   public:
-    explicit CompiledFields(std::string_view line) {
-        const char* p = line.data();
-        // A shorter line is read from a copy padded with blanks, which trimming removes again: a
-        // missing column reads as blank, as readLine has it.
-        if (line.size() < kReach) {
-            std::memset(padded_, ' ', kReach);
-            std::memcpy(padded_, line.data(), line.size());
-            p = padded_;
-        }
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            (readColumn<I>(p), ...);
-        }
-        (std::make_index_sequence<kColumns>());
+    // The line's first kScanned columns at p, and their bits.
+    [[gnu::always_inline]] CompiledFields(const char* p, const LineBits& bits) : p_(p) {
+        readColumns(p, bits, std::make_index_sequence<kColumns>());
     }
 
     double number(Field x) const { return has(x) ? value_[slot(x)] : 0.0; }
@@ -390,11 +603,15 @@ class CompiledFields {
         if (!has(x)) return false;
         const Column& column = Table[slot(x)];
         for (std::size_t i = 0; i + column.first <= column.last; ++i)
-            if (text_[slot(x)][i] == c) return true;
+            if (p_[column.first - 1 + i] == c) return true;
         return false;
     }
     std::string_view operator[](Field x) const {
-        return has(x) ? std::string_view(text_[slot(x)], textSize_[slot(x)]) : std::string_view();
+        if (!has(x)) return {};
+        const Column& column = Table[slot(x)];
+        if (column.kind == ColumnKind::Mark)
+            return {p_ + column.first - 1, column.last - column.first + 1u};
+        return {text_[slot(x)], textSize_[slot(x)]};
     }
     bool fullJulianDay(Field x) const {
         return has(x) && (Table[slot(x)].flags & kFullJulianDay) != 0;
@@ -427,19 +644,23 @@ class CompiledFields {
 
     // The three fields from the columns at p (the whole part's first), or each on its own.
     template <Field Whole, Field Minutes, Field Seconds>
-    [[gnu::always_inline]] void readSexagesimal(const char* p) {
-        using namespace column_window;
+    [[gnu::always_inline]] void readSexagesimal(const char* p, const LineBits& bits) {
+        using column_window::Read;
         constexpr Column w = Table[slot(Whole)], s = Table[slot(Seconds)];
+        constexpr unsigned at = w.first - 1u;
         constexpr unsigned width = s.last - s.first + 1u;
         // Digits in columns 0-5 and after the dot, the dot at column 6.
         constexpr unsigned digits = width == 2 ? 0x3Fu : width == 4 ? 0xBFu : 0x1BFu;
         constexpr unsigned dots = width == 2 ? 0u : 0x40u;
-        const char* const at = p + w.first - 1;
-        const Window win = window(at);
-        if ((win.digit & digits) == digits && (win.dot & dots) == dots) [[likely]] {
+        constexpr unsigned span = 4 + width;
+        if ((bitsAt<at, span>(bits.digit) & digits) == digits &&
+            (bitsAt<at, span>(bits.dot) & dots) == dots) [[likely]] {
             // Each byte k of `pairs` is the two-digit number of columns k and k + 1 (at most 99,
-            // so no byte carries into the next); the dot's value is 0, so byte 6 is column 7's.
-            const auto low = static_cast<std::uint64_t>(win.values);
+            // so no byte carries into the next); the dot's byte is cleared, so byte 6 is column
+            // 7's.
+            constexpr std::uint64_t kept =
+                width == 2 ? 0x0000FFFFFFFFFFFFull : 0xFF00FFFFFFFFFFFFull;
+            const std::uint64_t low = (load64(p + at) ^ kZeros) & kept;
             const std::uint64_t pairs = low * 10 + (low >> 8);
             const auto pair = [&](unsigned k) {
                 return static_cast<unsigned>(static_cast<std::uint8_t>(pairs >> (8 * k)));
@@ -453,60 +674,59 @@ class CompiledFields {
             } else if constexpr (width == 4) {
                 value_[slot(Seconds)] = static_cast<double>(whole * 10 + pair(6)) / 10.0;
             } else {
-                const auto eighth =
-                    static_cast<unsigned>(static_cast<std::uint8_t>(win.values >> 64));
+                const unsigned eighth = static_cast<unsigned char>(p[at + 8]) - '0';
                 value_[slot(Seconds)] =
                     static_cast<double>(whole * 100 + pair(6) * 10 + eighth) / 100.0;
             }
             read_[slot(Whole)] = read_[slot(Minutes)] = read_[slot(Seconds)] = Read::Given;
             return;
         }
-        read_[slot(Whole)] = numberRead<0, 2>(win, value_[slot(Whole)]);
-        read_[slot(Minutes)] = numberRead<2, 2>(win, value_[slot(Minutes)]);
-        read_[slot(Seconds)] = numberRead<0, width>(window(at + 4), value_[slot(Seconds)]);
+        read_[slot(Whole)] = numberAt<at, 2>(p, bits, value_[slot(Whole)]);
+        read_[slot(Minutes)] = numberAt<at + 2, 2>(p, bits, value_[slot(Minutes)]);
+        read_[slot(Seconds)] = numberAt<at + 4, width>(p, bits, value_[slot(Seconds)]);
+    }
+
+    template <std::size_t... I>
+    [[gnu::always_inline]] void readColumns(const char* p, const LineBits& bits,
+                                            std::index_sequence<I...>) {
+        (readColumn<I>(p, bits), ...);
     }
 
     template <std::size_t I>
-    [[gnu::always_inline]] void readColumn(const char* p) {
-        using namespace column_window;
+    [[gnu::always_inline]] void readColumn(const char* p, const LineBits& bits) {
         constexpr Column c = Table[I];
+        constexpr unsigned at = c.first - 1u;
         constexpr unsigned width = c.last - c.first + 1u;
-        const char* const at = p + c.first - 1;
         if constexpr (readAtOnce(c.field)) {
             if constexpr (c.field == F::RaHours)
-                readSexagesimal<F::RaHours, F::RaMinutes, F::RaSeconds>(p);
+                readSexagesimal<F::RaHours, F::RaMinutes, F::RaSeconds>(p, bits);
             else if constexpr (c.field == F::DecDegreesPart)
-                readSexagesimal<F::DecDegreesPart, F::DecMinutes, F::DecSeconds>(p);
+                readSexagesimal<F::DecDegreesPart, F::DecMinutes, F::DecSeconds>(p, bits);
         } else if constexpr (c.kind == ColumnKind::Number) {
-            static_assert(width <= 16, "a number within one window");
-            read_[I] = numberRead<0, width>(window(at), value_[I]);
+            static_assert(width <= 16, "a number within sixteen columns");
+            read_[I] = numberAt<at, width>(p, bits, value_[I]);
         } else if constexpr (c.kind == ColumnKind::Text) {
             static_assert(width <= 32, "a text within 32 columns");
-            std::uint32_t used = window(at).nonBlank;
-            if constexpr (width < 16) used &= (1u << width) - 1;
-            for (unsigned i = 16; i < width; ++i)
-                if (!isBlank(static_cast<unsigned char>(at[i]))) used |= 1u << i;
+            const std::uint32_t used = bitsAt<at, width>(bits.nonBlank);
             if (used == 0) {
-                text_[I] = at;
+                text_[I] = p + at;
                 textSize_[I] = 0;
             } else {
                 const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
                 const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
-                text_[I] = at + first;
+                text_[I] = p + at + first;
                 textSize_[I] = static_cast<std::uint8_t>(last - first + 1);
             }
-        } else {
-            text_[I] = at;
-            textSize_[I] = static_cast<std::uint8_t>(width);
         }
+        // A mark is read in place (marked, operator[]).
     }
 
     // Left unset but for the columns read: the record reads no other.
+    const char* p_;
     double value_[kColumns];
     const char* text_[kColumns];
     std::uint8_t textSize_[kColumns];
     column_window::Read read_[kColumns];
-    char padded_[kReach];
 };
 
 }  // namespace
@@ -517,12 +737,78 @@ variable gcvsRecord(const LineFields& f) {
     return v;
 }
 
+namespace {
+
+// Where a line's first kScanned columns are read. A shorter line is read from a copy padded with
+// blanks, which trimming removes again: a missing column reads as blank, as readLine has it.
+[[gnu::always_inline]] inline const char* placed(std::string_view line, char (&padded)[kScanned]) {
+    if (line.size() >= kScanned) return line.data();
+    std::memset(padded, ' ', kScanned);
+    std::memcpy(padded, line.data(), line.size());
+    return padded;
+}
+
+// A line through a compiled table, its bits found by Scan.
+template <const auto& Table, class Scan>
+void readCompiled(std::string_view line, variable& out) {
+    char padded[kScanned];
+    const char* p = placed(line, padded);
+    LineBits bits;
+    Scan::scan(p, bits);
+    composeGcvs(CompiledFields<Table>(p, bits), out);
+}
+
+#if defined(TALIVEN_LINE_SCAN_AVX2)
+// The same, the whole reading compiled for AVX2 (each function that calls an AVX2 one inline must
+// be).
+template <const auto& Table>
+[[gnu::target("avx2")]] void readAvx2(std::string_view line, variable& out) {
+    char padded[kScanned];
+    const char* p = placed(line, padded);
+    LineBits bits;
+    ScanAvx2::scan(p, bits);
+    composeGcvs(CompiledFields<Table>(p, bits), out);
+}
+#endif
+
+#if defined(__SSE2__)
+using ScanPortable = ScanSixteen;
+#else
+using ScanPortable = ScanBytes;
+#endif
+
+template <const auto& Table>
+void readWith(std::string_view line, variable& out, LineScan scan) {
+    switch (scan) {
+        case LineScan::Widest:
+#if defined(TALIVEN_LINE_SCAN_AVX2)
+            if (kHasAvx2) return readAvx2<Table>(line, out);
+#endif
+            [[fallthrough]];
+        case LineScan::Sixteen:
+            return readCompiled<Table, ScanPortable>(line, out);
+        case LineScan::Bytes:
+            break;
+    }
+    readCompiled<Table, ScanBytes>(line, out);
+}
+
+}  // namespace
+
 void readGcvs2013Line(std::string_view line, variable& out) {
-    composeGcvs(CompiledFields<kGcvs2013>(line), out);
+    readWith<kGcvs2013>(line, out, LineScan::Widest);
 }
 
 void readGcvs51Line(std::string_view line, variable& out) {
-    composeGcvs(CompiledFields<kGcvs51>(line), out);
+    readWith<kGcvs51>(line, out, LineScan::Widest);
+}
+
+void readGcvs2013Line(std::string_view line, variable& out, LineScan scan) {
+    readWith<kGcvs2013>(line, out, scan);
+}
+
+void readGcvs51Line(std::string_view line, variable& out, LineScan scan) {
+    readWith<kGcvs51>(line, out, scan);
 }
 
 }  // namespace taliven

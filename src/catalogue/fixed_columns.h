@@ -123,4 +123,12 @@ variable gcvsRecord(const LineFields& fields);
 void readGcvs2013Line(std::string_view line, variable& out);
 void readGcvs51Line(std::string_view line, variable& out);
 
+// How those readers find a line's blanks, digits and dots: with the widest instructions the
+// processor has (AVX2's 32 columns a step where it has them), 16 columns a step (SSE2, on every
+// x86-64 processor), or one column a step (any processor). The readers above take the widest;
+// the others are there to be compared with it.
+enum class LineScan : std::uint8_t { Widest, Sixteen, Bytes };
+void readGcvs2013Line(std::string_view line, variable& out, LineScan scan);
+void readGcvs51Line(std::string_view line, variable& out, LineScan scan);
+
 }  // namespace taliven

@@ -151,16 +151,30 @@ class TextLines {
 // held: each line is a view into the buffer, valid until the next line is asked for. A line
 // longer than kLongestCatalogueLine ends the reading (tooLong), so the buffer never grows over
 // a long line: each reading thread would grow its own. Reads by offset, so that several may read
-// one file. The buffer may be given (kSampleBytes), for a reader on a thread that should
-// allocate nothing.
+// one file. The buffer may be given (kReadingBytes, at a page's start), for a reader on a thread
+// that should allocate nothing.
+//
+// Each piece lands at the same place within a page of the buffer as it has within a page of the
+// file, the lines left over moved before it: the system copies the pages of its cache fastest so
+// (on some processors a copy to a few bytes past the source's place within its page takes ten
+// times as long).
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kReadingBytes = kSampleBytes + kPage;
+
+// A buffer of `bytes` at a page's start, held by `owner`.
+char* pageAligned(std::unique_ptr<char[]>& owner, std::size_t bytes) {
+    owner = std::make_unique_for_overwrite<char[]>(bytes + kPage);
+    const auto at = reinterpret_cast<std::uintptr_t>(owner.get());
+    return owner.get() + ((kPage - at % kPage) % kPage);
+}
+
 class FileLines {
   public:
     FileLines(int fd, std::uint64_t size, std::uint64_t from = 0, char* buffer = nullptr)
-        : fd_(fd), size_(size), buffer_(buffer), start_(from), next_(from) {
-        if (!buffer_) {
-            owned_ = std::make_unique_for_overwrite<char[]>(kSampleBytes);
-            buffer_ = owned_.get();
-        }
+        : fd_(fd), size_(size), buffer_(buffer), next_(from) {
+        if (!buffer_) buffer_ = pageAligned(owned_, capacity_ + kPage);
+        begin_ = end_ = sampleFrom_ = static_cast<std::size_t>(from % kPage);
+        start_ = from - begin_;
         fill();
     }
     bool next(std::string_view& line) {
@@ -200,29 +214,40 @@ class FileLines {
     void rewind(std::uint64_t offset) { begin_ = static_cast<std::size_t>(offset - start_); }
     void keepFromStart(bool keep) { keep_ = keep; }
     std::uint64_t size() const { return size_; }
-    std::string_view sample() const { return {buffer_, end_}; }
+    // The first piece read.
+    std::string_view sample() const {
+        return {buffer_ + sampleFrom_, end_ > sampleFrom_ ? end_ - sampleFrom_ : 0};
+    }
     bool lastLineEnded() const { return last_ == '\n' || last_ == '\r'; }
     bool tooLong() const { return tooLong_; }
 
   private:
     // Drops the lines read (unless kept), makes room, reads the next piece.
     void fill() {
-        if (!keep_ && begin_ > 0) {
-            std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
-            start_ += begin_;
-            end_ -= begin_;
-            begin_ = 0;
+        if (!keep_) {
+            // What is left of the buffer goes where the next piece then lands at its place
+            // within a page.
+            const std::size_t left = end_ - begin_;
+            const std::size_t to = static_cast<std::size_t>((next_ - left) % kPage);
+            if (to != begin_) {
+                std::memmove(buffer_ + to, buffer_ + begin_, left);
+                start_ += begin_;
+                start_ -= to;
+                begin_ = to;
+                end_ = to + left;
+            }
         }
-        if (end_ == capacity_) {
-            auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-            std::memcpy(grown.get(), buffer_, end_);
+        if (end_ == capacity_ + kPage) {
+            std::unique_ptr<char[]> grown;
+            char* const bigger = pageAligned(grown, capacity_ * 2 + kPage);
+            std::memcpy(bigger, buffer_, end_);
             owned_ = std::move(grown);
-            buffer_ = owned_.get();
+            buffer_ = bigger;
             capacity_ *= 2;
         }
         ssize_t n;
         do {
-            n = ::pread(fd_, buffer_ + end_, capacity_ - end_, static_cast<off_t>(next_));
+            n = ::pread(fd_, buffer_ + end_, capacity_ + kPage - end_, static_cast<off_t>(next_));
         } while (n < 0 && errno == EINTR);
         if (n <= 0) {
             ended_ = true;
@@ -237,9 +262,10 @@ class FileLines {
     std::uint64_t size_;
     char* buffer_;
     std::unique_ptr<char[]> owned_;
-    std::size_t capacity_ = kSampleBytes, begin_ = 0, end_ = 0;
-    std::uint64_t start_;  // file offset of the buffer's first byte
-    std::uint64_t next_;   // file offset of the next byte to read
+    // The buffer holds capacity_ + kPage bytes.
+    std::size_t capacity_ = kSampleBytes, begin_ = 0, end_ = 0, sampleFrom_ = 0;
+    std::uint64_t start_ = 0;  // file offset of the buffer's first byte
+    std::uint64_t next_;       // file offset of the next byte to read
     bool ended_ = false, keep_ = false, tooLong_ = false;
     char last_ = 0;  // the last byte read
 };
@@ -408,7 +434,10 @@ void take51(std::string_view line, Store& store, bool full, LoadReport& rep) {
         ++rep.unreadable;
         return;
     }
-    if (std::optional<CrossReference> x = crossReferenceOf51(line)) {
+    // A line with its right ascension's first digit gives a star (the separators are there).
+    const bool positioned = line[20] >= '0' && line[20] <= '9';
+    if (std::optional<CrossReference> x;
+        !positioned && (x = crossReferenceOf51(line)).has_value()) {
         rep.crossReferences.push_back(std::move(*x));
         return;
     }
@@ -531,7 +560,7 @@ LoadReport parseLines(Lines& lines, Catalogue& cat, const ProgressFn& progress) 
 struct Part {
     std::uint64_t from = 0, to = 0;  // lines that start at offsets from..to-1
     std::size_t stars = 0;           // the records its lines give
-    char* buffer = nullptr;          // kSampleBytes for its reading
+    char* buffer = nullptr;          // kReadingBytes for its reading
     Catalogue::Piece piece;
     LoadReport counts;
     bool tooLong = false;  // a line beyond kLongestCatalogueLine stopped its reading
@@ -669,8 +698,9 @@ bool readStarsInParts(int fd, std::uint64_t size, const Start& start, std::strin
     bool go = false;
     std::optional<Catalogue::Join> join;
     // What the threads use is allocated here: a thread that allocates nothing maps nothing.
-    const auto buffers = std::make_unique_for_overwrite<char[]>(count * kSampleBytes);
-    for (unsigned i = 0; i < count; ++i) parts[i].buffer = buffers.get() + i * kSampleBytes;
+    std::unique_ptr<char[]> buffers;
+    char* const first = pageAligned(buffers, count * kReadingBytes);
+    for (unsigned i = 0; i < count; ++i) parts[i].buffer = first + i * kReadingBytes;
     StackedThreads threads(count - 1);
     unsigned started = 1;
     for (; started < count; ++started) {

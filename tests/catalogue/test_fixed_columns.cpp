@@ -85,6 +85,37 @@ TEST(ColumnTables, TheWholeCatalogueReadsAsItsReader) {
               47969);
 }
 
+// The compiled readers find a line's blanks, digits and dots 32, 16 or one column a step,
+// whichever the processor has: each way gives the table's records, on the edge cases and on the
+// whole catalogue.
+TEST(ColumnTables, EveryWayOfScanningALineReadsAlike) {
+    const std::string path = test::sharedData("gcvs2013.dat");
+    const bool real = std::filesystem::exists(path);
+    const std::string whole = real ? readFile(path).value() : std::string();
+    const auto is51 = [](const std::string& l) { return isGcvs51StarLine(l); };
+    for (LineScan scan : {LineScan::Widest, LineScan::Sixteen, LineScan::Bytes}) {
+        const auto read2013 = [scan](std::string_view l) {
+            variable v;
+            readGcvs2013Line(l, v, scan);
+            return v;
+        };
+        const auto read51 = [scan](std::string_view l) {
+            variable v;
+            readGcvs51Line(l, v, scan);
+            return v;
+        };
+        const int way = static_cast<int>(scan);
+        EXPECT_GT(
+            compareLines(fixture("gcvs2013-edges.dat"), 2, gcvs2013Columns(), anyLine, read2013), 0)
+            << way;
+        for (const char* name : {"gcvs51-five-stars.txt", "gcvs51-edges.txt"})
+            EXPECT_GT(compareLines(fixture(name), 0, gcvs51Columns(), is51, read51), 0)
+                << name << " " << way;
+        if (real)
+            EXPECT_EQ(compareLines(whole, 2, gcvs2013Columns(), anyLine, read2013), 47969) << way;
+    }
+}
+
 // The loader, one line after the other and in parts at once, stores byte for byte the records
 // that the table gives line after line.
 TEST(ColumnTables, TheLoadedCatalogueHoldsWhatTheTableGives) {
