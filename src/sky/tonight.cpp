@@ -17,6 +17,9 @@ namespace {
 constexpr double kMinute = 1.0 / 1440.0;
 // Below this the uncertainty is not worth a column: the instant is good to a few minutes.
 constexpr double kShownPlusMinus = 5 * kMinute;
+// Less of an event than this in the star's windows is none an observer can use (and would show
+// as "en partie (0.0 h)").
+constexpr double kLeastObservable = 3 * kMinute;
 
 // Characters of a UTF-8 text (the rows are shown in a fixed-pitch font).
 std::size_t width(std::string_view s) {
@@ -110,7 +113,7 @@ std::vector<TonightEvent> starEvents(const Night& night, const variable& v, cons
         ev.at = c.toGeocentric(pr.at);
         ev.span = {ev.at - half, ev.at + half};
         for (int w = 0; w < s.count; ++w) ev.observable += overlap(ev.span, s.windows[w]);
-        if (!(ev.observable > 0)) continue;
+        if (!(ev.observable >= kLeastObservable)) continue;
         ev.whole = ev.observable >= ev.span.days() - 1e-9;
         ev.plusMinus = pr.plusMinus;
         ev.uncertainPeriod = e.uncertainPeriod();

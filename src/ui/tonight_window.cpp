@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -65,6 +66,10 @@ TonightWindow::TonightWindow(AppState& state, Prompts& prompts, std::function<vo
         header->setFont(fixedFont);
         alignHeadersOverRows(view, {header});
     }
+    // A few long-period rows take just their room; many scroll rather than squeeze the night's
+    // events and the star list.
+    ui_->ListViewLonguePeriode->setMaximumHeight(6 * (QFontMetrics(fixedFont).lineSpacing() + 2) +
+                                                 2 * ui_->ListViewLonguePeriode->frameWidth());
     auto wire = [this](QListView* view, const std::vector<int>* stars) {
         connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, stars](const QModelIndex& current, const QModelIndex&) {

@@ -107,6 +107,9 @@ TEST(Tonight, EventsAsSpansNearDuskAndDawn) {
         {"eclipse 2 h before dusk", "EA", P, night.dusk() - 2 * hour, 14, true, false,
          0.14 * P * 12 - 2},
         {"no D, 30 min after dawn", "EA", P, night.dawn() + 0.5 * hour, 0, true, false, 0.5},
+        // Two minutes of the span before dawn are not an event to observe; five are.
+        {"no D, 58 min after dawn", "EA", P, night.dawn() + 58.0 / 1440, 0, false, false, 0},
+        {"no D, 55 min after dawn", "EA", P, night.dawn() + 55.0 / 1440, 0, true, false, 5.0 / 60},
         {"eclipse at midnight", "EA", P, night.dusk() + 5 * hour, 8, true, true, 0.08 * P * 24},
         // M-m 15 percent: the rise of 2.04 hours before the maximum and as long after.
         {"maximum 1 h after dawn", "RRAB", rr, night.dawn() + hour, 15, true, false,
@@ -217,8 +220,8 @@ TEST(Tonight, OldElementsSayHowSureTheyAre) {
     const double ra = 15 + 51 / 60.0 + 33.3 / 3600, dec = -(72 + 22 / 60.0 + 22 / 3600.0);
     const Catalogue cat = listed({star(kAps, "FN", "EA/SD", ra, dec, 5.73075, 16589.757)});
     std::string row;
-    for (int day = 0; day < 12 && row.empty(); ++day) {
-        const Night n(kSantiago, utcJulianDate(2025, 9, 20 + day, 18, 0), -12);
+    for (int day = 0; day < 24 && row.empty(); ++day) {
+        const Night n(kSantiago, utcJulianDate(2025, 9, 20) + day + 0.75, -12);
         const Tonight t = buildTonight(cat, n, 20);
         if (!t.events.empty()) row = tonightTexts(cat, n, t, true, {}).events[0];
     }
