@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/compact_store.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -15,6 +18,44 @@
 #include "catalogue/textutil.h"
 
 namespace taliven {
+
+namespace {
+
+constexpr std::size_t kHugePage = 2 << 20;
+// Below this a column takes the usual allocation (its slack of a huge page would be too much).
+constexpr std::size_t kMappedColumn = 4 << 20;
+
+std::size_t mappedSize(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+void* allocateColumn(std::size_t bytes) {
+    if (bytes < kMappedColumn) return ::operator new(bytes);
+    const std::size_t size = mappedSize(bytes);
+    // Mapped a huge page larger, then cut to the huge pages it holds whole.
+    void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (at + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > at) ::munmap(p, aligned - at);
+    if (const std::uintptr_t end = at + size + kHugePage; end > aligned + size)
+        ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+#if defined(MADV_HUGEPAGE)
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void freeColumn(void* p, std::size_t bytes) noexcept {
+    if (bytes < kMappedColumn) {
+        ::operator delete(p);
+        return;
+    }
+    ::munmap(p, mappedSize(bytes));
+}
 
 std::uint32_t TextTable::id(std::string_view text) {
     if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
@@ -214,18 +255,31 @@ unsigned keyWork(std::string_view name) {
 }
 
 #if defined(__SSE2__)
-// The key of a name of at most 32 bytes made in whole words when it differs from the name by
-// case at most (the names of the surveys): false when the general way is needed.
-bool shortKey(std::string_view name, char (&key)[32]) {
-    const std::size_t n = name.size();
-    if (n == 0 || n > 32) return false;
-    std::memset(key, 0, sizeof key);
-    std::memcpy(key, name.data(), n);
+// The key of a name of n (1..32) bytes at p made in whole words when it differs from the name by
+// case at most (the names of the surveys): false when the general way is needed. With kPadded,
+// 32 bytes are readable from p; else the name is copied first.
+template <bool kPadded>
+[[gnu::always_inline]] inline bool shortKey(const char* name, std::size_t n, char (&key)[32]) {
+    if constexpr (!kPadded) {
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, name, n);
+    }
     const std::uint32_t within = n == 32 ? ~0u : (1u << n) - 1;
     std::uint32_t blank = 0, control = 0;
     for (int half = 0; half < 2; ++half) {
         char* p = key + 16 * half;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i x;
+        if constexpr (kPadded) {
+            // The bytes past the name made 0, as the copy leaves them.
+            const int left = std::clamp(static_cast<int>(n) - 16 * half, 0, 16);
+            const __m128i keep =
+                _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(left)),
+                               _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            x = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16 * half)),
+                              keep);
+        } else {
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        }
         const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
                                             _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
@@ -244,6 +298,10 @@ bool shortKey(std::string_view name, char (&key)[32]) {
     const std::uint32_t ends = 1u | 1u << (n - 1);
     if (control != 0 || (blank & ends) != 0 || (blank & (blank >> 1)) != 0) return false;
     return !(key[0] == 'V' && n > 2 && name[1] == '0' && isDigit(name[2]));
+}
+
+bool shortKey(std::string_view name, char (&key)[32]) {
+    return !name.empty() && name.size() <= 32 && shortKey<false>(name.data(), name.size(), key);
 }
 #endif
 
@@ -275,6 +333,14 @@ std::uint32_t CompactStore::nameHash(std::string_view name) {
     }
     const std::string key = nameKey(name);
     return hashKey(key.data(), key.size());
+}
+
+std::uint32_t CompactStore::paddedNameHash(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+    char upper[32];
+    if (n > 0 && n <= 32 && shortKey<true>(p, n, upper)) return hashKey(upper, n);
+#endif
+    return nameHash(std::string_view(p, n));
 }
 
 std::vector<std::uint32_t> CompactStore::findName(std::string_view name) const {

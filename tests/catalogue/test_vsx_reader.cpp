@@ -533,6 +533,35 @@ TEST(VsxReader, CompiledColumnsReadAsReadLine) {
               {102, "ABCDEF"},
               {118, "abcdef"},
               {156, "*:)"}}),
+        // Usual forms at their edges, which the built-in layout's own reading takes itself.
+        line({{1, "    +12"},
+              {9, "v0398  aql"},
+              {40, "7"},
+              {42, "360.00000"},
+              {52, "-0.00000"},
+              {62, "rrab"},
+              {92, "xy"},
+              {95, "12."},
+              {101, ":"},
+              {102, "V"},
+              {111, ".5"},
+              {118, "V"},
+              {125, "-0.0"},
+              {140, "0.00000000001"}}),
+        line({{1, "0000099"},
+              {9, "Lower case survey j1234"},
+              {40, "2"},
+              {42, "    0.001"},
+              {52, "+90.0"},
+              {62, "  EA  /  DM "},
+              {94, ">"},
+              {95, "0.0005"},
+              {109, "("},
+              {110, "<"},
+              {111, "-1.5"},
+              {125, "2452202.758"},
+              {139, "<"},
+              {140, "123456789012345"}}),
         "   \t  ",
         "",
     };
@@ -565,16 +594,22 @@ TEST(VsxReader, CompiledColumnsReadAsReadLine) {
         {"built-in", vsxColumns()}, {"ReadMe", readme.columns}, {"a field twice", twice},
         {"other kinds", kinds},     {"past the room", far},
     };
+    // The usual way (for the built-in table, its own reading of those columns) and the table
+    // compiled, each against readLine.
     for (const auto& t : tables) {
-        for (unsigned threads : {1u, 3u}) {
-            CompactStore compiled, general;
-            const VsxReport rc = parseVsx(text, compiled, threads, t.table, VsxLineWay::Compiled);
-            const VsxReport rg = parseVsx(text, general, threads, t.table, VsxLineWay::General);
-            ASSERT_EQ(rc.status, VsxReport::Status::Loaded);
-            ASSERT_EQ(rg.status, VsxReport::Status::Loaded);
-            EXPECT_GT(rc.stars, 10u) << t.name;
-            expectSameStores(compiled, rc, general, rg,
-                             std::string(t.name) + ", threads " + std::to_string(threads));
+        for (const VsxLineWay way : {VsxLineWay::Compiled, VsxLineWay::Table}) {
+            for (unsigned threads : {1u, 3u}) {
+                CompactStore compiled, general;
+                const VsxReport rc = parseVsx(text, compiled, threads, t.table, way);
+                const VsxReport rg = parseVsx(text, general, threads, t.table, VsxLineWay::General);
+                ASSERT_EQ(rc.status, VsxReport::Status::Loaded);
+                ASSERT_EQ(rg.status, VsxReport::Status::Loaded);
+                EXPECT_GT(rc.stars, 10u) << t.name;
+                expectSameStores(compiled, rc, general, rg,
+                                 std::string(t.name) +
+                                     (way == VsxLineWay::Table ? ", table" : ", usual") +
+                                     ", threads " + std::to_string(threads));
+            }
         }
     }
 }
