@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -122,48 +123,98 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
     return scratch;
 }
 
+namespace {
+
+// Keys [b, e) of `from` sorted stably by bits shift..shift+bits-1, by passes of at most 8 bits
+// that go back and forth between `from` and `other` (the same places): the keys end in `from`.
+// The keys are few (those of one leading digit), so each pass works within the cache.
+void localRadixSort(std::uint64_t* from, std::uint64_t* other, std::size_t b, std::size_t e,
+                    int shift, int bits) {
+    if (e - b < 2 || bits <= 0) return;
+    const std::uint64_t bitsMask = (bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1)
+                                   << shift;
+    if (e - b <= 32) {
+        // A handful: inserted in turn (stable, as the passes are).
+        for (std::size_t i = b + 1; i < e; ++i) {
+            const std::uint64_t k = from[i];
+            std::size_t j = i;
+            for (; j > b && (from[j - 1] & bitsMask) > (k & bitsMask); --j) from[j] = from[j - 1];
+            from[j] = k;
+        }
+        return;
+    }
+    const int passes = (bits + 7) / 8, digit = (bits + passes - 1) / passes;
+    std::uint64_t *in = from + b, *out = other + b;
+    const std::size_t n = e - b;
+    std::size_t counts[256];
+    bool swapped = false;
+    for (int at = shift; at < shift + bits; at += digit) {
+        const int width = std::min(digit, shift + bits - at);
+        const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
+        std::fill(counts, counts + (std::size_t{1} << width), 0);
+        for (std::size_t i = 0; i < n; ++i) ++counts[(in[i] >> at) & mask];
+        std::size_t sum = 0;
+        bool oneDigit = false;
+        for (std::size_t d = 0; d < (std::size_t{1} << width); ++d) {
+            const std::size_t c = counts[d];
+            oneDigit = oneDigit || c == n;
+            counts[d] = sum;
+            sum += c;
+        }
+        if (oneDigit) continue;
+        for (std::size_t i = 0; i < n; ++i) out[counts[(in[i] >> at) & mask]++] = in[i];
+        std::swap(in, out);
+        swapped = !swapped;
+    }
+    if (swapped) std::copy(in, in + n, from + b);
+}
+
+}  // namespace
+
 std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
                                  int lowBit, unsigned threads) {
-    // As few passes as digits of at most 13 bits allow, the bits shared evenly among them.
-    const int bits = 64 - lowBit, passes = (bits + 12) / 13;
-    const int digit = passes > 0 ? (bits + passes - 1) / passes : 1;
-    const std::size_t buckets = std::size_t{1} << digit;
+    // One pass of the leading bits (at most 11, one scatter into a couple of thousand runs that
+    // the cache holds), then each run sorted within the cache by the bits below: far fewer
+    // misses than passes of the whole keys, each writing thousands of places at once.
+    const int bits = 64 - lowBit;
+    if (bits <= 0) return keys;
+    const int lead = std::min(bits, 11), shift = 64 - lead;
+    const std::size_t buckets = std::size_t{1} << lead;
     if (n < 65536) threads = 1;
-    std::vector<std::size_t> counts(threads * buckets);
-    std::uint64_t *from = keys, *to = scratch;
-    for (int shift = lowBit; shift < 64; shift += digit) {
-        const std::uint64_t mask = (std::uint64_t{1} << std::min(digit, 64 - shift)) - 1;
-        std::fill(counts.begin(), counts.end(), 0);
-        runParts(threads, [&](unsigned t) {
-            std::size_t* c = &counts[t * buckets];
-            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
-                 ++i)
-                ++c[(from[i] >> shift) & mask];
-        });
-        // Where each thread's keys of each digit go: the digits in order, the threads in order
-        // within a digit (which keeps the sort stable).
-        std::size_t at = 0;
-        bool oneDigit = false;
-        for (std::size_t b = 0; b < buckets; ++b) {
-            std::size_t inDigit = 0;
-            for (unsigned t = 0; t < threads; ++t) {
-                const std::size_t c = counts[t * buckets + b];
-                counts[t * buckets + b] = at;
-                at += c;
-                inDigit += c;
-            }
-            oneDigit = oneDigit || inDigit == n;
+    std::vector<std::size_t> counts(threads * buckets, 0);
+    runParts(threads, [&](unsigned t) {
+        std::size_t* c = &counts[t * buckets];
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
+            ++c[keys[i] >> shift];
+    });
+    // Where each thread's keys of each digit go: the digits in order, the threads in order
+    // within a digit (which keeps the sort stable).
+    std::vector<std::size_t> bucketStart(buckets + 1, 0);
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        bucketStart[b] = at;
+        for (unsigned t = 0; t < threads; ++t) {
+            const std::size_t c = counts[t * buckets + b];
+            counts[t * buckets + b] = at;
+            at += c;
         }
-        if (oneDigit) continue;  // every key has the same digit: the pass would move none
-        runParts(threads, [&](unsigned t) {
-            std::size_t* c = &counts[t * buckets];
-            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
-                 ++i)
-                to[c[(from[i] >> shift) & mask]++] = from[i];
-        });
-        std::swap(from, to);
     }
-    return from;
+    bucketStart[buckets] = n;
+    runParts(threads, [&](unsigned t) {
+        std::size_t* c = &counts[t * buckets];
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
+            scratch[c[keys[i] >> shift]++] = keys[i];
+    });
+    // The runs shared out a few at a time, in turn.
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kRunsTaken = 16;
+    runParts(threads, [&](unsigned) {
+        for (std::size_t b; (b = next.fetch_add(kRunsTaken)) < buckets;)
+            for (std::size_t k = b; k < std::min(buckets, b + kRunsTaken); ++k)
+                localRadixSort(scratch, keys, bucketStart[k], bucketStart[k + 1], lowBit,
+                               bits - lead);
+    });
+    return scratch;
 }
 
 namespace {
@@ -207,6 +258,9 @@ std::string CompactStore::nameKey(std::string_view name) {
 namespace {
 
 // A hash of a key's bytes, eight at a time.
+// With kZeroed, the bytes past the key up to its next multiple of 8 are readable and 0, so that
+// its last word is read whole (the same word as the bytes copied into a 0).
+template <bool kZeroed = false>
 std::uint32_t hashKey(const char* p, std::size_t n) {
     std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
     for (; n >= 8; p += 8, n -= 8) {
@@ -216,7 +270,11 @@ std::uint32_t hashKey(const char* p, std::size_t n) {
         h ^= h >> 31;
     }
     std::uint64_t w = 0;
-    if (n > 0) std::memcpy(&w, p, n);
+    if constexpr (kZeroed) {
+        if (n > 0) std::memcpy(&w, p, 8);
+    } else {
+        if (n > 0) std::memcpy(&w, p, n);
+    }
     h = (h ^ w) * 0x94d049bb133111ebull;
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
@@ -338,7 +396,7 @@ std::uint32_t CompactStore::nameHash(std::string_view name) {
 std::uint32_t CompactStore::paddedNameHash(const char* p, std::size_t n) {
 #if defined(__SSE2__)
     char upper[32];
-    if (n > 0 && n <= 32 && shortKey<true>(p, n, upper)) return hashKey(upper, n);
+    if (n > 0 && n <= 32 && shortKey<true>(p, n, upper)) return hashKey<true>(upper, n);
 #endif
     return nameHash(std::string_view(p, n));
 }

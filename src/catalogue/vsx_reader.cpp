@@ -635,6 +635,26 @@ class LineReader {
         }
     }
 
+    // The lines that are not blank (stars, or lines left out) and their names' bytes.
+    void tally(std::string_view bytes, std::size_t& lines, std::size_t& nameBytes) const {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        while (p < end) {
+            const char* e = p;
+            while (e < end && *e != '\n' && *e != '\r') {
+                const void* nl = std::memchr(e, '\n', static_cast<std::size_t>(end - e));
+                const char* stop = nl ? static_cast<const char*>(nl) : end;
+                const void* cr = std::memchr(e, '\r', static_cast<std::size_t>(stop - e));
+                e = cr ? static_cast<const char*>(cr) : stop;
+            }
+            const std::string_view text(p, static_cast<std::size_t>(e - p));
+            p = e + 1;
+            if (trimView(text).empty()) continue;
+            ++lines;
+            nameBytes += compiled_.get(Field::Name, text).text.size();
+        }
+    }
+
   private:
     struct Texts {
         Interner &types, &bands, &notes;
@@ -1488,15 +1508,13 @@ struct Chunks {
 };
 
 // The stars and name bytes to make room for: from the lines of a few dozen windows spread
-// through the bytes (all of them when they are few), a little more than they promise.
+// through the bytes (all of them when they are few), a little more than they promise (their
+// lines counted and their names measured, the rest of them left unread).
 std::pair<std::size_t, std::size_t> expected(std::string_view bytes, const LineReader& reader) {
     constexpr std::size_t kWindows = 48, kWindow = 64 << 10;
-    Part sample;
     std::size_t stars = 0, names = 0, seen = 0;
     const auto take = [&](std::string_view text) {
-        reader.read(text, sample);
-        stars += sample.stars.size();
-        names += sample.stars.names.size();
+        reader.tally(text, stars, names);
         seen += text.size();
     };
     if (bytes.size() <= kWindows * kWindow * 2) {
