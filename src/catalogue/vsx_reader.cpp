@@ -302,9 +302,11 @@ class Interner {
 };
 
 // The constellation of a J2000 position (degrees, as given to ConstellationFinder::at), through
-// cells of 1 degree, and of 1/4 degree inside those a boundary crosses, that lie wholly in one
-// constellation; found exactly only in the cells a boundary crosses. Cells are learnt when first
-// met (by any thread: each learns the same).
+// cells of 1 degree that lie wholly in one constellation, those a boundary crosses cut into
+// 4 x 4 cells of their own, twice over (to 1/16 degree); found exactly only in the last cells a
+// boundary crosses. The cut cells are kept apart, so that the whole fits the cache (a survey's
+// stars meet it all over the sky). Cells are learnt when first met (by any thread: each learns
+// the same).
 class ConstellationGrid {
   public:
     static ConstellationGrid& standard() {
@@ -313,48 +315,63 @@ class ConstellationGrid {
     }
 
     int at(double ra, double dec) {
+        // Both are within range here, so that truncating is flooring.
         const int i = std::clamp(static_cast<int>(ra), 0, 359);
-        const int j = std::clamp(static_cast<int>(std::floor(dec + 90)), 0, 179);
-        const std::size_t cell = static_cast<std::size_t>(j) * 360 + static_cast<std::size_t>(i);
-        int c = learnt(coarse_[cell], i, j, 0, 0, 1.0);
-        if (c != kMixed) return c;
-        const int fi = std::clamp(static_cast<int>((ra - i) * kFine), 0, kFine - 1);
-        const int fj = std::clamp(static_cast<int>((dec + 90 - j) * kFine), 0, kFine - 1);
-        c = learnt(fine_[cell * kFine * kFine + static_cast<std::size_t>(fj * kFine + fi)], i, j,
-                   fi, fj, 1.0 / kFine);
-        if (c != kMixed) return c;
-        return finder_.at({ra, dec});
+        const int j = std::clamp(static_cast<int>(dec + 90), 0, 179);
+        std::atomic<std::uint16_t>* slot = &coarse_[static_cast<std::size_t>(j) * 360 + i];
+        double ra0 = i, dec0 = j - 90, size = 1.0, scale = 1.0;
+        for (int level = 0;; ++level) {
+            std::uint16_t v = slot->load(std::memory_order_relaxed);
+            if (v == kUnknown) [[unlikely]]
+                v = learn(*slot, ra0, dec0, size, level);
+            if (v < kExact) return v;
+            if (v == kExact) return finder_.at({ra, dec});
+            size /= kSplit;
+            scale *= kSplit;  // 1 / size, exactly
+            const int fi = std::clamp(static_cast<int>((ra - ra0) * scale), 0, kSplit - 1);
+            const int fj = std::clamp(static_cast<int>((dec - dec0) * scale), 0, kSplit - 1);
+            ra0 += fi * size;
+            dec0 += fj * size;
+            slot = &blocks_[static_cast<std::size_t>(v - kFirstBlock) * kSplit * kSplit +
+                            static_cast<std::size_t>(fj * kSplit + fi)];
+        }
     }
 
   private:
-    static constexpr int kFine = 4;
-    static constexpr std::uint8_t kUnknown = 255, kMixed = 0;
+    static constexpr int kSplit = 4, kLevels = 3;
+    // A cell: not learnt yet, a constellation (1..88), to be found exactly, or cut (the block of
+    // its cells).
+    static constexpr std::uint16_t kUnknown = 0, kExact = 89, kFirstBlock = 90;
+    static constexpr std::size_t kBlocks = 65536 - kFirstBlock;
 
     explicit ConstellationGrid(const ConstellationFinder& finder)
         : finder_(finder),
-          coarse_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180)),
-          fine_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180 * kFine * kFine)) {
-        for (std::size_t k = 0; k < 360 * 180; ++k) coarse_[k].store(kUnknown);
-        for (std::size_t k = 0; k < 360 * 180 * kFine * kFine; ++k) fine_[k].store(kUnknown);
-    }
+          coarse_(std::make_unique<std::atomic<std::uint16_t>[]>(360 * 180)),
+          blocks_(std::make_unique<std::atomic<std::uint16_t>[]>(kBlocks * kSplit * kSplit)) {}
 
-    int learnt(std::atomic<std::uint8_t>& slot, int i, int j, int fi, int fj, double size) {
-        std::uint8_t v = slot.load(std::memory_order_relaxed);
-        if (v != kUnknown) return v;
+    std::uint16_t learn(std::atomic<std::uint16_t>& slot, double ra0, double dec0, double size,
+                        int level) {
         // The cell's points lie within half its height, then half its width along the parallel
         // nearest the equator, of its centre.
-        const double ra0 = i + fi * size, dec0 = j - 90 + fj * size;
         const double nearest =
             dec0 <= 0 && dec0 + size >= 0 ? 0.0 : std::min(std::fabs(dec0), std::fabs(dec0 + size));
         const double radius = size / 2 + size / 2 * std::cos(nearest * std::numbers::pi / 180.0);
-        v = static_cast<std::uint8_t>(
+        std::uint16_t v = static_cast<std::uint16_t>(
             finder_.onlyOneWithin({ra0 + size / 2, dec0 + size / 2}, radius));
-        slot.store(v, std::memory_order_relaxed);
+        if (v == 0) {
+            const std::size_t block =
+                level + 1 < kLevels ? used_.fetch_add(1, std::memory_order_relaxed) : kBlocks;
+            v = block < kBlocks ? static_cast<std::uint16_t>(kFirstBlock + block) : kExact;
+        }
+        // Another thread may have learnt it meanwhile: its answer stands.
+        std::uint16_t was = kUnknown;
+        if (!slot.compare_exchange_strong(was, v, std::memory_order_relaxed)) v = was;
         return v;
     }
 
     const ConstellationFinder& finder_;
-    std::unique_ptr<std::atomic<std::uint8_t>[]> coarse_, fine_;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> coarse_, blocks_;
+    std::atomic<std::size_t> used_{0};
 };
 
 using column_window::kPow10;
@@ -922,14 +939,23 @@ class LineReader {
             const char* e = nullptr;
             std::uint64_t* nb = room.nonBlank;
             nb[0] = nb[1] = nb[2] = 0;
+            // The mapped file's pages asked for ahead of the lines.
+            __builtin_prefetch(p + 2048);
             if (end - p >= static_cast<std::ptrdiff_t>(kRoom)) {
+                // The line ends of its room's columns, all at once (no branch a column).
+                std::uint64_t ends[3] = {};
                 for (std::size_t i = 0; i < kRoom; i += 16)
-                    if (const unsigned m =
-                            endBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) {
-                        e = p + i + __builtin_ctz(m);
-                        break;
-                    }
-                if (!e) e = lineEnd(p + kRoom, end);
+                    ends[i / 64] |= static_cast<std::uint64_t>(endBits(
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))))
+                                    << (i % 64);
+                if (ends[0])
+                    e = p + __builtin_ctzll(ends[0]);
+                else if (ends[1])
+                    e = p + 64 + __builtin_ctzll(ends[1]);
+                else if (ends[2])
+                    e = p + 128 + __builtin_ctzll(ends[2]);
+                else
+                    e = lineEnd(p + kRoom, end);
                 const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(e - p), kRoom);
                 for (std::size_t i = 0; i < kRoom; i += 16) {
                     const int left = std::clamp(static_cast<int>(n) - static_cast<int>(i), 0, 16);
