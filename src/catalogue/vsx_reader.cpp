@@ -1562,11 +1562,12 @@ std::pair<std::size_t, std::size_t> expected(std::string_view bytes, const LineR
 
 // The lines of bytes at hand (a file mapped whole, or given in memory) in chunks, each thread
 // taking the next chunk until none is left, into the store through a sink; the calling thread
-// tells the progress between its chunks.
+// tells the progress between its chunks. Chunks of at most 256 KB, so that a chunk's part (about
+// half its size) stays in the processor's own cache until it is copied into the store.
 void readChunks(std::string_view bytes, const LineReader& reader, unsigned threads,
                 CompactStore& store, VsxReport& rep, const VsxProgress& progress) {
-    const Chunks chunks(bytes,
-                        std::clamp<std::size_t>(bytes.size() / (threads * 8u), 256 << 10, 1 << 20));
+    const Chunks chunks(
+        bytes, std::clamp<std::size_t>(bytes.size() / (threads * 8u), 64 << 10, 256 << 10));
     Sink sink(store);
     std::atomic<std::size_t> next{0}, done{0};
     int told = -1;
