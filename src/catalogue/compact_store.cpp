@@ -125,7 +125,7 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
 
 namespace {
 
-// Keys [b, e) of `from` sorted stably by bits shift..shift+bits-1, by passes of at most 8 bits
+// Keys [b, e) of `from` sorted stably by bits shift..shift+bits-1, by passes of at most 10 bits
 // that go back and forth between `from` and `other` (the same places): the keys end in `from`.
 // The keys are few (those of one leading digit), so each pass works within the cache.
 void localRadixSort(std::uint64_t* from, std::uint64_t* other, std::size_t b, std::size_t e,
@@ -143,10 +143,10 @@ void localRadixSort(std::uint64_t* from, std::uint64_t* other, std::size_t b, st
         }
         return;
     }
-    const int passes = (bits + 7) / 8, digit = (bits + passes - 1) / passes;
+    const int passes = (bits + 9) / 10, digit = (bits + passes - 1) / passes;
     std::uint64_t *in = from + b, *out = other + b;
     const std::size_t n = e - b;
-    std::size_t counts[256];
+    std::size_t counts[1024];
     bool swapped = false;
     for (int at = shift; at < shift + bits; at += digit) {
         const int width = std::min(digit, shift + bits - at);
@@ -257,25 +257,38 @@ std::string CompactStore::nameKey(std::string_view name) {
 
 namespace {
 
-// A hash of a key's bytes, eight at a time.
-// With kZeroed, the bytes past the key up to its next multiple of 8 are readable and 0, so that
-// its last word is read whole (the same word as the bytes copied into a 0).
+// A hash of a key's bytes: a key of at most 32 bytes as four words (0 past its end) in two
+// lanes, without a branch on its length (names are of every length); a longer one eight bytes at
+// a time. With kZeroed, 32 bytes are readable at p and 0 past the key.
 template <bool kZeroed = false>
 std::uint32_t hashKey(const char* p, std::size_t n) {
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
-        h ^= h >> 31;
-    }
-    std::uint64_t w = 0;
-    if constexpr (kZeroed) {
-        if (n > 0) std::memcpy(&w, p, 8);
+    std::uint64_t h;
+    if (n <= 32) {
+        std::uint64_t w[4] = {};
+        if constexpr (kZeroed)
+            std::memcpy(w, p, 32);
+        else
+            std::memcpy(w, p, n);
+        std::uint64_t a = (0x9e3779b97f4a7c15ull ^ n ^ w[0]) * 0xbf58476d1ce4e5b9ull;
+        std::uint64_t b = (0x6a09e667f3bcc909ull ^ w[1]) * 0x94d049bb133111ebull;
+        a ^= a >> 31;
+        b ^= b >> 29;
+        a = (a ^ w[2]) * 0x94d049bb133111ebull;
+        b = (b ^ w[3]) * 0xbf58476d1ce4e5b9ull;
+        h = a ^ (b >> 32 | b << 32);
     } else {
+        h = 0x9e3779b97f4a7c15ull ^ n;
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+        }
+        std::uint64_t w = 0;
         if (n > 0) std::memcpy(&w, p, n);
+        h ^= w;
     }
-    h = (h ^ w) * 0x94d049bb133111ebull;
+    h *= 0x94d049bb133111ebull;
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     h ^= h >> 32;
