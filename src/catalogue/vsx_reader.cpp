@@ -1011,9 +1011,12 @@ class LineReader {
 
     // The number in columns At..At+W-1 (0-based, W <= 16) when it is of the form number() reads
     // itself: [sign] 1..15 digits with at most one dot, between blanks.
-    template <unsigned At, unsigned W>
+    // Usual is the field's own count of decimals (its format's), read in words of fixed places
+    // when the number has them and ends in the field's last column (-1: none).
+    template <unsigned At, unsigned W, int Usual = -1>
     [[gnu::always_inline]] static Form decimal(const Room& r, Decimal& out) {
-        static_assert(W >= 2 && W <= 16);
+        static_assert(W >= 2 && W <= 16 && Usual <= 8 &&
+                      (Usual < 0 || static_cast<int>(W) - 1 - Usual <= 8));
         const auto used = static_cast<unsigned>(bitsAt<At, W>(r));
         if (used == 0) return Form::Blank;
         const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
@@ -1033,6 +1036,30 @@ class LineReader {
             (W == 16 && digits == 0xFFFFu))  // more than 15 digits
             return Form::Other;
         const __m128i values = _mm_and_si128(d, isDigit);
+        if constexpr (Usual >= 0) {
+            constexpr unsigned kDot = W - 1 - Usual;
+            if (dots == 1u << kDot && last == W - 1) {
+                using column_window::u128;
+                const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(values));
+                const auto hi = static_cast<std::uint64_t>(
+                    _mm_cvtsi128_si64(_mm_unpackhi_epi64(values, values)));
+                const u128 v = static_cast<u128>(hi) << 64 | lo;
+                // The whole part (blanks and sign read as leading zeros), then the decimals.
+                const std::uint64_t whole =
+                    kDot == 0 ? 0
+                              : (lo & (~std::uint64_t{0} >> (64 - 8 * kDot))) << (64 - 8 * kDot);
+                const std::uint64_t fraction =
+                    Usual == 0
+                        ? 0
+                        : static_cast<std::uint64_t>(v >> (8 * (kDot + 1))) << (64 - 8 * Usual);
+                constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                                    100000, 1000000, 10000000, 100000000};
+                out.mant = column_window::eightDigits(whole) * kScale[Usual] +
+                           column_window::eightDigits(fraction);
+                out.decimals = Usual;
+                return Form::Usual;
+            }
+        }
         const unsigned dot = dots ? static_cast<unsigned>(__builtin_ctz(dots)) : last;
         out.decimals = static_cast<int>(last - dot);
         if constexpr (W <= 8) {
@@ -1088,7 +1115,7 @@ class LineReader {
     [[gnu::always_inline]] bool builtInLine(const Room& r, Texts& texts, Part& part) const {
         const char* const b = r.bytes;
         Decimal ra, dec;
-        const Form raForm = decimal<41, 9>(r, ra), decForm = decimal<51, 9>(r, dec);
+        const Form raForm = decimal<41, 9, 5>(r, ra), decForm = decimal<51, 9, 5>(r, dec);
         if (raForm == Form::Blank || decForm == Form::Blank) {
             ++part.leftOut;
             return true;
@@ -1102,7 +1129,7 @@ class LineReader {
         }
         Decimal oid, max, min, epoch, period;
         const Form oidForm = decimal<0, 7>(r, oid), maxForm = decimal<94, 6>(r, max),
-                   minForm = decimal<110, 6>(r, min), epochForm = decimal<124, 12>(r, epoch),
+                   minForm = decimal<110, 6>(r, min), epochForm = decimal<124, 12, 4>(r, epoch),
                    periodForm = decimal<139, 16>(r, period);
         const char v = b[39];
         const bool vBlank = static_cast<unsigned char>(v) <= ' ';
