@@ -337,6 +337,20 @@ class ConstellationGrid {
         }
     }
 
+    // The cells that at() will look at asked for ahead (those of the first two levels): a star's
+    // other fields are read meanwhile, rather than waiting for the memory.
+    void prefetch(double ra, double dec) const {
+        const int i = std::clamp(static_cast<int>(ra), 0, 359);
+        const int j = std::clamp(static_cast<int>(dec + 90), 0, 179);
+        const std::uint16_t v =
+            coarse_[static_cast<std::size_t>(j) * 360 + i].load(std::memory_order_relaxed);
+        if (v < kFirstBlock) return;
+        const int fi = std::clamp(static_cast<int>((ra - i) * kSplit), 0, kSplit - 1);
+        const int fj = std::clamp(static_cast<int>((dec - (j - 90)) * kSplit), 0, kSplit - 1);
+        __builtin_prefetch(&blocks_[static_cast<std::size_t>(v - kFirstBlock) * kSplit * kSplit +
+                                    static_cast<std::size_t>(fj * kSplit + fi)]);
+    }
+
   private:
     static constexpr int kSplit = 4, kLevels = 3;
     // A cell: not learnt yet, a constellation (1..88), to be found exactly, or cut (the block of
@@ -1142,7 +1156,8 @@ class LineReader {
         std::size_t& bad = part.unreadable;
         const auto ra32 = static_cast<std::int32_t>(raUnits >= 36000000 ? 0 : raUnits);
         const auto dec32 = static_cast<std::int32_t>(decUnits);
-        const int constellation = grid_.at(ra32 * kPositionUnit, dec32 * kPositionUnit);
+        // Its constellation found last, its cells asked for now.
+        grid_.prefetch(ra32 * kPositionUnit, dec32 * kPositionUnit);
 
         std::uint32_t id = 0;
         if (oidForm == Form::Usual) {
@@ -1208,7 +1223,6 @@ class LineReader {
         const auto noteKey = typename RawTextCache<1, 4>::Key{{load8(b + 155) & 0xFFFFFF}};
         s.periodNote.push_back(
             shortId(textId(part.noteCache, noteKey, texts.notes, b + 155, bitsAt<155, 3>(r)), bad));
-        s.constellation.push_back(static_cast<std::uint8_t>(constellation));
 
         const std::uint64_t nameBits = bitsAt<8, 30>(r);
         std::string_view name;
@@ -1220,6 +1234,8 @@ class LineReader {
         s.nameStart.push_back(static_cast<std::uint32_t>(s.names.size()));
         if (part.hashing)
             part.nameHashes.push_back(CompactStore::paddedNameHash(name.data(), name.size()));
+        s.constellation.push_back(
+            static_cast<std::uint8_t>(grid_.at(ra32 * kPositionUnit, dec32 * kPositionUnit)));
         return true;
     }
 #else
