@@ -1270,7 +1270,7 @@ class Sink {
             store_.nameStart[0] = 0;
             turn_ = 0;
         }
-        turned_.notify_all();
+        for (std::condition_variable& c : turned_) c.notify_all();
     }
 
     // Chunk k's part into the store, after chunk k - 1's (which this waits for). `share`: the
@@ -1280,7 +1280,7 @@ class Sink {
         std::size_t at, nameAt;
         {
             std::unique_lock lock(mutex_);
-            turned_.wait(lock, [&] { return turn_ == k; });
+            turned_[k % kTurns].wait(lock, [&] { return turn_ == k; });
             at = stars_;
             nameAt = nameBytes_;
             stars_ += s.size();
@@ -1312,7 +1312,7 @@ class Sink {
             }
             ++turn_;
         }
-        turned_.notify_all();
+        turned_[(k + 1) % kTurns].notify_all();
         std::shared_lock copying(growing_);
         copy(part, at, nameAt);
     }
@@ -1378,7 +1378,10 @@ class Sink {
     CompactStore& store_;
     StoreColumn<std::uint32_t> hashes_;
     std::mutex mutex_;
-    std::condition_variable turned_;
+    // Chunk k waits on turned_[k % kTurns], woken alone when its turn comes (not every waiter
+    // at each turn).
+    static constexpr std::size_t kTurns = 16;
+    std::array<std::condition_variable, kTurns> turned_;
     std::shared_mutex growing_;
     std::size_t turn_ = SIZE_MAX, stars_ = 0, nameBytes_ = 0, capacity_ = 0;
     std::size_t leftOut_ = 0, unreadable_ = 0;
