@@ -304,9 +304,9 @@ class Interner {
 // The constellation of a J2000 position (degrees, as given to ConstellationFinder::at), through
 // cells of 1 degree that lie wholly in one constellation, those a boundary crosses cut into
 // 4 x 4 cells of their own, twice over (to 1/16 degree); found exactly only in the last cells a
-// boundary crosses. The cut cells are kept apart, so that the whole fits the cache (a survey's
-// stars meet it all over the sky). Cells are learnt when first met (by any thread: each learns
-// the same).
+// boundary crosses. Blocks of cut cells are made only for the cells a boundary crosses, so that
+// the cells a survey's stars meet all over the sky take little room in the cache. Cells are
+// learnt when first met (by any thread: each learns the same).
 class ConstellationGrid {
   public:
     static ConstellationGrid& standard() {
