@@ -303,10 +303,11 @@ class Interner {
 
 // The constellation of a J2000 position (degrees, as given to ConstellationFinder::at), through
 // cells of 1 degree that lie wholly in one constellation, those a boundary crosses cut into
-// 4 x 4 cells of their own, twice over (to 1/16 degree); found exactly only in the last cells a
-// boundary crosses. Blocks of cut cells are made only for the cells a boundary crosses, so that
-// the cells a survey's stars meet all over the sky take little room in the cache. Cells are
-// learnt when first met (by any thread: each learns the same).
+// 4 x 4 cells of their own, found exactly only in the cut cells a boundary crosses (a third
+// level, to 1/16 degree, costs a first load more learning than it saves). Blocks of cut cells
+// are made only for the cells a boundary crosses, so that the cells a survey's stars meet all
+// over the sky take little room in the cache. Cells are learnt when first met (by any thread:
+// each learns the same).
 class ConstellationGrid {
   public:
     static ConstellationGrid& standard() {
@@ -352,7 +353,7 @@ class ConstellationGrid {
     }
 
   private:
-    static constexpr int kSplit = 4, kLevels = 3;
+    static constexpr int kSplit = 4, kLevels = 2;
     // A cell: not learnt yet, a constellation (1..88), to be found exactly, or cut (the block of
     // its cells).
     static constexpr std::uint16_t kUnknown = 0, kExact = 89, kFirstBlock = 90;
