@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/compact_store.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -15,6 +19,44 @@
 #include "catalogue/textutil.h"
 
 namespace taliven {
+
+namespace {
+
+constexpr std::size_t kHugePage = 2 << 20;
+// Below this a column takes the usual allocation (its slack of a huge page would be too much).
+constexpr std::size_t kMappedColumn = 4 << 20;
+
+std::size_t mappedSize(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+void* allocateColumn(std::size_t bytes) {
+    if (bytes < kMappedColumn) return ::operator new(bytes);
+    const std::size_t size = mappedSize(bytes);
+    // Mapped a huge page larger, then cut to the huge pages it holds whole.
+    void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (at + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > at) ::munmap(p, aligned - at);
+    if (const std::uintptr_t end = at + size + kHugePage; end > aligned + size)
+        ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+#if defined(MADV_HUGEPAGE)
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void freeColumn(void* p, std::size_t bytes) noexcept {
+    if (bytes < kMappedColumn) {
+        ::operator delete(p);
+        return;
+    }
+    ::munmap(p, mappedSize(bytes));
+}
 
 std::uint32_t TextTable::id(std::string_view text) {
     if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
@@ -81,48 +123,98 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
     return scratch;
 }
 
+namespace {
+
+// Keys [b, e) of `from` sorted stably by bits shift..shift+bits-1, by passes of at most 10 bits
+// that go back and forth between `from` and `other` (the same places): the keys end in `from`.
+// The keys are few (those of one leading digit), so each pass works within the cache.
+void localRadixSort(std::uint64_t* from, std::uint64_t* other, std::size_t b, std::size_t e,
+                    int shift, int bits) {
+    if (e - b < 2 || bits <= 0) return;
+    const std::uint64_t bitsMask = (bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1)
+                                   << shift;
+    if (e - b <= 32) {
+        // A handful: inserted in turn (stable, as the passes are).
+        for (std::size_t i = b + 1; i < e; ++i) {
+            const std::uint64_t k = from[i];
+            std::size_t j = i;
+            for (; j > b && (from[j - 1] & bitsMask) > (k & bitsMask); --j) from[j] = from[j - 1];
+            from[j] = k;
+        }
+        return;
+    }
+    const int passes = (bits + 9) / 10, digit = (bits + passes - 1) / passes;
+    std::uint64_t *in = from + b, *out = other + b;
+    const std::size_t n = e - b;
+    std::size_t counts[1024];
+    bool swapped = false;
+    for (int at = shift; at < shift + bits; at += digit) {
+        const int width = std::min(digit, shift + bits - at);
+        const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
+        std::fill(counts, counts + (std::size_t{1} << width), 0);
+        for (std::size_t i = 0; i < n; ++i) ++counts[(in[i] >> at) & mask];
+        std::size_t sum = 0;
+        bool oneDigit = false;
+        for (std::size_t d = 0; d < (std::size_t{1} << width); ++d) {
+            const std::size_t c = counts[d];
+            oneDigit = oneDigit || c == n;
+            counts[d] = sum;
+            sum += c;
+        }
+        if (oneDigit) continue;
+        for (std::size_t i = 0; i < n; ++i) out[counts[(in[i] >> at) & mask]++] = in[i];
+        std::swap(in, out);
+        swapped = !swapped;
+    }
+    if (swapped) std::copy(in, in + n, from + b);
+}
+
+}  // namespace
+
 std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
                                  int lowBit, unsigned threads) {
-    // As few passes as digits of at most 13 bits allow, the bits shared evenly among them.
-    const int bits = 64 - lowBit, passes = (bits + 12) / 13;
-    const int digit = passes > 0 ? (bits + passes - 1) / passes : 1;
-    const std::size_t buckets = std::size_t{1} << digit;
+    // One pass of the leading bits (at most 11, one scatter into a couple of thousand runs that
+    // the cache holds), then each run sorted within the cache by the bits below: far fewer
+    // misses than passes of the whole keys, each writing thousands of places at once.
+    const int bits = 64 - lowBit;
+    if (bits <= 0) return keys;
+    const int lead = std::min(bits, 11), shift = 64 - lead;
+    const std::size_t buckets = std::size_t{1} << lead;
     if (n < 65536) threads = 1;
-    std::vector<std::size_t> counts(threads * buckets);
-    std::uint64_t *from = keys, *to = scratch;
-    for (int shift = lowBit; shift < 64; shift += digit) {
-        const std::uint64_t mask = (std::uint64_t{1} << std::min(digit, 64 - shift)) - 1;
-        std::fill(counts.begin(), counts.end(), 0);
-        runParts(threads, [&](unsigned t) {
-            std::size_t* c = &counts[t * buckets];
-            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
-                 ++i)
-                ++c[(from[i] >> shift) & mask];
-        });
-        // Where each thread's keys of each digit go: the digits in order, the threads in order
-        // within a digit (which keeps the sort stable).
-        std::size_t at = 0;
-        bool oneDigit = false;
-        for (std::size_t b = 0; b < buckets; ++b) {
-            std::size_t inDigit = 0;
-            for (unsigned t = 0; t < threads; ++t) {
-                const std::size_t c = counts[t * buckets + b];
-                counts[t * buckets + b] = at;
-                at += c;
-                inDigit += c;
-            }
-            oneDigit = oneDigit || inDigit == n;
+    std::vector<std::size_t> counts(threads * buckets, 0);
+    runParts(threads, [&](unsigned t) {
+        std::size_t* c = &counts[t * buckets];
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
+            ++c[keys[i] >> shift];
+    });
+    // Where each thread's keys of each digit go: the digits in order, the threads in order
+    // within a digit (which keeps the sort stable).
+    std::vector<std::size_t> bucketStart(buckets + 1, 0);
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        bucketStart[b] = at;
+        for (unsigned t = 0; t < threads; ++t) {
+            const std::size_t c = counts[t * buckets + b];
+            counts[t * buckets + b] = at;
+            at += c;
         }
-        if (oneDigit) continue;  // every key has the same digit: the pass would move none
-        runParts(threads, [&](unsigned t) {
-            std::size_t* c = &counts[t * buckets];
-            for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e;
-                 ++i)
-                to[c[(from[i] >> shift) & mask]++] = from[i];
-        });
-        std::swap(from, to);
     }
-    return from;
+    bucketStart[buckets] = n;
+    runParts(threads, [&](unsigned t) {
+        std::size_t* c = &counts[t * buckets];
+        for (std::size_t i = partStart(n, t, threads), e = partStart(n, t + 1, threads); i < e; ++i)
+            scratch[c[keys[i] >> shift]++] = keys[i];
+    });
+    // The runs shared out a few at a time, in turn.
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kRunsTaken = 16;
+    runParts(threads, [&](unsigned) {
+        for (std::size_t b; (b = next.fetch_add(kRunsTaken)) < buckets;)
+            for (std::size_t k = b; k < std::min(buckets, b + kRunsTaken); ++k)
+                localRadixSort(scratch, keys, bucketStart[k], bucketStart[k + 1], lowBit,
+                               bits - lead);
+    });
+    return scratch;
 }
 
 namespace {
@@ -165,18 +257,38 @@ std::string CompactStore::nameKey(std::string_view name) {
 
 namespace {
 
-// A hash of a key's bytes, eight at a time.
+// A hash of a key's bytes: a key of at most 32 bytes as four words (0 past its end) in two
+// lanes, without a branch on its length (names are of every length); a longer one eight bytes at
+// a time. With kZeroed, 32 bytes are readable at p and 0 past the key.
+template <bool kZeroed = false>
 std::uint32_t hashKey(const char* p, std::size_t n) {
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
-        h ^= h >> 31;
+    std::uint64_t h;
+    if (n <= 32) {
+        std::uint64_t w[4] = {};
+        if constexpr (kZeroed)
+            std::memcpy(w, p, 32);
+        else
+            std::memcpy(w, p, n);
+        std::uint64_t a = (0x9e3779b97f4a7c15ull ^ n ^ w[0]) * 0xbf58476d1ce4e5b9ull;
+        std::uint64_t b = (0x6a09e667f3bcc909ull ^ w[1]) * 0x94d049bb133111ebull;
+        a ^= a >> 31;
+        b ^= b >> 29;
+        a = (a ^ w[2]) * 0x94d049bb133111ebull;
+        b = (b ^ w[3]) * 0xbf58476d1ce4e5b9ull;
+        h = a ^ (b >> 32 | b << 32);
+    } else {
+        h = 0x9e3779b97f4a7c15ull ^ n;
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+        }
+        std::uint64_t w = 0;
+        if (n > 0) std::memcpy(&w, p, n);
+        h ^= w;
     }
-    std::uint64_t w = 0;
-    if (n > 0) std::memcpy(&w, p, n);
-    h = (h ^ w) * 0x94d049bb133111ebull;
+    h *= 0x94d049bb133111ebull;
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     h ^= h >> 32;
@@ -214,18 +326,31 @@ unsigned keyWork(std::string_view name) {
 }
 
 #if defined(__SSE2__)
-// The key of a name of at most 32 bytes made in whole words when it differs from the name by
-// case at most (the names of the surveys): false when the general way is needed.
-bool shortKey(std::string_view name, char (&key)[32]) {
-    const std::size_t n = name.size();
-    if (n == 0 || n > 32) return false;
-    std::memset(key, 0, sizeof key);
-    std::memcpy(key, name.data(), n);
+// The key of a name of n (1..32) bytes at p made in whole words when it differs from the name by
+// case at most (the names of the surveys): false when the general way is needed. With kPadded,
+// 32 bytes are readable from p; else the name is copied first.
+template <bool kPadded>
+[[gnu::always_inline]] inline bool shortKey(const char* name, std::size_t n, char (&key)[32]) {
+    if constexpr (!kPadded) {
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, name, n);
+    }
     const std::uint32_t within = n == 32 ? ~0u : (1u << n) - 1;
     std::uint32_t blank = 0, control = 0;
     for (int half = 0; half < 2; ++half) {
         char* p = key + 16 * half;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i x;
+        if constexpr (kPadded) {
+            // The bytes past the name made 0, as the copy leaves them.
+            const int left = std::clamp(static_cast<int>(n) - 16 * half, 0, 16);
+            const __m128i keep =
+                _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(left)),
+                               _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            x = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16 * half)),
+                              keep);
+        } else {
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        }
         const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
                                             _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
@@ -244,6 +369,10 @@ bool shortKey(std::string_view name, char (&key)[32]) {
     const std::uint32_t ends = 1u | 1u << (n - 1);
     if (control != 0 || (blank & ends) != 0 || (blank & (blank >> 1)) != 0) return false;
     return !(key[0] == 'V' && n > 2 && name[1] == '0' && isDigit(name[2]));
+}
+
+bool shortKey(std::string_view name, char (&key)[32]) {
+    return !name.empty() && name.size() <= 32 && shortKey<false>(name.data(), name.size(), key);
 }
 #endif
 
@@ -275,6 +404,14 @@ std::uint32_t CompactStore::nameHash(std::string_view name) {
     }
     const std::string key = nameKey(name);
     return hashKey(key.data(), key.size());
+}
+
+std::uint32_t CompactStore::paddedNameHash(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+    char upper[32];
+    if (n > 0 && n <= 32 && shortKey<true>(p, n, upper)) return hashKey<true>(upper, n);
+#endif
+    return nameHash(std::string_view(p, n));
 }
 
 std::vector<std::uint32_t> CompactStore::findName(std::string_view name) const {

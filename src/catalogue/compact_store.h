@@ -60,10 +60,34 @@ inline constexpr std::int32_t kNoMagnitude = INT32_MIN;
 // Positions in 1e-5 degree, the file's own resolution, so that they are kept exactly.
 inline constexpr double kPositionUnit = 1e-5;
 
+// Room for a column of millions of entries, mapped apart in pages of 2 MB where the system
+// gives them (one fault and one clearing for 512 small pages: the faults of a survey's columns
+// cost more than reading the file), any other allocation below a few megabytes. Freed with the
+// same size.
+void* allocateColumn(std::size_t bytes);
+void freeColumn(void* p, std::size_t bytes) noexcept;
+
+// A column's allocator: an entry made room for is left unwritten, for the reader writes every
+// one (from several threads); the room from allocateColumn.
+template <class T>
+struct ColumnAllocator : UnwrittenAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = ColumnAllocator<U>;
+    };
+    ColumnAllocator() = default;
+    template <class U>
+    ColumnAllocator(const ColumnAllocator<U>&) noexcept {}  // NOLINT
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateColumn(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { freeColumn(p, n * sizeof(T)); }
+};
+
 // A column: sized for a reading that writes every entry (from several threads), so not
 // written first.
 template <class T>
-using StoreColumn = std::vector<T, UnwrittenAllocator<T>>;
+using StoreColumn = std::vector<T, ColumnAllocator<T>>;
+// The names one after the other.
+using NamePool = std::basic_string<char, std::char_traits<char>, ColumnAllocator<char>>;
 
 class CompactStore {
   public:
@@ -118,12 +142,14 @@ class CompactStore {
     StoreColumn<std::uint16_t> periodNote;    // in notes
     StoreColumn<std::uint8_t> constellation;  // GCVS number 1..88, from the position
     StoreColumn<std::uint32_t> nameStart{0};  // size() + 1 offsets into names
-    std::string names;
+    NamePool names;
     TextTable types, bands, notes;
 
     // The name search key of a name: upper-case, one blank between words, no GCVS zeros.
     static std::string nameKey(std::string_view name);
     static std::uint32_t nameHash(std::string_view name);
+    // The same of the name of n bytes at p, with 32 bytes readable from p (in a line's room).
+    static std::uint32_t paddedNameHash(const char* p, std::size_t n);
 
   private:
     StarMarks::Limit limit(std::size_t i, int shift) const {

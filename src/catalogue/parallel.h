@@ -37,8 +37,9 @@ std::uint64_t* parallelSort(std::uint64_t* keys, std::uint64_t* scratch, std::si
                             unsigned threads);
 
 // Sorts 64-bit keys by their bits from `lowBit` up, stably (keys alike there keep their order),
-// with `threads` threads: a radix sort of a few passes, each pass counted then scattered by every
-// thread over its own share of the keys. As parallelSort, the keys end in the one returned.
+// with `threads` threads: a radix sort, the leading bits' pass counted then scattered by every
+// thread over its own share of the keys, then the runs of each leading digit sorted within the
+// cache, shared among the threads. As parallelSort, the keys end in the one returned.
 std::uint64_t* parallelRadixSort(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n,
                                  int lowBit, unsigned threads);
 

@@ -180,16 +180,55 @@ inline std::int32_t roundToInt(double x) {
     return x >= 0 ? static_cast<std::int32_t>(x + 0.5) : -static_cast<std::int32_t>(0.5 - x);
 }
 
-// What a block's lines give: its stars in a store of their own (texts interned apart), and
-// when asked their names' hashes.
+// The ids of texts by the raw bytes of their columns (which decide the trimmed text, so that a
+// line's columns are looked up without trimming or hashing them): a direct-mapped table of
+// Words 8-byte words a key, 1 << Bits keys.
+template <int Words, int Bits>
+class RawTextCache {
+  public:
+    struct Key {
+        std::uint64_t w[Words];
+    };
+    // The slot of a key, where find() looks and put() writes.
+    static std::size_t slotOf(const Key& k) {
+        std::uint64_t h = k.w[0] * 0x9e3779b97f4a7c15ull;
+        for (int i = 1; i < Words; ++i) h ^= k.w[i] * 0xbf58476d1ce4e5b9ull;
+        return static_cast<std::size_t>((h ^ (h >> 29)) >> (64 - Bits));
+    }
+    // The id kept for k in its slot, or kNone.
+    std::uint32_t find(std::size_t slot, const Key& k) const {
+        const Slot& s = slots_[slot];
+        bool same = s.id != kNone;
+        for (int i = 0; i < Words; ++i) same &= s.key.w[i] == k.w[i];
+        return same ? s.id : kNone;
+    }
+    void put(std::size_t slot, const Key& k, std::uint32_t id) { slots_[slot] = {k, id}; }
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  private:
+    struct Slot {
+        Key key{};
+        std::uint32_t id = kNone;
+    };
+    std::array<Slot, std::size_t{1} << Bits> slots_{};
+};
+
+// What a block's lines give: its stars in a store of their own (texts interned apart, in
+// tables kept from block to block of one thread), and when asked their names' hashes.
 struct Part {
     CompactStore stars;
     std::size_t leftOut = 0, unreadable = 0;
     bool hashing = false;
     std::vector<std::uint32_t> nameHashes;
-    std::vector<std::uint32_t> typeIds, bandIds, noteIds;  // the texts' ids in the whole store
+    // The texts' ids in the whole store, for the part's texts given so far.
+    std::vector<std::uint32_t> typeIds, bandIds, noteIds;
+    // The part's own ids by the columns' raw bytes (types, passbands, notes).
+    RawTextCache<4, 9> typeCache;
+    RawTextCache<1, 6> bandCache;
+    RawTextCache<1, 4> noteCache;
 
-    // Empty again, keeping its room (a thread's part serves chunk after chunk).
+    // Empty of stars again, keeping its room and its texts (a thread's part serves chunk after
+    // chunk).
     void reset() {
         CompactStore& s = stars;
         s.oid.clear(), s.ra.clear(), s.dec.clear(), s.max.clear(), s.min.clear();
@@ -197,7 +236,6 @@ struct Part {
         s.epoch.clear(), s.period.clear(), s.periodNote.clear(), s.constellation.clear();
         s.nameStart.assign(1, 0);
         s.names.clear();
-        s.types.clear(), s.bands.clear(), s.notes.clear();
         leftOut = unreadable = 0;
         nameHashes.clear();
     }
@@ -264,9 +302,12 @@ class Interner {
 };
 
 // The constellation of a J2000 position (degrees, as given to ConstellationFinder::at), through
-// cells of 1 degree, and of 1/4 degree inside those a boundary crosses, that lie wholly in one
-// constellation; found exactly only in the cells a boundary crosses. Cells are learnt when first
-// met (by any thread: each learns the same).
+// cells of 1 degree that lie wholly in one constellation, those a boundary crosses cut into
+// 4 x 4 cells of their own, found exactly only in the cut cells a boundary crosses (a third
+// level, to 1/16 degree, costs a first load more learning than it saves). Blocks of cut cells
+// are made only for the cells a boundary crosses, so that the cells a survey's stars meet all
+// over the sky take little room in the cache. Cells are learnt when first met (by any thread:
+// each learns the same).
 class ConstellationGrid {
   public:
     static ConstellationGrid& standard() {
@@ -275,48 +316,77 @@ class ConstellationGrid {
     }
 
     int at(double ra, double dec) {
+        // Both are within range here, so that truncating is flooring.
         const int i = std::clamp(static_cast<int>(ra), 0, 359);
-        const int j = std::clamp(static_cast<int>(std::floor(dec + 90)), 0, 179);
-        const std::size_t cell = static_cast<std::size_t>(j) * 360 + static_cast<std::size_t>(i);
-        int c = learnt(coarse_[cell], i, j, 0, 0, 1.0);
-        if (c != kMixed) return c;
-        const int fi = std::clamp(static_cast<int>((ra - i) * kFine), 0, kFine - 1);
-        const int fj = std::clamp(static_cast<int>((dec + 90 - j) * kFine), 0, kFine - 1);
-        c = learnt(fine_[cell * kFine * kFine + static_cast<std::size_t>(fj * kFine + fi)], i, j,
-                   fi, fj, 1.0 / kFine);
-        if (c != kMixed) return c;
-        return finder_.at({ra, dec});
+        const int j = std::clamp(static_cast<int>(dec + 90), 0, 179);
+        std::atomic<std::uint16_t>* slot = &coarse_[static_cast<std::size_t>(j) * 360 + i];
+        double ra0 = i, dec0 = j - 90, size = 1.0, scale = 1.0;
+        for (int level = 0;; ++level) {
+            std::uint16_t v = slot->load(std::memory_order_relaxed);
+            if (v == kUnknown) [[unlikely]]
+                v = learn(*slot, ra0, dec0, size, level);
+            if (v < kExact) return v;
+            if (v == kExact) return finder_.at({ra, dec});
+            size /= kSplit;
+            scale *= kSplit;  // 1 / size, exactly
+            const int fi = std::clamp(static_cast<int>((ra - ra0) * scale), 0, kSplit - 1);
+            const int fj = std::clamp(static_cast<int>((dec - dec0) * scale), 0, kSplit - 1);
+            ra0 += fi * size;
+            dec0 += fj * size;
+            slot = &blocks_[static_cast<std::size_t>(v - kFirstBlock) * kSplit * kSplit +
+                            static_cast<std::size_t>(fj * kSplit + fi)];
+        }
+    }
+
+    // The cells that at() will look at asked for ahead (those of the first two levels): a star's
+    // other fields are read meanwhile, rather than waiting for the memory.
+    void prefetch(double ra, double dec) const {
+        const int i = std::clamp(static_cast<int>(ra), 0, 359);
+        const int j = std::clamp(static_cast<int>(dec + 90), 0, 179);
+        const std::uint16_t v =
+            coarse_[static_cast<std::size_t>(j) * 360 + i].load(std::memory_order_relaxed);
+        if (v < kFirstBlock) return;
+        const int fi = std::clamp(static_cast<int>((ra - i) * kSplit), 0, kSplit - 1);
+        const int fj = std::clamp(static_cast<int>((dec - (j - 90)) * kSplit), 0, kSplit - 1);
+        __builtin_prefetch(&blocks_[static_cast<std::size_t>(v - kFirstBlock) * kSplit * kSplit +
+                                    static_cast<std::size_t>(fj * kSplit + fi)]);
     }
 
   private:
-    static constexpr int kFine = 4;
-    static constexpr std::uint8_t kUnknown = 255, kMixed = 0;
+    static constexpr int kSplit = 4, kLevels = 2;
+    // A cell: not learnt yet, a constellation (1..88), to be found exactly, or cut (the block of
+    // its cells).
+    static constexpr std::uint16_t kUnknown = 0, kExact = 89, kFirstBlock = 90;
+    static constexpr std::size_t kBlocks = 65536 - kFirstBlock;
 
     explicit ConstellationGrid(const ConstellationFinder& finder)
         : finder_(finder),
-          coarse_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180)),
-          fine_(std::make_unique<std::atomic<std::uint8_t>[]>(360 * 180 * kFine * kFine)) {
-        for (std::size_t k = 0; k < 360 * 180; ++k) coarse_[k].store(kUnknown);
-        for (std::size_t k = 0; k < 360 * 180 * kFine * kFine; ++k) fine_[k].store(kUnknown);
-    }
+          coarse_(std::make_unique<std::atomic<std::uint16_t>[]>(360 * 180)),
+          blocks_(std::make_unique<std::atomic<std::uint16_t>[]>(kBlocks * kSplit * kSplit)) {}
 
-    int learnt(std::atomic<std::uint8_t>& slot, int i, int j, int fi, int fj, double size) {
-        std::uint8_t v = slot.load(std::memory_order_relaxed);
-        if (v != kUnknown) return v;
+    std::uint16_t learn(std::atomic<std::uint16_t>& slot, double ra0, double dec0, double size,
+                        int level) {
         // The cell's points lie within half its height, then half its width along the parallel
         // nearest the equator, of its centre.
-        const double ra0 = i + fi * size, dec0 = j - 90 + fj * size;
         const double nearest =
             dec0 <= 0 && dec0 + size >= 0 ? 0.0 : std::min(std::fabs(dec0), std::fabs(dec0 + size));
         const double radius = size / 2 + size / 2 * std::cos(nearest * std::numbers::pi / 180.0);
-        v = static_cast<std::uint8_t>(
+        std::uint16_t v = static_cast<std::uint16_t>(
             finder_.onlyOneWithin({ra0 + size / 2, dec0 + size / 2}, radius));
-        slot.store(v, std::memory_order_relaxed);
+        if (v == 0) {
+            const std::size_t block =
+                level + 1 < kLevels ? used_.fetch_add(1, std::memory_order_relaxed) : kBlocks;
+            v = block < kBlocks ? static_cast<std::uint16_t>(kFirstBlock + block) : kExact;
+        }
+        // Another thread may have learnt it meanwhile: its answer stands.
+        std::uint16_t was = kUnknown;
+        if (!slot.compare_exchange_strong(was, v, std::memory_order_relaxed)) v = was;
         return v;
     }
 
     const ConstellationFinder& finder_;
-    std::unique_ptr<std::atomic<std::uint8_t>[]> coarse_, fine_;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> coarse_, blocks_;
+    std::atomic<std::size_t> used_{0};
 };
 
 using column_window::kPow10;
@@ -542,7 +612,15 @@ class LineReader {
             if (c.field == Field::Constellation) numbered_ = true;
         }
         // The GCVS's sexagesimal places go through its record.
-        compiledWay_ = way == VsxLineWay::Compiled && degrees_;
+        compiledWay_ = way != VsxLineWay::General && degrees_;
+        const ColumnTable builtIn = vsxColumns();
+        builtInWay_ = way == VsxLineWay::Compiled && kBuiltInLines &&
+                      std::equal(columns.begin(), columns.end(), builtIn.begin(), builtIn.end(),
+                                 [](const Column& a, const Column& b) {
+                                     return a.field == b.field && a.first == b.first &&
+                                            a.last == b.last && a.kind == b.kind &&
+                                            a.flags == b.flags;
+                                 });
     }
 
     void read(std::string_view bytes, Part& part) const {
@@ -551,6 +629,7 @@ class LineReader {
         if (part.hashing) part.nameHashes.reserve(bytes.size() / 100 + 16);
         Interner types(part.stars.types), bands(part.stars.bands), notes(part.stars.notes);
         Texts texts{types, bands, notes};
+        if (builtInWay_) return readBuiltIn(bytes, texts, part);
         LineFields f;
         PaddedLine room;
         const char* p = bytes.data();
@@ -585,6 +664,26 @@ class LineReader {
                 if (!cr || p >= nl) break;
             }
             p = nl + 1;
+        }
+    }
+
+    // The lines that are not blank (stars, or lines left out) and their names' bytes.
+    void tally(std::string_view bytes, std::size_t& lines, std::size_t& nameBytes) const {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        while (p < end) {
+            const char* e = p;
+            while (e < end && *e != '\n' && *e != '\r') {
+                const void* nl = std::memchr(e, '\n', static_cast<std::size_t>(end - e));
+                const char* stop = nl ? static_cast<const char*>(nl) : end;
+                const void* cr = std::memchr(e, '\r', static_cast<std::size_t>(stop - e));
+                e = cr ? static_cast<const char*>(cr) : stop;
+            }
+            const std::string_view text(p, static_cast<std::size_t>(e - p));
+            p = e + 1;
+            if (trimView(text).empty()) continue;
+            ++lines;
+            nameBytes += compiled_.get(Field::Name, text).text.size();
         }
     }
 
@@ -810,10 +909,345 @@ class LineReader {
         add(s, texts, part);
     }
 
+#if defined(__SSE2__)
+    static constexpr bool kBuiltInLines = true;
+
+    // The built-in layout read where its columns stand: a line is copied into room of 160
+    // columns (blanks past its end) while its end is found, its non-blank columns kept as bits,
+    // and its fields read from those bits and the columns' bytes. A line with a field in an
+    // unusual form (a number that is not [sign]digits[.digits], a place of more than five
+    // decimals, an odd flag) goes the table's way, which reads it as readLine does.
+    static constexpr std::size_t kRoom = 160;
+    struct Room {
+        Room() { std::memset(bytes, ' ', sizeof bytes); }
+        alignas(16) char bytes[kRoom + 96];
+        std::uint64_t nonBlank[4] = {};  // bit i: column i + 1 is not blank
+    };
+
+    // The first CR or LF at or after p, or end.
+    static const char* lineEnd(const char* p, const char* end) {
+        for (; end - p >= 16; p += 16)
+            if (const unsigned m = endBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))))
+                return p + __builtin_ctz(m);
+        while (p < end && *p != '\n' && *p != '\r') ++p;
+        return p;
+    }
+    [[gnu::always_inline]] static unsigned endBits(__m128i x) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')))));
+    }
+    [[gnu::always_inline]] static unsigned nonBlankOf(__m128i x) {
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x21)), x)));
+    }
+
+    // Lines are cut at every CR and LF (a CR LF is one end, an empty line between is none), as
+    // the general way cuts them.
+    void readBuiltIn(std::string_view bytes, Texts& texts, Part& part) const {
+        Room room;
+        PaddedLine spare;
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        const __m128i blanks = _mm_set1_epi8(' ');
+        const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        while (p < end) {
+            const char* e = nullptr;
+            std::uint64_t* nb = room.nonBlank;
+            nb[0] = nb[1] = nb[2] = 0;
+            // The mapped file's pages asked for ahead of the lines.
+            __builtin_prefetch(p + 2048);
+            if (end - p >= static_cast<std::ptrdiff_t>(kRoom)) {
+                // The line ends of its room's columns, all at once (no branch a column).
+                std::uint64_t ends[3] = {};
+                for (std::size_t i = 0; i < kRoom; i += 16)
+                    ends[i / 64] |= static_cast<std::uint64_t>(endBits(
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))))
+                                    << (i % 64);
+                if (ends[0])
+                    e = p + __builtin_ctzll(ends[0]);
+                else if (ends[1])
+                    e = p + 64 + __builtin_ctzll(ends[1]);
+                else if (ends[2])
+                    e = p + 128 + __builtin_ctzll(ends[2]);
+                else
+                    e = lineEnd(p + kRoom, end);
+                const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(e - p), kRoom);
+                for (std::size_t i = 0; i < kRoom; i += 16) {
+                    const int left = std::clamp(static_cast<int>(n) - static_cast<int>(i), 0, 16);
+                    const __m128i keep =
+                        _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(left)), iota);
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                    const __m128i y =
+                        _mm_or_si128(_mm_and_si128(keep, x), _mm_andnot_si128(keep, blanks));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(room.bytes + i), y);
+                    nb[i / 64] |= static_cast<std::uint64_t>(nonBlankOf(y)) << (i % 64);
+                }
+            } else {
+                e = lineEnd(p, end);
+                const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(e - p), kRoom);
+                std::memcpy(room.bytes, p, n);
+                std::memset(room.bytes + n, ' ', kRoom - n);
+                for (std::size_t i = 0; i < kRoom; i += 16)
+                    nb[i / 64] |= static_cast<std::uint64_t>(nonBlankOf(_mm_load_si128(
+                                      reinterpret_cast<const __m128i*>(room.bytes + i))))
+                                  << (i % 64);
+            }
+            const std::string_view text(p, static_cast<std::size_t>(e - p));
+            p = e + 1;
+            if ((nb[0] | nb[1] | nb[2]) == 0 && (text.size() <= kRoom || trimView(text).empty()))
+                continue;
+            if (!builtInLine(room, texts, part)) compiledLine(text, spare, texts, part);
+        }
+    }
+
+    // Bits At..At+W-1 of the line's non-blank columns.
+    template <unsigned At, unsigned W>
+    [[gnu::always_inline]] static std::uint64_t bitsAt(const Room& r) {
+        static_assert(W < 64);
+        constexpr unsigned k = At / 64, shift = At % 64;
+        std::uint64_t v = r.nonBlank[k] >> shift;
+        if constexpr (shift + W > 64) v |= r.nonBlank[k + 1] << (64 - shift);
+        return v & ((std::uint64_t{1} << W) - 1);
+    }
+
+    // A number in its usual form: the value mant / 10^decimals, negative when neg.
+    struct Decimal {
+        std::uint64_t mant = 0;
+        int decimals = 0;
+        bool neg = false;
+        // As number() makes it.
+        double value() const {
+            double v = static_cast<double>(mant);
+            if (decimals > 0) v /= kPow10[decimals];
+            return neg ? -v : v;
+        }
+    };
+    enum class Form { Blank, Usual, Other };
+
+    // The number in columns At..At+W-1 (0-based, W <= 16) when it is of the form number() reads
+    // itself: [sign] 1..15 digits with at most one dot, between blanks.
+    // Usual is the field's own count of decimals (its format's), read in words of fixed places
+    // when the number has them and ends in the field's last column (-1: none).
+    template <unsigned At, unsigned W, int Usual = -1>
+    [[gnu::always_inline]] static Form decimal(const Room& r, Decimal& out) {
+        static_assert(W >= 2 && W <= 16 && Usual <= 8 &&
+                      (Usual < 0 || static_cast<int>(W) - 1 - Usual <= 8));
+        const auto used = static_cast<unsigned>(bitsAt<At, W>(r));
+        if (used == 0) return Form::Blank;
+        const unsigned first = static_cast<unsigned>(__builtin_ctz(used));
+        const unsigned last = 31u - static_cast<unsigned>(__builtin_clz(used));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.bytes + At));
+        const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+        const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+        const auto dotBits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
+        unsigned body = (2u << last) - (1u << first);
+        const char sign = r.bytes[At + first];
+        out.neg = sign == '-';
+        if (out.neg || sign == '+') body &= body - 1;
+        const unsigned digits = digitBits & body, dots = dotBits & body;
+        if ((digits | dots) != body || (dots & (dots - 1)) != 0 || digits == 0 ||
+            (W == 16 && digits == 0xFFFFu))  // more than 15 digits
+            return Form::Other;
+        const __m128i values = _mm_and_si128(d, isDigit);
+        if constexpr (Usual >= 0) {
+            constexpr unsigned kDot = W - 1 - Usual;
+            if (dots == 1u << kDot && last == W - 1) {
+                using column_window::u128;
+                const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(values));
+                const auto hi = static_cast<std::uint64_t>(
+                    _mm_cvtsi128_si64(_mm_unpackhi_epi64(values, values)));
+                const u128 v = static_cast<u128>(hi) << 64 | lo;
+                // The whole part (blanks and sign read as leading zeros), then the decimals.
+                const std::uint64_t whole =
+                    kDot == 0 ? 0
+                              : (lo & (~std::uint64_t{0} >> (64 - 8 * kDot))) << (64 - 8 * kDot);
+                const std::uint64_t fraction =
+                    Usual == 0
+                        ? 0
+                        : static_cast<std::uint64_t>(v >> (8 * (kDot + 1))) << (64 - 8 * Usual);
+                constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                                    100000, 1000000, 10000000, 100000000};
+                out.mant = column_window::eightDigits(whole) * kScale[Usual] +
+                           column_window::eightDigits(fraction);
+                out.decimals = Usual;
+                return Form::Usual;
+            }
+        }
+        const unsigned dot = dots ? static_cast<unsigned>(__builtin_ctz(dots)) : last;
+        out.decimals = static_cast<int>(last - dot);
+        if constexpr (W <= 8) {
+            const auto v = static_cast<std::uint64_t>(_mm_cvtsi128_si64(values));
+            const std::uint64_t before = dots ? (std::uint64_t{1} << (8 * dot)) - 1 : 0;
+            const std::uint64_t joined = (v & ~before) | ((v & before) << 8);
+            out.mant = column_window::eightDigits(joined << (8 * (7 - last)));
+        } else {
+            using column_window::u128;
+            const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(values));
+            const auto hi =
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(values, values)));
+            const u128 v = static_cast<u128>(hi) << 64 | lo;
+            const u128 before = dots ? (u128{1} << (8 * dot)) - 1 : 0;
+            const u128 joined = (v & ~before) | ((v & before) << 8);
+            const u128 top = joined << (8 * (15 - last));
+            out.mant = column_window::eightDigits(static_cast<std::uint64_t>(top)) * 100000000ull +
+                       column_window::eightDigits(static_cast<std::uint64_t>(top >> 64));
+        }
+        return Form::Usual;
+    }
+
+    // A value of a given number of decimals as a whole number of units of 10^-Scale, exactly
+    // what rounding its double to those units gives (far within a double's precision).
+    template <int Scale>
+    static std::int64_t scaled(const Decimal& d) {
+        constexpr std::int64_t kTen[] = {1, 10, 100, 1000, 10000, 100000};
+        const auto v = static_cast<std::int64_t>(d.mant) * kTen[Scale - d.decimals];
+        return d.neg ? -v : v;
+    }
+
+    // A text's id through a cache of its columns' raw bytes, else its trimmed text's.
+    template <int Words, int Bits>
+    [[gnu::always_inline]] static std::uint32_t textId(
+        RawTextCache<Words, Bits>& cache, const typename RawTextCache<Words, Bits>::Key& key,
+        Interner& table, const char* columns, std::uint64_t used) {
+        const std::size_t slot = cache.slotOf(key);
+        std::uint32_t id = cache.find(slot, key);
+        if (id == cache.kNone) [[unlikely]] {
+            const std::string_view text =
+                used == 0 ? std::string_view()
+                          : std::string_view(columns + __builtin_ctzll(used),
+                                             static_cast<std::size_t>(64 - __builtin_clzll(used) -
+                                                                      __builtin_ctzll(used)));
+            id = table.id(text);
+            cache.put(slot, key, id);
+        }
+        return id;
+    }
+
+    // One line of the built-in layout into the part: false when it is left to the table's way
+    // (nothing written then).
+    [[gnu::always_inline]] bool builtInLine(const Room& r, Texts& texts, Part& part) const {
+        const char* const b = r.bytes;
+        Decimal ra, dec;
+        const Form raForm = decimal<41, 9, 5>(r, ra), decForm = decimal<51, 9, 5>(r, dec);
+        if (raForm == Form::Blank || decForm == Form::Blank) {
+            ++part.leftOut;
+            return true;
+        }
+        if (raForm == Form::Other || decForm == Form::Other || ra.decimals > 5 || dec.decimals > 5)
+            return false;
+        const std::int64_t raUnits = scaled<5>(ra), decUnits = scaled<5>(dec);
+        if (!(raUnits >= 0 && raUnits <= 36000000 && decUnits >= -9000000 && decUnits <= 9000000)) {
+            ++part.leftOut;
+            return true;
+        }
+        Decimal oid, max, min, epoch, period;
+        const Form oidForm = decimal<0, 7>(r, oid), maxForm = decimal<94, 6>(r, max),
+                   minForm = decimal<110, 6>(r, min), epochForm = decimal<124, 12, 4>(r, epoch),
+                   periodForm = decimal<139, 16>(r, period);
+        const char v = b[39];
+        const bool vBlank = static_cast<unsigned char>(v) <= ' ';
+        if (oidForm == Form::Other || maxForm == Form::Other || minForm == Form::Other ||
+            epochForm == Form::Other || periodForm == Form::Other ||
+            (!vBlank && !(v >= '0' && v <= '9')))
+            return false;
+
+        CompactStore& s = part.stars;
+        std::size_t& bad = part.unreadable;
+        const auto ra32 = static_cast<std::int32_t>(raUnits >= 36000000 ? 0 : raUnits);
+        const auto dec32 = static_cast<std::int32_t>(decUnits);
+        // Its constellation found last, its cells asked for now.
+        grid_.prefetch(ra32 * kPositionUnit, dec32 * kPositionUnit);
+
+        std::uint32_t id = 0;
+        if (oidForm == Form::Usual) {
+            if (oid.decimals == 0 && !oid.neg) {
+                id = static_cast<std::uint32_t>(oid.mant);  // at most seven digits
+            } else {
+                const double x = oid.value();
+                id = x >= 0 && x < 4294967296.0 ? static_cast<std::uint32_t>(x) : 0;
+            }
+        }
+        s.oid.push_back(id);
+        s.ra.push_back(ra32);
+        s.dec.push_back(dec32);
+        const auto magnitude = [](Form f, const Decimal& m) {
+            if (f == Form::Blank) return kNoMagnitude;
+            if (m.decimals <= 3) return static_cast<std::int32_t>(scaled<3>(m));
+            return roundToInt(m.value() * 1000);  // six columns: always below 1e6
+        };
+        s.max.push_back(magnitude(maxForm, max));
+        s.min.push_back(magnitude(minForm, min));
+
+        std::uint16_t marks = 0;
+        if (!vBlank) {
+            const int flag = v - '0';
+            if (flag >= 1 && flag <= 3)
+                marks |= static_cast<std::uint16_t>(flag);
+            else if (flag != 0)
+                ++bad;
+        }
+        const auto limit = [](char c) -> std::uint16_t {
+            return c == '<' ? StarMarks::Less : c == '>' ? StarMarks::Greater : StarMarks::None;
+        };
+        marks |= static_cast<std::uint16_t>(limit(b[93]) << StarMarks::kMaxLimitShift);
+        if (b[100] == ':') marks |= StarMarks::kMaxUncertain;
+        if (b[108] == '(') marks |= StarMarks::kMinAmplitude;
+        marks |= static_cast<std::uint16_t>(limit(b[109]) << StarMarks::kMinLimitShift);
+        if (b[116] == ':') marks |= StarMarks::kMinUncertain;
+        if (b[136] == ':') marks |= StarMarks::kEpochUncertain;
+        const std::uint16_t periodLimit =
+            b[138] == '(' ? std::uint16_t{StarMarks::MeanCycle} : limit(b[138]);
+        marks |= static_cast<std::uint16_t>(periodLimit << StarMarks::kPeriodLimitShift);
+        s.marks.push_back(marks);
+
+        // Passbands and notes by their columns as words; types by their 32 columns.
+        const auto word = [b](std::size_t at, std::uint64_t mask) {
+            return typename RawTextCache<1, 6>::Key{{load8(b + at) & mask}};
+        };
+        constexpr std::uint64_t kSix = (std::uint64_t{1} << 48) - 1;
+        const auto maxBandKey = word(101, kSix), minBandKey = word(117, kSix);
+        const std::uint32_t maxBand =
+            textId(part.bandCache, maxBandKey, texts.bands, b + 101, bitsAt<101, 6>(r));
+        const std::uint32_t minBand =
+            minBandKey.w[0] == maxBandKey.w[0]
+                ? maxBand
+                : textId(part.bandCache, minBandKey, texts.bands, b + 117, bitsAt<117, 6>(r));
+        s.maxBand.push_back(shortId(maxBand, bad));
+        s.minBand.push_back(shortId(minBand, bad));
+        const typename RawTextCache<4, 9>::Key typeKey{
+            {load8(b + 61), load8(b + 69), load8(b + 77), load8(b + 85)}};
+        s.typeId.push_back(textId(part.typeCache, typeKey, texts.types, b + 61, bitsAt<61, 30>(r)));
+        s.epoch.push_back(epochForm == Form::Usual ? epoch.value() : 0.0);
+        s.period.push_back(periodForm == Form::Usual ? period.value() : 0.0);
+        const auto noteKey = typename RawTextCache<1, 4>::Key{{load8(b + 155) & 0xFFFFFF}};
+        s.periodNote.push_back(
+            shortId(textId(part.noteCache, noteKey, texts.notes, b + 155, bitsAt<155, 3>(r)), bad));
+
+        const std::uint64_t nameBits = bitsAt<8, 30>(r);
+        std::string_view name;
+        if (nameBits != 0) {
+            const int first = __builtin_ctzll(nameBits), last = 63 - __builtin_clzll(nameBits);
+            name = std::string_view(b + 8 + first, static_cast<std::size_t>(last - first + 1));
+        }
+        s.names.append(name);
+        s.nameStart.push_back(static_cast<std::uint32_t>(s.names.size()));
+        if (part.hashing)
+            part.nameHashes.push_back(CompactStore::paddedNameHash(name.data(), name.size()));
+        s.constellation.push_back(
+            static_cast<std::uint8_t>(grid_.at(ra32 * kPositionUnit, dec32 * kPositionUnit)));
+        return true;
+    }
+#else
+    static constexpr bool kBuiltInLines = false;
+    void readBuiltIn(std::string_view, Texts&, Part&) const {}
+#endif
+
     ColumnTable columns_;
     CompiledColumns compiled_;
     ConstellationGrid& grid_;
-    bool degrees_ = false, numbered_ = false, compiledWay_ = false;
+    bool degrees_ = false, numbered_ = false, compiledWay_ = false, builtInWay_ = false;
 };
 
 }  // namespace
@@ -837,7 +1271,7 @@ class Sink {
             store_.nameStart[0] = 0;
             turn_ = 0;
         }
-        turned_.notify_all();
+        for (std::condition_variable& c : turned_) c.notify_all();
     }
 
     // Chunk k's part into the store, after chunk k - 1's (which this waits for). `share`: the
@@ -847,17 +1281,18 @@ class Sink {
         std::size_t at, nameAt;
         {
             std::unique_lock lock(mutex_);
-            turned_.wait(lock, [&] { return turn_ == k; });
+            turned_[k % kTurns].wait(lock, [&] { return turn_ == k; });
             at = stars_;
             nameAt = nameBytes_;
             stars_ += s.size();
             nameBytes_ += s.names.size();
             leftOut_ += part.leftOut;
             unreadable_ += part.unreadable;
+            // The part's texts new since its last chunk (its tables only grow).
             const auto renumber = [](const TextTable& from, TextTable& into,
                                      std::vector<std::uint32_t>& ids) {
-                ids.resize(from.size());
-                for (std::uint32_t i = 0; i < from.size(); ++i) ids[i] = into.id(from.text(i));
+                for (auto i = static_cast<std::uint32_t>(ids.size()); i < from.size(); ++i)
+                    ids.push_back(into.id(from.text(i)));
             };
             // Room for what the rest of the source promises, or an eighth more.
             const auto foreseen = [share](std::size_t n) {
@@ -865,7 +1300,7 @@ class Sink {
                 return std::max(n + n / 8 + 1024, static_cast<std::size_t>(whole));
             };
             // The names go on at the pool's end in turn (no room written twice).
-            std::string& names = store_.names;
+            NamePool& names = store_.names;
             if (names.size() + s.names.size() > names.capacity())
                 names.reserve(foreseen(names.size() + s.names.size()));
             names.append(s.names);
@@ -878,7 +1313,7 @@ class Sink {
             }
             ++turn_;
         }
-        turned_.notify_all();
+        turned_[(k + 1) % kTurns].notify_all();
         std::shared_lock copying(growing_);
         copy(part, at, nameAt);
     }
@@ -944,7 +1379,10 @@ class Sink {
     CompactStore& store_;
     StoreColumn<std::uint32_t> hashes_;
     std::mutex mutex_;
-    std::condition_variable turned_;
+    // Chunk k waits on turned_[k % kTurns], woken alone when its turn comes (not every waiter
+    // at each turn).
+    static constexpr std::size_t kTurns = 16;
+    std::array<std::condition_variable, kTurns> turned_;
     std::shared_mutex growing_;
     std::size_t turn_ = SIZE_MAX, stars_ = 0, nameBytes_ = 0, capacity_ = 0;
     std::size_t leftOut_ = 0, unreadable_ = 0;
@@ -1143,15 +1581,13 @@ struct Chunks {
 };
 
 // The stars and name bytes to make room for: from the lines of a few dozen windows spread
-// through the bytes (all of them when they are few), a little more than they promise.
+// through the bytes (all of them when they are few), a little more than they promise (their
+// lines counted and their names measured, the rest of them left unread).
 std::pair<std::size_t, std::size_t> expected(std::string_view bytes, const LineReader& reader) {
     constexpr std::size_t kWindows = 48, kWindow = 64 << 10;
-    Part sample;
     std::size_t stars = 0, names = 0, seen = 0;
     const auto take = [&](std::string_view text) {
-        reader.read(text, sample);
-        stars += sample.stars.size();
-        names += sample.stars.names.size();
+        reader.tally(text, stars, names);
         seen += text.size();
     };
     if (bytes.size() <= kWindows * kWindow * 2) {
@@ -1173,11 +1609,12 @@ std::pair<std::size_t, std::size_t> expected(std::string_view bytes, const LineR
 
 // The lines of bytes at hand (a file mapped whole, or given in memory) in chunks, each thread
 // taking the next chunk until none is left, into the store through a sink; the calling thread
-// tells the progress between its chunks.
+// tells the progress between its chunks. Chunks of at most 256 KB, so that a chunk's part (about
+// half its size) stays in the processor's own cache until it is copied into the store.
 void readChunks(std::string_view bytes, const LineReader& reader, unsigned threads,
                 CompactStore& store, VsxReport& rep, const VsxProgress& progress) {
-    const Chunks chunks(bytes,
-                        std::clamp<std::size_t>(bytes.size() / (threads * 8u), 256 << 10, 1 << 20));
+    const Chunks chunks(
+        bytes, std::clamp<std::size_t>(bytes.size() / (threads * 8u), 64 << 10, 256 << 10));
     Sink sink(store);
     std::atomic<std::size_t> next{0}, done{0};
     int told = -1;

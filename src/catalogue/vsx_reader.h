@@ -28,9 +28,11 @@ struct VsxReport {
     std::string error;  // what was damaged (Damaged)
 };
 
-// How lines are read: through the table compiled once into each field's place (the usual way),
-// or through readLine, whole, line after line (the reference the other is checked against).
-enum class VsxLineWay { Compiled, General };
+// How lines are read: the fastest way for the table (the usual one: the built-in layout read
+// where its columns stand, any other table compiled once into each field's place), through the
+// table compiled (whatever it is), or through readLine, whole, line after line (the reference
+// the others are checked against).
+enum class VsxLineWay { Compiled, Table, General };
 
 // The stars of a file's bytes, plain or gzip-compressed, in place of those of `store`.
 // `threads` share the reading (0: one a processor, at most 8; 1: none besides the caller).

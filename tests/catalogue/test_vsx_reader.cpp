@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/constellation_finder.h"
 #include "catalogue/parallel.h"
 #include "catalogue/textutil.h"
 #include "catalogue/vsx_reader.h"
@@ -533,6 +536,35 @@ TEST(VsxReader, CompiledColumnsReadAsReadLine) {
               {102, "ABCDEF"},
               {118, "abcdef"},
               {156, "*:)"}}),
+        // Usual forms at their edges, which the built-in layout's own reading takes itself.
+        line({{1, "    +12"},
+              {9, "v0398  aql"},
+              {40, "7"},
+              {42, "360.00000"},
+              {52, "-0.00000"},
+              {62, "rrab"},
+              {92, "xy"},
+              {95, "12."},
+              {101, ":"},
+              {102, "V"},
+              {111, ".5"},
+              {118, "V"},
+              {125, "-0.0"},
+              {140, "0.00000000001"}}),
+        line({{1, "0000099"},
+              {9, "Lower case survey j1234"},
+              {40, "2"},
+              {42, "    0.001"},
+              {52, "+90.0"},
+              {62, "  EA  /  DM "},
+              {94, ">"},
+              {95, "0.0005"},
+              {109, "("},
+              {110, "<"},
+              {111, "-1.5"},
+              {125, "2452202.758"},
+              {139, "<"},
+              {140, "123456789012345"}}),
         "   \t  ",
         "",
     };
@@ -565,18 +597,63 @@ TEST(VsxReader, CompiledColumnsReadAsReadLine) {
         {"built-in", vsxColumns()}, {"ReadMe", readme.columns}, {"a field twice", twice},
         {"other kinds", kinds},     {"past the room", far},
     };
+    // The usual way (for the built-in table, its own reading of those columns) and the table
+    // compiled, each against readLine.
     for (const auto& t : tables) {
-        for (unsigned threads : {1u, 3u}) {
-            CompactStore compiled, general;
-            const VsxReport rc = parseVsx(text, compiled, threads, t.table, VsxLineWay::Compiled);
-            const VsxReport rg = parseVsx(text, general, threads, t.table, VsxLineWay::General);
-            ASSERT_EQ(rc.status, VsxReport::Status::Loaded);
-            ASSERT_EQ(rg.status, VsxReport::Status::Loaded);
-            EXPECT_GT(rc.stars, 10u) << t.name;
-            expectSameStores(compiled, rc, general, rg,
-                             std::string(t.name) + ", threads " + std::to_string(threads));
+        for (const VsxLineWay way : {VsxLineWay::Compiled, VsxLineWay::Table}) {
+            for (unsigned threads : {1u, 3u}) {
+                CompactStore compiled, general;
+                const VsxReport rc = parseVsx(text, compiled, threads, t.table, way);
+                const VsxReport rg = parseVsx(text, general, threads, t.table, VsxLineWay::General);
+                ASSERT_EQ(rc.status, VsxReport::Status::Loaded);
+                ASSERT_EQ(rg.status, VsxReport::Status::Loaded);
+                EXPECT_GT(rc.stars, 10u) << t.name;
+                expectSameStores(compiled, rc, general, rg,
+                                 std::string(t.name) +
+                                     (way == VsxLineWay::Table ? ", table" : ", usual") +
+                                     ", threads " + std::to_string(threads));
+            }
         }
     }
+}
+
+// The constellation found from a star's position (through cells learnt from the boundaries)
+// is the one the boundaries give that position, all over the sky and in crowds of stars a few
+// arcseconds apart, some of them across a boundary; the sky's edges too.
+TEST(VsxReader, ConstellationsAreThoseOfTheBoundaries) {
+    std::uint64_t state = 2024;
+    const auto uniform = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) * 0x1.0p-53;
+    };
+    const auto place = [](double deg, bool sign) {
+        char b[16];
+        std::snprintf(b, sizeof b, sign ? "%+9.5f" : "%9.5f", deg);
+        return std::string(b);
+    };
+    std::string text;
+    const auto add = [&](double ra, double dec) {
+        text += starLine("S", place(std::clamp(ra, 0.0, 359.99999), false),
+                         place(std::clamp(dec, -90.0, 90.0), true)) +
+                "\n";
+    };
+    for (int i = 0; i < 60000; ++i) add(uniform() * 360, std::asin(2 * uniform() - 1) * 57.2957795);
+    for (int c = 0; c < 2000; ++c) {
+        const double ra = uniform() * 360, dec = std::asin(2 * uniform() - 1) * 57.2957795;
+        for (int i = 0; i < 40; ++i)
+            add(ra + (uniform() - 0.5) * 0.02, dec + (uniform() - 0.5) * 0.02);
+    }
+    for (const double dec : {-90.0, -89.99999, 0.0, 89.99999, 90.0})
+        for (const double ra : {0.0, 90.0, 180.0, 359.99999}) add(ra, dec);
+    CompactStore s;
+    ASSERT_EQ(parseVsx(text, s, 3).status, VsxReport::Status::Loaded);
+    ASSERT_EQ(s.size(), 60000u + 2000u * 40u + 20u);
+    const ConstellationFinder& boundaries = ConstellationFinder::standard();
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s.constellation[i] != boundaries.at(s.position(i)) && ++differ <= 5)
+            ADD_FAILURE() << "star " << i << " at " << s.position(i).ra << " " << s.position(i).dec;
+    EXPECT_EQ(differ, 0u);
 }
 
 // The store's indexes are sorted by a radix sort shared among threads: stable on the bits
