@@ -65,16 +65,17 @@ void MainWindow::setupTransients() {
     novaeModel = new RowListModel(2, this);
     ui_->ListView4->setModel(novaeModel);
     ui_->ListView4->setHeaderHidden(true);
-    // The headers put the second column 15 characters in; measured when the list is first shown,
-    // for loading the fixed-pitch font to measure with is a good part of the start.
+    // The headers put the second column 15 characters in. The font and that width are set when
+    // the list is first shown: a tree view measures its font at once (its header does), and
+    // loading the fixed-pitch font to measure with is a good part of the start.
     WhenFirstShown::run(ui_->ListView4, [this, fixedFont] {
+        ui_->ListView4->setFont(fixedFont);
         ui_->ListView4->setColumnWidth(0,
                                        QFontMetrics(fixedFont).horizontalAdvance(QString(15, ' ')));
     });
     ui_->ListView4->setColumnWidth(1, 737);
     ui_->ListView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui_->ListView4->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui_->ListView4->setFont(fixedFont);
     ui_->Label21->setFont(fixedFont);
     ui_->Label22->setFont(fixedFont);
     alignHeadersOverRows(ui_->ListView4, {ui_->Label21, ui_->Label22});
