@@ -44,6 +44,7 @@
 #include "ui/transfer_window.h"
 #include "ui/window_fit.h"
 #include "ui_main_window.h"
+#include "ui_report_sheet.h"
 
 using namespace taliven;
 
@@ -147,6 +148,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.
     applyLanguage();
+    startLanguage_ = state_.settings.Langage;
     checkWorkingDirectory();
     // 6. Constellation table from the check-list: all selected and ticked.
     for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
@@ -525,12 +527,35 @@ void MainWindow::startUpSheets() {
     ui_->SpinEdit2->setValue(rr.minute);
     // Report: the date and time in UT, as the "Heure (T.U.)" label says and the Julian date and
     // the report lines take them (a local time there would date the observation hours off).
-    const CivilDateTime u = utcNowCivil();
-    ui_->SpinEdit3->setValue(u.year);
-    ui_->SpinEdit4->setValue(u.month);
-    ui_->SpinEdit5->setValue(u.day);
-    ui_->MaskEditHeure->setText(QString::asprintf("%02d:%02d:%02d", u.hour, u.minute, u.second));
+    // Kept until the sheet is built.
+    reportStartTime_ = utcNowCivil();
+    if (report_) showReportStartTime();
+}
+
+void MainWindow::showReportStartTime() {
+    const CivilDateTime& u = reportStartTime_;
+    report().SpinEdit3->setValue(u.year);
+    report().SpinEdit4->setValue(u.month);
+    report().SpinEdit5->setValue(u.day);
+    report().MaskEditHeure->setText(
+        QString::asprintf("%02d:%02d:%02d", u.hour, u.minute, u.second));
     showJulianDate();
+}
+
+void MainWindow::buildReportSheet() {
+    QWidget* page = ui_->TabSheet7;
+    // Controls made under a shown page would stay hidden: it is hidden meanwhile, and they show
+    // with it.
+    const bool shown = page->isVisible();
+    if (shown) page->hide();
+    report_ = std::make_unique<Ui::ReportSheet>();
+    report_->setupUi(page);
+    if (startLanguage_ == "EN")
+        for (const CaptionText& c : englishCaptions()) applyCaption(page, c);
+    wireReportSheet();
+    showReportStartTime();
+    fillObserverList();
+    if (shown) page->show();
 }
 
 void MainWindow::loadObserverList() {
@@ -548,6 +573,11 @@ void MainWindow::loadObserverList() {
     }
     state_.observers.clear();
     if (text) state_.observers = observerItems(*text);
-    ui_->ListBoxAFOEVObs->clear();
-    for (const std::string& item : state_.observers) ui_->ListBoxAFOEVObs->addItem(fileText(item));
+    if (report_) fillObserverList();
+}
+
+void MainWindow::fillObserverList() {
+    report().ListBoxAFOEVObs->clear();
+    for (const std::string& item : state_.observers)
+        report().ListBoxAFOEVObs->addItem(fileText(item));
 }

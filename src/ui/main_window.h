@@ -14,11 +14,13 @@
 #include "analysis/adopted.h"
 #include "app/download.h"
 #include "app/state.h"
+#include "catalogue/calendar.h"
 #include "ui/prompts.h"
 
 namespace Ui {
 class MainWindow;
-}
+class ReportSheet;
+}  // namespace Ui
 namespace taliven {
 struct FilterCriteria;
 struct LoadReport;
@@ -68,6 +70,12 @@ class MainWindow : public QMainWindow {
 
     void attachWindows(const SecondaryWindows& w) { windows_ = w; }
     Ui::MainWindow* ui() const { return ui_.get(); }
+    // The report sheet's controls. The sheet is built when first shown or first asked for here,
+    // whichever comes first: every use of its controls goes through this.
+    Ui::ReportSheet& report() {
+        if (!report_) buildReportSheet();
+        return *report_;
+    }
     taliven::AppState& state() { return state_; }
 
     // Shared methods of the window.
@@ -264,7 +272,11 @@ class MainWindow : public QMainWindow {
     void setupRRLyrae();      // main_window_rrlyrae_sheet.cpp
     void setupTransients();   // main_window_transients_sheets.cpp
     void setupExports();      // main_window_exports.cpp
-    void setupReport();       // main_window_report_sheet.cpp (report sheet and publishing)
+    void setupReport();       // main_window_report_sheet.cpp (publishing to the report sheet)
+    void buildReportSheet();  // main_window.cpp: the sheet's controls, their start values
+    void wireReportSheet();   // main_window_report_sheet.cpp (the sheet's own controls)
+    void showReportStartTime();
+    void fillObserverList();
     void setupArchives();     // main_window_afoev_measures.cpp
     void setupLightCurves();  // main_window_light_curves.cpp
     void setupConfig();       // main_window_menu.cpp (configuration, about, update check)
@@ -315,6 +327,11 @@ class MainWindow : public QMainWindow {
         const std::string& url);  // the chart and standards buttons from the position texts
 
     std::unique_ptr<Ui::MainWindow> ui_;
+    std::unique_ptr<Ui::ReportSheet> report_;  // made by report()
+    // What the report sheet shows when built: the start's time in UT, and the captions of the
+    // start's language (one chosen since takes effect at the next start).
+    taliven::CivilDateTime reportStartTime_{};
+    std::string startLanguage_;
     taliven::AppState& state_;
     Prompts& prompts_;
     taliven::Downloader& download_;

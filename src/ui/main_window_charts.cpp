@@ -27,6 +27,7 @@
 #include "ui/standards_window.h"
 #include "ui/zoom_window.h"
 #include "ui_main_window.h"
+#include "ui_report_sheet.h"
 
 using namespace taliven;
 
@@ -100,7 +101,7 @@ void MainWindow::fetchChart() {
     ScopedTransferLimits pictureSize(download_, forKind(download_.limits(), TransferKind::Picture));
     if (!fetchFor(Service::AavsoChart, answer->imageUri, picture)) return;
     // The AAVSO report names the chart the estimate was made with: the one just retrieved.
-    ui_->LabeledEditChartID->setText(q(answer->chartId));
+    report().LabeledEditChartID->setText(q(answer->chartId));
 
     if (r.forStar()) {
         showStar(cat.CurrentStar);

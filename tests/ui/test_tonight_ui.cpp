@@ -39,7 +39,7 @@ using taliven::test::UiEnv;
 
 namespace {
 
-constexpr int kRRLyraeSheet = 3;
+constexpr int kRRLyraeSheet = 3, kReportSheet = 6;
 
 class Tonight : public ::testing::Test {
   protected:
@@ -385,6 +385,8 @@ TEST_F(Tonight, StartUpFillsTheRRLyraeAndReportFieldsInUT) {
     EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 11, 1));
     EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 18);
     EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 0);
+    // The report sheet, built when first shown, shows the start's time.
+    env.main().showSheet(kReportSheet);
     EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 1);
     EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("18:00:00"));
     EXPECT_EQ(control<QDateEdit>("DateTimePicker1")->date(), QDate(2024, 10, 23));
