@@ -43,6 +43,7 @@
 #include "ui/site_time.h"
 #include "ui/transfer_window.h"
 #include "ui/window_fit.h"
+#include "ui_filters_sheet.h"
 #include "ui_main_window.h"
 #include "ui_report_sheet.h"
 
@@ -99,6 +100,34 @@ void applyCaption(QObject* root, const CaptionText& c) {
     }
 }
 
+// A sheet's form made on its page of the window, with the captions of the start's language.
+template <class Form>
+std::unique_ptr<Form> formOnPage(QWidget* page, const std::string& language) {
+    auto form = std::make_unique<Form>();
+    form->setupUi(page);
+    if (language == "EN")
+        for (const CaptionText& c : englishCaptions()) applyCaption(page, c);
+    return form;
+}
+
+// Controls made under a shown page would stay hidden: a shown page is hidden while its sheet is
+// built, and they show with it.
+class HiddenWhileBuilt {
+  public:
+    explicit HiddenWhileBuilt(QWidget* page) : page_(page), shown_(page->isVisible()) {
+        if (shown_) page_->hide();
+    }
+    ~HiddenWhileBuilt() {
+        if (shown_) page_->show();
+    }
+    HiddenWhileBuilt(const HiddenWhileBuilt&) = delete;
+    HiddenWhileBuilt& operator=(const HiddenWhileBuilt&) = delete;
+
+  private:
+    QWidget* page_;
+    bool shown_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, QWidget* parent)
@@ -114,7 +143,6 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
     TransferWindow::install(this, download_, state_.settings);
     setupMain();
-    setupFilters();
     setupGcvs();
     setupVariable();
     setupCharts();
@@ -150,9 +178,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     applyLanguage();
     startLanguage_ = state_.settings.Langage;
     checkWorkingDirectory();
-    // 6. Constellation table from the check-list: all selected and ticked.
-    for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
-        ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+    // 6. Constellation table: all selected (and ticked when the Filters sheet is built).
     state_.catalogue.selectAllConstellations(true);
     // 7. Catalogue, then the saved elements; without a readable one, the offer to download it.
     // The VSX when chosen (it says itself why it could not be read).
@@ -418,7 +444,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    alignSecondMinimumCaption();
+    // A Filters sheet not built yet aligns it when first shown.
+    if (filters_) alignSecondMinimumCaption();
     layOutWaitingItemViews(this);
 }
 
@@ -543,19 +570,17 @@ void MainWindow::showReportStartTime() {
 }
 
 void MainWindow::buildReportSheet() {
-    QWidget* page = ui_->TabSheet7;
-    // Controls made under a shown page would stay hidden: it is hidden meanwhile, and they show
-    // with it.
-    const bool shown = page->isVisible();
-    if (shown) page->hide();
-    report_ = std::make_unique<Ui::ReportSheet>();
-    report_->setupUi(page);
-    if (startLanguage_ == "EN")
-        for (const CaptionText& c : englishCaptions()) applyCaption(page, c);
+    const HiddenWhileBuilt hidden(ui_->TabSheet7);
+    report_ = formOnPage<Ui::ReportSheet>(ui_->TabSheet7, startLanguage_);
     wireReportSheet();
     showReportStartTime();
     fillObserverList();
-    if (shown) page->show();
+}
+
+void MainWindow::buildFiltersSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet1);
+    filters_ = formOnPage<Ui::FiltersSheet>(ui_->TabSheet1, startLanguage_);
+    wireFiltersSheet();
 }
 
 void MainWindow::loadObserverList() {

@@ -20,6 +20,7 @@
 namespace Ui {
 class MainWindow;
 class ReportSheet;
+class FiltersSheet;
 }  // namespace Ui
 namespace taliven {
 struct FilterCriteria;
@@ -76,6 +77,11 @@ class MainWindow : public QMainWindow {
         if (!report_) buildReportSheet();
         return *report_;
     }
+    // The Filters sheet's controls, likewise.
+    Ui::FiltersSheet& filters() {
+        if (!filters_) buildFiltersSheet();
+        return *filters_;
+    }
     taliven::AppState& state() { return state_; }
 
     // Shared methods of the window.
@@ -122,7 +128,7 @@ class MainWindow : public QMainWindow {
 
     // Filters sheet.
     // The criteria as the sheet's controls hold them (also read by the observation requests).
-    taliven::FilterCriteria filterCriteria() const;
+    taliven::FilterCriteria filterCriteria();
     void filterList();
     void selectAllTypes();
     void clearTypes();
@@ -264,17 +270,18 @@ class MainWindow : public QMainWindow {
 
   private:
     // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp).
-    void setupMain();         // main_window.cpp
-    void setupFilters();      // main_window_filters_sheet.cpp
-    void setupGcvs();         // main_window_list_sheet.cpp
-    void setupVariable();     // main_window_variable_sheet.cpp
-    void setupCharts();       // main_window_charts.cpp
-    void setupRRLyrae();      // main_window_rrlyrae_sheet.cpp
-    void setupTransients();   // main_window_transients_sheets.cpp
-    void setupExports();      // main_window_exports.cpp
-    void setupReport();       // main_window_report_sheet.cpp (publishing to the report sheet)
-    void buildReportSheet();  // main_window.cpp: the sheet's controls, their start values
-    void wireReportSheet();   // main_window_report_sheet.cpp (the sheet's own controls)
+    void setupMain();          // main_window.cpp
+    void buildFiltersSheet();  // main_window.cpp
+    void wireFiltersSheet();   // main_window_filters_sheet.cpp
+    void setupGcvs();          // main_window_list_sheet.cpp
+    void setupVariable();      // main_window_variable_sheet.cpp
+    void setupCharts();        // main_window_charts.cpp
+    void setupRRLyrae();       // main_window_rrlyrae_sheet.cpp
+    void setupTransients();    // main_window_transients_sheets.cpp
+    void setupExports();       // main_window_exports.cpp
+    void setupReport();        // main_window_report_sheet.cpp (publishing to the report sheet)
+    void buildReportSheet();   // main_window.cpp: the sheet's controls, their start values
+    void wireReportSheet();    // main_window_report_sheet.cpp (the sheet's own controls)
     void showReportStartTime();
     void fillObserverList();
     void setupArchives();     // main_window_afoev_measures.cpp
@@ -327,9 +334,11 @@ class MainWindow : public QMainWindow {
         const std::string& url);  // the chart and standards buttons from the position texts
 
     std::unique_ptr<Ui::MainWindow> ui_;
-    std::unique_ptr<Ui::ReportSheet> report_;  // made by report()
-    // What the report sheet shows when built: the start's time in UT, and the captions of the
-    // start's language (one chosen since takes effect at the next start).
+    // The sheets built when first shown or first used, made by their accessors.
+    std::unique_ptr<Ui::ReportSheet> report_;
+    std::unique_ptr<Ui::FiltersSheet> filters_;
+    // What the report sheet shows when built: the start's time in UT; and the captions of the
+    // start's language on every sheet built (one chosen since takes effect at the next start).
     taliven::CivilDateTime reportStartTime_{};
     std::string startLanguage_;
     taliven::AppState& state_;

@@ -30,6 +30,7 @@
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
 #include "ui/when_first_shown.h"
+#include "ui_filters_sheet.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -127,8 +128,8 @@ std::optional<bool> shouldFetch(Prompts& prompts, const MessageTable& m, const s
 
 void MainWindow::fetchSupernovae() {
     SupernovaCriteria c;
-    c.bounds = readSkyBounds(text(ui_->LabeledEdit5), text(ui_->LabeledEdit6),
-                             text(ui_->LabeledEdit4), text(ui_->LabeledEdit3));
+    c.bounds = readSkyBounds(text(filters().LabeledEdit5), text(filters().LabeledEdit6),
+                             text(filters().LabeledEdit4), text(filters().LabeledEdit3));
     TnsQuery query;
     if (ui_->CheckBoxDateSN->isChecked()) {
         const QDate since = ui_->DateTimePicker1->date();

@@ -28,6 +28,7 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui/vsx_list_model.h"
+#include "ui_filters_sheet.h"
 #include "ui_main_window.h"
 
 using namespace taliven;
@@ -78,9 +79,9 @@ double radiusOf(const QLineEdit* edit) {
 void MainWindow::setupVsx() {
     connect(ui_->ButtonRechercheCone, &QPushButton::clicked, this,
             [this] { guard([this] { searchAroundPosition(); }); });
-    // Only the VSX has a variability flag and a position index.
-    for (QWidget* w : {static_cast<QWidget*>(ui_->CheckBoxConfirmees),
-                       static_cast<QWidget*>(ui_->EditRayonRecherche_Label),
+    // Only the VSX has a variability flag (its box hidden when the Filters sheet is built) and a
+    // position index.
+    for (QWidget* w : {static_cast<QWidget*>(ui_->EditRayonRecherche_Label),
                        static_cast<QWidget*>(ui_->EditRayonRecherche),
                        static_cast<QWidget*>(ui_->LabelRayonMinutes),
                        static_cast<QWidget*>(ui_->ButtonRechercheCone)})
@@ -143,14 +144,14 @@ LoadReport MainWindow::readVsxCatalogue() {
 
 void MainWindow::useVsxInWindows() {
     const bool french = isFrench(state_.settings.Langage);
-    for (QWidget* w : {static_cast<QWidget*>(ui_->CheckBoxConfirmees),
+    for (QWidget* w : {static_cast<QWidget*>(filters().CheckBoxConfirmees),
                        static_cast<QWidget*>(ui_->EditRayonRecherche_Label),
                        static_cast<QWidget*>(ui_->EditRayonRecherche),
                        static_cast<QWidget*>(ui_->LabelRayonMinutes),
                        static_cast<QWidget*>(ui_->ButtonRechercheCone)})
         w->setVisible(true);
     if (!french) {
-        ui_->CheckBoxConfirmees->setText(QStringLiteral("Confirmed variables only"));
+        filters().CheckBoxConfirmees->setText(QStringLiteral("Confirmed variables only"));
         ui_->EditRayonRecherche_Label->setText(QStringLiteral("Around a position (α δ) within"));
         ui_->ButtonRechercheCone->setText(QStringLiteral("Search around"));
     }
@@ -178,7 +179,7 @@ void MainWindow::useVsxInWindows() {
     }
 
     // The type list: the types the VSX holds, those ticked before kept ticked.
-    QListWidget* types = ui_->CheckListBox2;
+    QListWidget* types = filters().CheckListBox2;
     QStringList ticked;
     for (int i = 0; i < types->count(); ++i)
         if (types->item(i)->checkState() == Qt::Checked) ticked << types->item(i)->text();
@@ -202,11 +203,11 @@ void MainWindow::filterVsxList() {
     f.criteria = filterCriteria();
     for (int c = 1; c <= Catalogue::ConstellationCount; ++c)
         f.constellations[static_cast<std::size_t>(c)] = state_.catalogue.constellation(c).Selected;
-    f.confirmedOnly = ui_->CheckBoxConfirmees->isChecked();
+    f.confirmedOnly = filters().CheckBoxConfirmees->isChecked();
     FilterMode mode = FilterMode::Replace;
-    if (ui_->CheckBoxRefiltrer->isChecked())
+    if (filters().CheckBoxRefiltrer->isChecked())
         mode = FilterMode::Add;
-    else if (ui_->CheckBoxFiltreLExistant->isChecked())
+    else if (filters().CheckBoxFiltreLExistant->isChecked())
         mode = FilterMode::Narrow;
     const int before = static_cast<int>(state_.vsxList.size());
     state_.vsxList = applyVsxFilter(state_.vsx, f, mode, state_.vsxList);

@@ -39,7 +39,7 @@ using taliven::test::UiEnv;
 
 namespace {
 
-constexpr int kRRLyraeSheet = 3, kReportSheet = 6;
+constexpr int kFiltersSheet = 0, kRRLyraeSheet = 3, kReportSheet = 6;
 
 class Tonight : public ::testing::Test {
   protected:
@@ -186,6 +186,7 @@ TEST_F(Tonight, EnglishAndFromTheRRLyraeSheet) {
         QStringLiteral("Tonight: night of 1\u20132 November 2024 (begun at 17:4")));
     EXPECT_TRUE(w->ui()->LabelNuit->text().contains(QStringLiteral("\nDark from ")));
     EXPECT_EQ(control<QPushButton>("ButtonCetteNuitRR")->text(), QStringLiteral("Tonight..."));
+    env.main().showSheet(kFiltersSheet);
     EXPECT_EQ(control<QCheckBox>("CheckBoxObservable")->text(),
               QStringLiteral("Observable tonight"));
 }
@@ -201,6 +202,7 @@ TEST_F(Tonight, WithoutASiteTheCommandsSaySo) {
     EXPECT_FALSE(env.main().tonightWindow()->isVisible());
 
     // The filter criterion does not run without a site: the list stays.
+    env.main().showSheet(kFiltersSheet);
     control<QCheckBox>("CheckBoxObservable")->setChecked(true);
     control<QPushButton>("ButtonFiltrer")->click();
     EXPECT_EQ(env.prompts().messages.size(), 2u);
@@ -209,6 +211,7 @@ TEST_F(Tonight, WithoutASiteTheCommandsSaySo) {
 
 TEST_F(Tonight, FilterObservableTonight) {
     start(true);
+    env.main().showSheet(kFiltersSheet);
     control<QPushButton>("ButtonTousType")->click();
     control<QCheckBox>("CheckBoxObservable")->setChecked(true);
     const sky::Night n = night();
