@@ -45,7 +45,9 @@
 #include "ui/window_fit.h"
 #include "ui_filters_sheet.h"
 #include "ui_main_window.h"
+#include "ui_novae_sheet.h"
 #include "ui_report_sheet.h"
+#include "ui_supernovae_sheet.h"
 
 using namespace taliven;
 
@@ -381,9 +383,11 @@ void MainWindow::showSheet(int index) {
         ui_->PageControl1->setCurrentIndex(index);
 }
 
+// The sheets built on first use are built here when first shown, by their accessors.
 void MainWindow::onSheetShown(int index) {
     switch (index) {
         case 0:
+            filters();
             alignSecondMinimumCaption();
             break;
         case 1:
@@ -395,7 +399,14 @@ void MainWindow::onSheetShown(int index) {
         case 3:
             showMaximaSheet();
             break;
+        case 4:
+            supernovae();
+            break;
+        case 5:
+            novae();
+            break;
         case 6:
+            report();
             showReportSheet();
             break;
         default:
@@ -515,13 +526,7 @@ void MainWindow::settingsToControls() {
     ui_->CheckBoxNord->setChecked(s.NordEnHaut);
     ui_->EditTailleChamp->setText(q(s.CarteChamp));
     ui_->SpinEditMaxiAvant->setValue(s.RRLyraeDelaiMax);
-    ui_->LabeledEditSeparation->setText(q(s.SNSeparation));
-    ui_->CheckBoxAlphaSN->setChecked(s.SNCheckAlpha);
-    ui_->CheckBoxDeltaSN->setChecked(s.SNCheckDelta);
-    ui_->CheckBoxMagSN->setChecked(s.SNCheckMaglimite);
-    ui_->LabeledEditMagSNLimite->setText(q(s.SNMaglimite));
-    ui_->CheckBoxMagLimiteNovae->setChecked(s.NovaeCheckMaglimite);
-    ui_->LabeledEditMagNovaeLimite->setText(q(s.NovaeMaglimite));
+    // The supernovae's and novae's take theirs when their sheets are built.
 }
 
 void MainWindow::controlsToSettings() {
@@ -529,21 +534,29 @@ void MainWindow::controlsToSettings() {
     s.NordEnHaut = ui_->CheckBoxNord->isChecked();
     s.CarteChamp = ui_->EditTailleChamp->text().toStdString();
     s.RRLyraeDelaiMax = ui_->SpinEditMaxiAvant->value();
-    s.SNSeparation = ui_->LabeledEditSeparation->text().toStdString();
-    s.SNCheckAlpha = ui_->CheckBoxAlphaSN->isChecked();
-    s.SNCheckDelta = ui_->CheckBoxDeltaSN->isChecked();
-    s.SNCheckMaglimite = ui_->CheckBoxMagSN->isChecked();
-    s.SNMaglimite = ui_->LabeledEditMagSNLimite->text().toStdString();
-    s.NovaeCheckMaglimite = ui_->CheckBoxMagLimiteNovae->isChecked();
-    s.NovaeMaglimite = ui_->LabeledEditMagNovaeLimite->text().toStdString();
+    // A sheet not built yet holds the settings' values.
+    if (supernovae_) {
+        s.SNSeparation = supernovae_->LabeledEditSeparation->text().toStdString();
+        s.SNCheckAlpha = supernovae_->CheckBoxAlphaSN->isChecked();
+        s.SNCheckDelta = supernovae_->CheckBoxDeltaSN->isChecked();
+        s.SNCheckMaglimite = supernovae_->CheckBoxMagSN->isChecked();
+        s.SNMaglimite = supernovae_->LabeledEditMagSNLimite->text().toStdString();
+    }
+    if (novae_) {
+        s.NovaeCheckMaglimite = novae_->CheckBoxMagLimiteNovae->isChecked();
+        s.NovaeMaglimite = novae_->LabeledEditMagNovaeLimite->text().toStdString();
+    }
 }
 
 void MainWindow::startUpSheets() {
     // The sheets that show local dates and times take them in the site's zone.
     const CivilDateTime t = localNow(siteZone(state_.settings));
     // Supernovae: search limit ten days back.
-    const CivilDateTime back = addDays(t, -10);
-    ui_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
+    supernovaSearchStart_ = addDays(t, -10);
+    if (supernovae_) {
+        const CivilDateTime& back = supernovaSearchStart_;
+        supernovae_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
+    }
     // Variable sheet: the chart button's hint.
     ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
     // RR Lyrae: now in UT, as the fields' "T.U." labels say, hour and minute taken whole from
@@ -575,6 +588,18 @@ void MainWindow::buildReportSheet() {
     wireReportSheet();
     showReportStartTime();
     fillObserverList();
+}
+
+void MainWindow::buildSupernovaeSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet4);
+    supernovae_ = formOnPage<Ui::SupernovaeSheet>(ui_->TabSheet4, startLanguage_);
+    wireSupernovaeSheet();
+}
+
+void MainWindow::buildNovaeSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet5);
+    novae_ = formOnPage<Ui::NovaeSheet>(ui_->TabSheet5, startLanguage_);
+    wireNovaeSheet();
 }
 
 void MainWindow::buildFiltersSheet() {

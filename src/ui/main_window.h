@@ -21,6 +21,8 @@ namespace Ui {
 class MainWindow;
 class ReportSheet;
 class FiltersSheet;
+class SupernovaeSheet;
+class NovaeSheet;
 }  // namespace Ui
 namespace taliven {
 struct FilterCriteria;
@@ -81,6 +83,14 @@ class MainWindow : public QMainWindow {
     Ui::FiltersSheet& filters() {
         if (!filters_) buildFiltersSheet();
         return *filters_;
+    }
+    Ui::SupernovaeSheet& supernovae() {
+        if (!supernovae_) buildSupernovaeSheet();
+        return *supernovae_;
+    }
+    Ui::NovaeSheet& novae() {
+        if (!novae_) buildNovaeSheet();
+        return *novae_;
     }
     taliven::AppState& state() { return state_; }
 
@@ -278,10 +288,14 @@ class MainWindow : public QMainWindow {
     void setupCharts();        // main_window_charts.cpp
     void setupRRLyrae();       // main_window_rrlyrae_sheet.cpp
     void setupTransients();    // main_window_transients_sheets.cpp
-    void setupExports();       // main_window_exports.cpp
-    void setupReport();        // main_window_report_sheet.cpp (publishing to the report sheet)
-    void buildReportSheet();   // main_window.cpp: the sheet's controls, their start values
-    void wireReportSheet();    // main_window_report_sheet.cpp (the sheet's own controls)
+    void buildSupernovaeSheet();
+    void wireSupernovaeSheet();
+    void buildNovaeSheet();
+    void wireNovaeSheet();
+    void setupExports();      // main_window_exports.cpp
+    void setupReport();       // main_window_report_sheet.cpp (publishing to the report sheet)
+    void buildReportSheet();  // main_window.cpp: the sheet's controls, their start values
+    void wireReportSheet();   // main_window_report_sheet.cpp (the sheet's own controls)
     void showReportStartTime();
     void fillObserverList();
     void setupArchives();     // main_window_afoev_measures.cpp
@@ -337,9 +351,12 @@ class MainWindow : public QMainWindow {
     // The sheets built when first shown or first used, made by their accessors.
     std::unique_ptr<Ui::ReportSheet> report_;
     std::unique_ptr<Ui::FiltersSheet> filters_;
+    std::unique_ptr<Ui::SupernovaeSheet> supernovae_;
+    std::unique_ptr<Ui::NovaeSheet> novae_;
     // What the report sheet shows when built: the start's time in UT; and the captions of the
     // start's language on every sheet built (one chosen since takes effect at the next start).
     taliven::CivilDateTime reportStartTime_{};
+    taliven::CivilDateTime supernovaSearchStart_{};  // ten days before the start, the site's time
     std::string startLanguage_;
     taliven::AppState& state_;
     Prompts& prompts_;

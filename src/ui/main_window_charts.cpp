@@ -28,6 +28,7 @@
 #include "ui/zoom_window.h"
 #include "ui_main_window.h"
 #include "ui_report_sheet.h"
+#include "ui_supernovae_sheet.h"
 
 using namespace taliven;
 
@@ -174,7 +175,7 @@ void MainWindow::zoomChart() {
 }
 
 void MainWindow::showSupernovaField() {
-    const int row = selectedRow(ui_->ListView2);
+    const int row = selectedRow(supernovae().ListView2);
     if (row < 0 || static_cast<std::size_t>(row) >= state_.supernovae.size()) return;
     const T_sn sn = state_.supernovae[static_cast<std::size_t>(row)];
 

@@ -55,10 +55,6 @@ void MainWindow::setupExports() {
     };
     on(ui_->BitBtnExportVariable, &MainWindow::exportList);
     on(ui_->ButtonExportRR, &MainWindow::exportMaxima);
-    on(ui_->ButtonExportSN_Prism, &MainWindow::exportSupernovaePrism);
-    on(ui_->Button7, &MainWindow::exportSupernovaeText);
-    on(ui_->ButtonNovaePrism, &MainWindow::exportNovaePrism);
-    on(ui_->ButtonNovaeTxt, &MainWindow::exportNovaeText);
 }
 
 void MainWindow::exportList() {

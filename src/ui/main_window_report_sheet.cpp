@@ -32,7 +32,9 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
+#include "ui_novae_sheet.h"
 #include "ui_report_sheet.h"
+#include "ui_supernovae_sheet.h"
 
 using namespace taliven;
 
@@ -475,13 +477,13 @@ void MainWindow::reportSelectedStar() {
 // The supernova and novae rows are entries of their tables in the same order, so the name is
 // taken whole from the entry rather than cut from the row's columns.
 void MainWindow::reportSupernova() {
-    const int row = selectedRow(ui_->ListView2);
+    const int row = selectedRow(supernovae().ListView2);
     if (row < 0) return;
     publish(*this, report(), publishedSupernova(state_.supernovae, row));
 }
 
 void MainWindow::reportNova() {
-    const int row = selectedRow(ui_->ListView4);
+    const int row = selectedRow(novae().ListView4);
     if (row < 0) return;
     publish(*this, report(), publishedNova(state_.novae, row));
 }

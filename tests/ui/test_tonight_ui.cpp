@@ -39,7 +39,7 @@ using taliven::test::UiEnv;
 
 namespace {
 
-constexpr int kFiltersSheet = 0, kRRLyraeSheet = 3, kReportSheet = 6;
+constexpr int kFiltersSheet = 0, kRRLyraeSheet = 3, kSupernovaeSheet = 4, kReportSheet = 6;
 
 class Tonight : public ::testing::Test {
   protected:
@@ -392,6 +392,7 @@ TEST_F(Tonight, StartUpFillsTheRRLyraeAndReportFieldsInUT) {
     env.main().showSheet(kReportSheet);
     EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 1);
     EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("18:00:00"));
+    env.main().showSheet(kSupernovaeSheet);
     EXPECT_EQ(control<QDateEdit>("DateTimePicker1")->date(), QDate(2024, 10, 23));
 }
 
