@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -141,7 +142,21 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     earlyVsx_ = startReadingVsx();
     earlyCatalogue_ = earlyVsx_ ? nullptr : startReadingCatalogue();
     ui_->setupUi(this);
-    fitOnFirstShow(this);
+    fitOnFirstShow(this, [this] {
+        // A window opening smaller than designed opens at no less than its least size, which
+        // the sheets not built yet would raise: they are built first, so that it opens as large
+        // as with every sheet made.
+        const QScreen* s = screen();
+        const QRect free = s ? s->availableGeometry() : QRect();
+        if (s && (free.width() - kWindowFrameWidth < width() ||
+                  free.height() - kWindowFrameHeight < height())) {
+            filters();
+            supernovae();
+            novae();
+            report();
+        }
+        return size();
+    });
     // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
     TransferWindow::install(this, download_, state_.settings);
     setupMain();
