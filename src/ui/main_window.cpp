@@ -48,6 +48,7 @@
 #include "ui_main_window.h"
 #include "ui_novae_sheet.h"
 #include "ui_report_sheet.h"
+#include "ui_rrlyrae_sheet.h"
 #include "ui_supernovae_sheet.h"
 
 using namespace taliven;
@@ -151,6 +152,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
         if (s && (free.width() - kWindowFrameWidth < width() ||
                   free.height() - kWindowFrameHeight < height())) {
             filters();
+            rrlyrae();
             supernovae();
             novae();
             report();
@@ -412,6 +414,7 @@ void MainWindow::onSheetShown(int index) {
             showVariableSheet();
             break;
         case 3:
+            rrlyrae();
             showMaximaSheet();
             break;
         case 4:
@@ -540,7 +543,6 @@ void MainWindow::settingsToControls() {
     const Settings& s = state_.settings;
     ui_->CheckBoxNord->setChecked(s.NordEnHaut);
     ui_->EditTailleChamp->setText(q(s.CarteChamp));
-    ui_->SpinEditMaxiAvant->setValue(s.RRLyraeDelaiMax);
     // The supernovae's and novae's take theirs when their sheets are built.
 }
 
@@ -548,7 +550,7 @@ void MainWindow::controlsToSettings() {
     Settings& s = state_.settings;
     s.NordEnHaut = ui_->CheckBoxNord->isChecked();
     s.CarteChamp = ui_->EditTailleChamp->text().toStdString();
-    s.RRLyraeDelaiMax = ui_->SpinEditMaxiAvant->value();
+    if (rrlyrae_) s.RRLyraeDelaiMax = rrlyrae_->SpinEditMaxiAvant->value();
     // A sheet not built yet holds the settings' values.
     if (supernovae_) {
         s.SNSeparation = supernovae_->LabeledEditSeparation->text().toStdString();
@@ -574,12 +576,14 @@ void MainWindow::startUpSheets() {
     }
     // Variable sheet: the chart button's hint.
     ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
-    // RR Lyrae: now in UT, as the fields' "T.U." labels say, hour and minute taken whole from
-    // the clock (the fraction of the day multiplied back loses a minute at exact minutes).
-    const RRSearchControls rr = controlsForNow(utcNowCivil());
-    ui_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
-    ui_->SpinEdit1->setValue(rr.hour);
-    ui_->SpinEdit2->setValue(rr.minute);
+    // RR Lyrae: now in UT (given to the sheet when it is built).
+    rrSearchStart_ = utcNowCivil();
+    if (rrlyrae_) {
+        const RRSearchControls rr = controlsForNow(rrSearchStart_);
+        rrlyrae_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
+        rrlyrae_->SpinEdit1->setValue(rr.hour);
+        rrlyrae_->SpinEdit2->setValue(rr.minute);
+    }
     // Report: the date and time in UT, as the "Heure (T.U.)" label says and the Julian date and
     // the report lines take them (a local time there would date the observation hours off).
     // Kept until the sheet is built.
@@ -615,6 +619,12 @@ void MainWindow::buildNovaeSheet() {
     const HiddenWhileBuilt hidden(ui_->TabSheet5);
     novae_ = formOnPage<Ui::NovaeSheet>(ui_->TabSheet5, startLanguage_);
     wireNovaeSheet();
+}
+
+void MainWindow::buildRRLyraeSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet6);
+    rrlyrae_ = formOnPage<Ui::RRLyraeSheet>(ui_->TabSheet6, startLanguage_);
+    wireRRLyraeSheet();
 }
 
 void MainWindow::buildFiltersSheet() {

@@ -23,6 +23,7 @@ class ReportSheet;
 class FiltersSheet;
 class SupernovaeSheet;
 class NovaeSheet;
+class RRLyraeSheet;
 }  // namespace Ui
 namespace taliven {
 struct FilterCriteria;
@@ -83,6 +84,10 @@ class MainWindow : public QMainWindow {
     Ui::FiltersSheet& filters() {
         if (!filters_) buildFiltersSheet();
         return *filters_;
+    }
+    Ui::RRLyraeSheet& rrlyrae() {
+        if (!rrlyrae_) buildRRLyraeSheet();
+        return *rrlyrae_;
     }
     Ui::SupernovaeSheet& supernovae() {
         if (!supernovae_) buildSupernovaeSheet();
@@ -286,8 +291,10 @@ class MainWindow : public QMainWindow {
     void setupGcvs();          // main_window_list_sheet.cpp
     void setupVariable();      // main_window_variable_sheet.cpp
     void setupCharts();        // main_window_charts.cpp
-    void setupRRLyrae();       // main_window_rrlyrae_sheet.cpp
-    void setupTransients();    // main_window_transients_sheets.cpp
+    void setupRRLyrae();
+    void buildRRLyraeSheet();
+    void wireRRLyraeSheet();  // main_window_rrlyrae_sheet.cpp
+    void setupTransients();   // main_window_transients_sheets.cpp
     void buildSupernovaeSheet();
     void wireSupernovaeSheet();
     void buildNovaeSheet();
@@ -351,11 +358,13 @@ class MainWindow : public QMainWindow {
     // The sheets built when first shown or first used, made by their accessors.
     std::unique_ptr<Ui::ReportSheet> report_;
     std::unique_ptr<Ui::FiltersSheet> filters_;
+    std::unique_ptr<Ui::RRLyraeSheet> rrlyrae_;
     std::unique_ptr<Ui::SupernovaeSheet> supernovae_;
     std::unique_ptr<Ui::NovaeSheet> novae_;
     // What the report sheet shows when built: the start's time in UT; and the captions of the
     // start's language on every sheet built (one chosen since takes effect at the next start).
     taliven::CivilDateTime reportStartTime_{};
+    taliven::CivilDateTime rrSearchStart_{};         // the start's time in UT
     taliven::CivilDateTime supernovaSearchStart_{};  // ten days before the start, the site's time
     std::string startLanguage_;
     taliven::AppState& state_;

@@ -12,6 +12,7 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
+#include "ui_rrlyrae_sheet.h"
 
 using namespace taliven;
 
@@ -54,7 +55,6 @@ void MainWindow::setupExports() {
                 [this, handler] { guard([this, handler] { (this->*handler)(); }); });
     };
     on(ui_->BitBtnExportVariable, &MainWindow::exportList);
-    on(ui_->ButtonExportRR, &MainWindow::exportMaxima);
 }
 
 void MainWindow::exportList() {
@@ -75,8 +75,8 @@ void MainWindow::exportMaxima() {
     const std::vector<std::string>& rows = maximaModel->rows();
     writeListExport(t->path, t->append,
                     *prism ? rrLyraePrism(rows, state_.catalogue)
-                           : rrLyraeText(rows, ui_->Label15->text().toStdString(),
-                                         ui_->Label16->text().toStdString()));
+                           : rrLyraeText(rows, rrlyrae().Label15->text().toStdString(),
+                                         rrlyrae().Label16->text().toStdString()));
 }
 
 void MainWindow::exportSupernovaePrism() {

@@ -30,6 +30,7 @@
 #include "ui/vsx_list_model.h"
 #include "ui_filters_sheet.h"
 #include "ui_main_window.h"
+#include "ui_rrlyrae_sheet.h"
 
 using namespace taliven;
 
@@ -172,7 +173,7 @@ void MainWindow::useVsxInWindows() {
         const QString t = l->text();
         l->setText(t.left(7).trimmed().leftJustified(32) + t.mid(7));
     }
-    for (QLabel* l : {ui_->Label15, ui_->Label16}) {
+    for (QLabel* l : {rrlyrae().Label15, rrlyrae().Label16}) {
         const QString t = l->text();
         l->setText(t.left(7).trimmed().leftJustified(32) +
                    t.mid(15, 7).trimmed().leftJustified(10) + t.mid(22));

@@ -33,7 +33,7 @@ using taliven::test::UiEnv;
 
 namespace {
 
-constexpr int kSupernovaeSheet = 4, kNovaeSheet = 5;
+constexpr int kRRLyraeSheet = 3, kSupernovaeSheet = 4, kNovaeSheet = 5;
 const char* const kReuse = "Utiliser le fichier SN/Novae existant ?";
 
 std::string fixture(const std::string& name) {
@@ -250,6 +250,7 @@ TEST_F(TransientSheets, ExportsThroughTheSaveDialog) {
     // Cancel in the PRISM question asks for no file.
     p.answers = {Answer::Cancel};
     p.files = {list};
+    env.main().showSheet(kRRLyraeSheet);
     env.find<QPushButton>("ButtonExportRR")->click();
     EXPECT_EQ(p.files.size(), 1u);
 
