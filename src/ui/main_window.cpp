@@ -104,13 +104,15 @@ void applyCaption(QObject* root, const CaptionText& c) {
     }
 }
 
-// A sheet's form made on its page of the window, with the captions of the start's language.
+// A sheet's form made on its page of the window, with the captions of the start's language,
+// its lists repainting as the window's made at start do.
 template <class Form>
 std::unique_ptr<Form> formOnPage(QWidget* page, const std::string& language) {
     auto form = std::make_unique<Form>();
     form->setupUi(page);
     if (language == "EN")
         for (const CaptionText& c : englishCaptions()) applyCaption(page, c);
+    skipUnchangedActivationRepaints(page);
     return form;
 }
 
