@@ -545,15 +545,15 @@ void MainWindow::settingsToControls() {
     const Settings& s = state_.settings;
     ui_->CheckBoxNord->setChecked(s.NordEnHaut);
     ui_->EditTailleChamp->setText(q(s.CarteChamp));
-    // The supernovae's and novae's take theirs when their sheets are built.
+    // The RR Lyrae, Supernovae and Novae sheets take theirs when built.
 }
 
 void MainWindow::controlsToSettings() {
     Settings& s = state_.settings;
     s.NordEnHaut = ui_->CheckBoxNord->isChecked();
     s.CarteChamp = ui_->EditTailleChamp->text().toStdString();
-    if (rrlyrae_) s.RRLyraeDelaiMax = rrlyrae_->SpinEditMaxiAvant->value();
     // A sheet not built yet holds the settings' values.
+    if (rrlyrae_) s.RRLyraeDelaiMax = rrlyrae_->SpinEditMaxiAvant->value();
     if (supernovae_) {
         s.SNSeparation = supernovae_->LabeledEditSeparation->text().toStdString();
         s.SNCheckAlpha = supernovae_->CheckBoxAlphaSN->isChecked();
@@ -570,7 +570,7 @@ void MainWindow::controlsToSettings() {
 void MainWindow::startUpSheets() {
     // The sheets that show local dates and times take them in the site's zone.
     const CivilDateTime t = localNow(siteZone(state_.settings));
-    // Supernovae: search limit ten days back.
+    // Supernovae: search limit ten days back. A sheet not built yet is given its times when built.
     supernovaSearchStart_ = addDays(t, -10);
     if (supernovae_) {
         const CivilDateTime& back = supernovaSearchStart_;
@@ -578,7 +578,7 @@ void MainWindow::startUpSheets() {
     }
     // Variable sheet: the chart button's hint.
     ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
-    // RR Lyrae: now in UT (given to the sheet when it is built).
+    // RR Lyrae: now in UT.
     rrSearchStart_ = utcNowCivil();
     if (rrlyrae_) {
         const RRSearchControls rr = controlsForNow(rrSearchStart_);
@@ -588,7 +588,6 @@ void MainWindow::startUpSheets() {
     }
     // Report: the date and time in UT, as the "Heure (T.U.)" label says and the Julian date and
     // the report lines take them (a local time there would date the observation hours off).
-    // Kept until the sheet is built.
     reportStartTime_ = utcNowCivil();
     if (report_) showReportStartTime();
 }

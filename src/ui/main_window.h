@@ -74,13 +74,12 @@ class MainWindow : public QMainWindow {
 
     void attachWindows(const SecondaryWindows& w) { windows_ = w; }
     Ui::MainWindow* ui() const { return ui_.get(); }
-    // The report sheet's controls. The sheet is built when first shown or first asked for here,
-    // whichever comes first: every use of its controls goes through this.
+    // The controls of the sheets built on first use: each is built when first shown or first
+    // asked for here, whichever comes first. Their controls are reached only through these.
     Ui::ReportSheet& report() {
         if (!report_) buildReportSheet();
         return *report_;
     }
-    // The Filters sheet's controls, likewise.
     Ui::FiltersSheet& filters() {
         if (!filters_) buildFiltersSheet();
         return *filters_;
@@ -284,25 +283,27 @@ class MainWindow : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp).
-    void setupMain();          // main_window.cpp
-    void buildFiltersSheet();  // main_window.cpp
-    void wireFiltersSheet();   // main_window_filters_sheet.cpp
-    void setupGcvs();          // main_window_list_sheet.cpp
-    void setupVariable();      // main_window_variable_sheet.cpp
-    void setupCharts();        // main_window_charts.cpp
-    void setupRRLyrae();
+    // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp). A sheet
+    // built on first use has its build (main_window.cpp: its form, its start values) and its
+    // wiring (wire<Sheet>Sheet, in its own file), run when it is built.
+    void setupMain();        // main_window.cpp
+    void setupGcvs();        // main_window_list_sheet.cpp
+    void setupVariable();    // main_window_variable_sheet.cpp
+    void setupCharts();      // main_window_charts.cpp
+    void setupRRLyrae();     // main_window_rrlyrae_sheet.cpp (the list's model and menu)
+    void setupTransients();  // main_window_transients_sheets.cpp (the lists' models and menus)
+    void setupExports();     // main_window_exports.cpp
+    void setupReport();      // main_window_report_sheet.cpp (publishing to the report sheet)
+    void buildFiltersSheet();
+    void wireFiltersSheet();
     void buildRRLyraeSheet();
-    void wireRRLyraeSheet();  // main_window_rrlyrae_sheet.cpp
-    void setupTransients();   // main_window_transients_sheets.cpp
+    void wireRRLyraeSheet();
     void buildSupernovaeSheet();
     void wireSupernovaeSheet();
     void buildNovaeSheet();
     void wireNovaeSheet();
-    void setupExports();      // main_window_exports.cpp
-    void setupReport();       // main_window_report_sheet.cpp (publishing to the report sheet)
-    void buildReportSheet();  // main_window.cpp: the sheet's controls, their start values
-    void wireReportSheet();   // main_window_report_sheet.cpp (the sheet's own controls)
+    void buildReportSheet();
+    void wireReportSheet();
     void showReportStartTime();
     void fillObserverList();
     void setupArchives();     // main_window_afoev_measures.cpp
@@ -361,11 +362,12 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<Ui::RRLyraeSheet> rrlyrae_;
     std::unique_ptr<Ui::SupernovaeSheet> supernovae_;
     std::unique_ptr<Ui::NovaeSheet> novae_;
-    // What the report sheet shows when built: the start's time in UT; and the captions of the
-    // start's language on every sheet built (one chosen since takes effect at the next start).
+    // What those sheets show when built: the start's times (the report's and the RR Lyrae
+    // search's in UT, the supernova search's from ten days before in the site's time), and the
+    // captions of the start's language (one chosen since takes effect at the next start).
     taliven::CivilDateTime reportStartTime_{};
-    taliven::CivilDateTime rrSearchStart_{};         // the start's time in UT
-    taliven::CivilDateTime supernovaSearchStart_{};  // ten days before the start, the site's time
+    taliven::CivilDateTime rrSearchStart_{};
+    taliven::CivilDateTime supernovaSearchStart_{};
     std::string startLanguage_;
     taliven::AppState& state_;
     Prompts& prompts_;
