@@ -406,6 +406,19 @@ TEST(StartUp, EnglishCaptionsAndMessages) {
         EXPECT_EQ(shownText(env.main(), c), c.text) << c.objectName << " " << int(c.kind);
 }
 
+// A language chosen in the configuration takes effect at the next start, on the sheets built
+// after the choice too.
+TEST(StartUp, SheetsBuiltLaterTakeTheStartLanguage) {
+    UiEnv env;
+    Settings s = test::loopbackSettings();
+    s.Langage = "EN";
+    env.writeSettings(s);
+    env.start();
+    env.state().settings.Langage = "FR";
+    env.main().showSheet(6);
+    EXPECT_EQ(env.find<QPushButton>("BitBtnEffacerMesureAAVSO")->text().toStdString(), "Clear");
+}
+
 TEST(StartUp, FrenchCaptionsStayAsDesigned) {
     UiEnv env;
     env.start();

@@ -382,13 +382,15 @@ TEST_F(Tonight, TimeZoneOfTheSite) {
 
 // At start-up the RR Lyrae fields and the report sheet's, labelled "T.U.", take UT, date
 // included, wherever the site is (Tokyo: 2024-11-02 03:00 local when it is 18:00 UT); the
-// supernovae's limit date is the site's local one.
+// supernovae's limit date is the site's local one. Those sheets, built when first shown, show the
+// start's times however late they are first shown.
 TEST_F(Tonight, StartUpFillsTheRRLyraeAndReportFieldsInUT) {
-    start(true, "FR", kRRLyraeSheet, "Asia/Tokyo");
+    start(true, "FR", 1, "Asia/Tokyo");
+    setFixedClock({2024, 11, 3, 20, 30, 0, 0});
+    env.main().showSheet(kRRLyraeSheet);
     EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 11, 1));
     EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 18);
     EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 0);
-    // The report sheet, built when first shown, shows the start's time.
     env.main().showSheet(kReportSheet);
     EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 1);
     EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("18:00:00"));
