@@ -50,6 +50,7 @@
 #include "ui_report_sheet.h"
 #include "ui_rrlyrae_sheet.h"
 #include "ui_supernovae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -154,6 +155,7 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
         if (s && (free.width() - kWindowFrameWidth < width() ||
                   free.height() - kWindowFrameHeight < height())) {
             filters();
+            variableSheet();
             rrlyrae();
             supernovae();
             novae();
@@ -165,7 +167,6 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     TransferWindow::install(this, download_, state_.settings);
     setupMain();
     setupGcvs();
-    setupVariable();
     setupCharts();
     setupRRLyrae();
     setupTransients();
@@ -174,7 +175,6 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     setupArchives();
     setupLightCurves();
     setupConfig();
-    setupVsx();
     skipUnchangedActivationRepaints(this);
 
     // 1-2. Defaults (the progress window comes with the catalogue, in the language set).
@@ -193,7 +193,8 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     // is read; another instance still running keeps its own.
     removeLeftoverTemporaries(state_.settings);
     removeLeftoverTemporaries(analysis::kTimingsDir);
-    settingsToControls();
+    // The settings that sheets hold while the program runs are given to them when they are
+    // built.
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.
     applyLanguage();
@@ -413,6 +414,7 @@ void MainWindow::onSheetShown(int index) {
             showListSheet();
             break;
         case 2:
+            variableSheet();
             showVariableSheet();
             break;
         case 3:
@@ -540,19 +542,14 @@ void MainWindow::applyLanguage() {
     for (const CaptionText& c : englishCaptions()) applyCaption(this, c);
 }
 
-// Settings held by controls while the program runs.
-void MainWindow::settingsToControls() {
-    const Settings& s = state_.settings;
-    ui_->CheckBoxNord->setChecked(s.NordEnHaut);
-    ui_->EditTailleChamp->setText(q(s.CarteChamp));
-    // The RR Lyrae, Supernovae and Novae sheets take theirs when built.
-}
-
+// Settings held by the sheets' controls while the program runs; a sheet not built yet holds the
+// settings' values.
 void MainWindow::controlsToSettings() {
     Settings& s = state_.settings;
-    s.NordEnHaut = ui_->CheckBoxNord->isChecked();
-    s.CarteChamp = ui_->EditTailleChamp->text().toStdString();
-    // A sheet not built yet holds the settings' values.
+    if (variable_) {
+        s.NordEnHaut = variable_->CheckBoxNord->isChecked();
+        s.CarteChamp = variable_->EditTailleChamp->text().toStdString();
+    }
     if (rrlyrae_) s.RRLyraeDelaiMax = rrlyrae_->SpinEditMaxiAvant->value();
     if (supernovae_) {
         s.SNSeparation = supernovae_->LabeledEditSeparation->text().toStdString();
@@ -576,8 +573,6 @@ void MainWindow::startUpSheets() {
         const CivilDateTime& back = supernovaSearchStart_;
         supernovae_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
     }
-    // Variable sheet: the chart button's hint.
-    ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
     // RR Lyrae: now in UT.
     rrSearchStart_ = utcNowCivil();
     if (rrlyrae_) {
@@ -626,6 +621,12 @@ void MainWindow::buildRRLyraeSheet() {
     const HiddenWhileBuilt hidden(ui_->TabSheet6);
     rrlyrae_ = formOnPage<Ui::RRLyraeSheet>(ui_->TabSheet6, startLanguage_);
     wireRRLyraeSheet();
+}
+
+void MainWindow::buildVariableSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet3);
+    variable_ = formOnPage<Ui::VariableSheet>(ui_->TabSheet3, startLanguage_);
+    wireVariableSheet();
 }
 
 void MainWindow::buildFiltersSheet() {

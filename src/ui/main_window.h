@@ -24,6 +24,7 @@ class FiltersSheet;
 class SupernovaeSheet;
 class NovaeSheet;
 class RRLyraeSheet;
+class VariableSheet;
 }  // namespace Ui
 namespace taliven {
 struct FilterCriteria;
@@ -83,6 +84,10 @@ class MainWindow : public QMainWindow {
     Ui::FiltersSheet& filters() {
         if (!filters_) buildFiltersSheet();
         return *filters_;
+    }
+    Ui::VariableSheet& variableSheet() {
+        if (!variable_) buildVariableSheet();
+        return *variable_;
     }
     Ui::RRLyraeSheet& rrlyrae() {
         if (!rrlyrae_) buildRRLyraeSheet();
@@ -288,7 +293,6 @@ class MainWindow : public QMainWindow {
     // wiring (wire<Sheet>Sheet, in its own file), run when it is built.
     void setupMain();        // main_window.cpp
     void setupGcvs();        // main_window_list_sheet.cpp
-    void setupVariable();    // main_window_variable_sheet.cpp
     void setupCharts();      // main_window_charts.cpp
     void setupRRLyrae();     // main_window_rrlyrae_sheet.cpp (the list's model and menu)
     void setupTransients();  // main_window_transients_sheets.cpp (the lists' models and menus)
@@ -296,6 +300,10 @@ class MainWindow : public QMainWindow {
     void setupReport();      // main_window_report_sheet.cpp (publishing to the report sheet)
     void buildFiltersSheet();
     void wireFiltersSheet();
+    void buildVariableSheet();
+    void wireVariableSheet();   // main_window_variable_sheet.cpp
+    void wireVariableCharts();  // main_window_charts.cpp
+    void wireVariableVsx();     // main_window_vsx.cpp
     void buildRRLyraeSheet();
     void wireRRLyraeSheet();
     void buildSupernovaeSheet();
@@ -309,7 +317,6 @@ class MainWindow : public QMainWindow {
     void setupArchives();     // main_window_afoev_measures.cpp
     void setupLightCurves();  // main_window_light_curves.cpp
     void setupConfig();       // main_window_menu.cpp (configuration, about, update check)
-    void setupVsx();          // main_window_vsx.cpp
     void useVsxInWindows();
     int selectedVsxListStar();
     void removeSelectedFromVsxList();
@@ -343,7 +350,6 @@ class MainWindow : public QMainWindow {
     void checkWorkingDirectory();
     // The settings formatted as the file would hold them, without the sheet shown.
     std::string settingsAsSaved();
-    void settingsToControls();
     void controlsToSettings();
     void setWorkingSheetsEnabled(bool enabled);
     void onSheetShown(int index);
@@ -359,6 +365,7 @@ class MainWindow : public QMainWindow {
     // The sheets built when first shown or first used, made by their accessors.
     std::unique_ptr<Ui::ReportSheet> report_;
     std::unique_ptr<Ui::FiltersSheet> filters_;
+    std::unique_ptr<Ui::VariableSheet> variable_;
     std::unique_ptr<Ui::RRLyraeSheet> rrlyrae_;
     std::unique_ptr<Ui::SupernovaeSheet> supernovae_;
     std::unique_ptr<Ui::NovaeSheet> novae_;

@@ -35,6 +35,7 @@
 #include "ui_novae_sheet.h"
 #include "ui_report_sheet.h"
 #include "ui_supernovae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -167,7 +168,6 @@ void MainWindow::setupReport() {
     on(ui_->Publiermesures1, &QAction::triggered, &MainWindow::reportSelectedStar);
     on(ui_->PubliermesureSN, &QAction::triggered, &MainWindow::reportSupernova);
     on(ui_->PublierMesureNova, &QAction::triggered, &MainWindow::reportNova);
-    on(ui_->ButtonPublierMesures, &QPushButton::clicked, &MainWindow::reportStar);
 }
 
 // The sheet's own controls, once built.

@@ -30,6 +30,7 @@
 #include "ui/tonight_window.h"
 #include "ui_main_window.h"
 #include "ui_rrlyrae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -134,8 +135,9 @@ void MainWindow::showTonight() {
                     // As "Voir détails..." on a list row: the star becomes the current one.
                     state_.catalogue.CurrentStar = n;
                     showStar(n);
-                    for (QPushButton* b : {ui_->ButtonPublierMesures, ui_->ButtonRechAAVSO,
-                                           ui_->ButtonEtalon, ui_->ButtonMesureAFOEV})
+                    for (QPushButton* b :
+                         {variableSheet().ButtonPublierMesures, variableSheet().ButtonRechAAVSO,
+                          variableSheet().ButtonEtalon, variableSheet().ButtonMesureAFOEV})
                         b->setEnabled(true);
                     ui_->PageControl1->setCurrentWidget(ui_->TabSheet3);
                 });
