@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -43,7 +44,13 @@
 #include "ui/site_time.h"
 #include "ui/transfer_window.h"
 #include "ui/window_fit.h"
+#include "ui_filters_sheet.h"
 #include "ui_main_window.h"
+#include "ui_novae_sheet.h"
+#include "ui_report_sheet.h"
+#include "ui_rrlyrae_sheet.h"
+#include "ui_supernovae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -98,6 +105,36 @@ void applyCaption(QObject* root, const CaptionText& c) {
     }
 }
 
+// A sheet's form made on its page of the window, with the captions of the start's language,
+// its lists repainting as the window's made at start do.
+template <class Form>
+std::unique_ptr<Form> formOnPage(QWidget* page, const std::string& language) {
+    auto form = std::make_unique<Form>();
+    form->setupUi(page);
+    if (language == "EN")
+        for (const CaptionText& c : englishCaptions()) applyCaption(page, c);
+    skipUnchangedActivationRepaints(page);
+    return form;
+}
+
+// Controls made under a shown page would stay hidden: a shown page is hidden while its sheet is
+// built, and they show with it.
+class HiddenWhileBuilt {
+  public:
+    explicit HiddenWhileBuilt(QWidget* page) : page_(page), shown_(page->isVisible()) {
+        if (shown_) page_->hide();
+    }
+    ~HiddenWhileBuilt() {
+        if (shown_) page_->show();
+    }
+    HiddenWhileBuilt(const HiddenWhileBuilt&) = delete;
+    HiddenWhileBuilt& operator=(const HiddenWhileBuilt&) = delete;
+
+  private:
+    QWidget* page_;
+    bool shown_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, QWidget* parent)
@@ -109,13 +146,27 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     earlyVsx_ = startReadingVsx();
     earlyCatalogue_ = earlyVsx_ ? nullptr : startReadingCatalogue();
     ui_->setupUi(this);
-    fitOnFirstShow(this);
+    fitOnFirstShow(this, [this] {
+        // A window opening smaller than designed opens at no less than its least size, which
+        // the sheets not built yet would raise: they are built first, so that it opens as large
+        // as with every sheet made.
+        const QScreen* s = screen();
+        const QRect free = s ? s->availableGeometry() : QRect();
+        if (s && (free.width() - kWindowFrameWidth < width() ||
+                  free.height() - kWindowFrameHeight < height())) {
+            filters();
+            variableSheet();
+            rrlyrae();
+            supernovae();
+            novae();
+            report();
+        }
+        return size();
+    });
     // Every transfer shows what it fetches and can be cancelled; the windows keep repainting.
     TransferWindow::install(this, download_, state_.settings);
     setupMain();
-    setupFilters();
     setupGcvs();
-    setupVariable();
     setupCharts();
     setupRRLyrae();
     setupTransients();
@@ -143,14 +194,14 @@ MainWindow::MainWindow(AppState& state, Prompts& prompts, Downloader& download, 
     // is read; another instance still running keeps its own.
     removeLeftoverTemporaries(state_.settings);
     removeLeftoverTemporaries(analysis::kTimingsDir);
-    settingsToControls();
+    // The settings that sheets hold while the program runs are given to them when they are
+    // built.
     if (read.agreed) acceptTermsOfUse();
     // 5. Language.
     applyLanguage();
+    startLanguage_ = state_.settings.Langage;
     checkWorkingDirectory();
-    // 6. Constellation table from the check-list: all selected and ticked.
-    for (int i = 0; i < ui_->CheckListBox1->count(); ++i)
-        ui_->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+    // 6. Constellation table: all selected (and ticked when the Filters sheet is built).
     state_.catalogue.selectAllConstellations(true);
     // 7. Catalogue, then the saved elements; without a readable one, the offer to download it.
     // The VSX when chosen (it says itself why it could not be read).
@@ -354,21 +405,32 @@ void MainWindow::showSheet(int index) {
         ui_->PageControl1->setCurrentIndex(index);
 }
 
+// The sheets built on first use are built here when first shown, by their accessors.
 void MainWindow::onSheetShown(int index) {
     switch (index) {
         case 0:
+            filters();
             alignSecondMinimumCaption();
             break;
         case 1:
             showListSheet();
             break;
         case 2:
+            variableSheet();
             showVariableSheet();
             break;
         case 3:
+            rrlyrae();
             showMaximaSheet();
             break;
+        case 4:
+            supernovae();
+            break;
+        case 5:
+            novae();
+            break;
         case 6:
+            report();
             showReportSheet();
             break;
         default:
@@ -417,7 +479,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    alignSecondMinimumCaption();
+    // A Filters sheet not built yet aligns it when first shown.
+    if (filters_) alignSecondMinimumCaption();
     layOutWaitingItemViews(this);
 }
 
@@ -481,57 +544,97 @@ void MainWindow::applyLanguage() {
     for (const CaptionText& c : englishCaptions()) applyCaption(this, c);
 }
 
-// Settings held by controls while the program runs.
-void MainWindow::settingsToControls() {
-    const Settings& s = state_.settings;
-    ui_->CheckBoxNord->setChecked(s.NordEnHaut);
-    ui_->EditTailleChamp->setText(q(s.CarteChamp));
-    ui_->SpinEditMaxiAvant->setValue(s.RRLyraeDelaiMax);
-    ui_->LabeledEditSeparation->setText(q(s.SNSeparation));
-    ui_->CheckBoxAlphaSN->setChecked(s.SNCheckAlpha);
-    ui_->CheckBoxDeltaSN->setChecked(s.SNCheckDelta);
-    ui_->CheckBoxMagSN->setChecked(s.SNCheckMaglimite);
-    ui_->LabeledEditMagSNLimite->setText(q(s.SNMaglimite));
-    ui_->CheckBoxMagLimiteNovae->setChecked(s.NovaeCheckMaglimite);
-    ui_->LabeledEditMagNovaeLimite->setText(q(s.NovaeMaglimite));
-}
-
+// Settings held by the sheets' controls while the program runs; a sheet not built yet holds the
+// settings' values.
 void MainWindow::controlsToSettings() {
     Settings& s = state_.settings;
-    s.NordEnHaut = ui_->CheckBoxNord->isChecked();
-    s.CarteChamp = ui_->EditTailleChamp->text().toStdString();
-    s.RRLyraeDelaiMax = ui_->SpinEditMaxiAvant->value();
-    s.SNSeparation = ui_->LabeledEditSeparation->text().toStdString();
-    s.SNCheckAlpha = ui_->CheckBoxAlphaSN->isChecked();
-    s.SNCheckDelta = ui_->CheckBoxDeltaSN->isChecked();
-    s.SNCheckMaglimite = ui_->CheckBoxMagSN->isChecked();
-    s.SNMaglimite = ui_->LabeledEditMagSNLimite->text().toStdString();
-    s.NovaeCheckMaglimite = ui_->CheckBoxMagLimiteNovae->isChecked();
-    s.NovaeMaglimite = ui_->LabeledEditMagNovaeLimite->text().toStdString();
+    if (variable_) {
+        s.NordEnHaut = variable_->CheckBoxNord->isChecked();
+        s.CarteChamp = variable_->EditTailleChamp->text().toStdString();
+    }
+    if (rrlyrae_) s.RRLyraeDelaiMax = rrlyrae_->SpinEditMaxiAvant->value();
+    if (supernovae_) {
+        s.SNSeparation = supernovae_->LabeledEditSeparation->text().toStdString();
+        s.SNCheckAlpha = supernovae_->CheckBoxAlphaSN->isChecked();
+        s.SNCheckDelta = supernovae_->CheckBoxDeltaSN->isChecked();
+        s.SNCheckMaglimite = supernovae_->CheckBoxMagSN->isChecked();
+        s.SNMaglimite = supernovae_->LabeledEditMagSNLimite->text().toStdString();
+    }
+    if (novae_) {
+        s.NovaeCheckMaglimite = novae_->CheckBoxMagLimiteNovae->isChecked();
+        s.NovaeMaglimite = novae_->LabeledEditMagNovaeLimite->text().toStdString();
+    }
 }
 
 void MainWindow::startUpSheets() {
     // The sheets that show local dates and times take them in the site's zone.
     const CivilDateTime t = localNow(siteZone(state_.settings));
-    // Supernovae: search limit ten days back.
-    const CivilDateTime back = addDays(t, -10);
-    ui_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
-    // Variable sheet: the chart button's hint.
-    ui_->ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
-    // RR Lyrae: now in UT, as the fields' "T.U." labels say, hour and minute taken whole from
-    // the clock (the fraction of the day multiplied back loses a minute at exact minutes).
-    const RRSearchControls rr = controlsForNow(utcNowCivil());
-    ui_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
-    ui_->SpinEdit1->setValue(rr.hour);
-    ui_->SpinEdit2->setValue(rr.minute);
+    // Supernovae: search limit ten days back. A sheet not built yet is given its times when built.
+    supernovaSearchStart_ = addDays(t, -10);
+    if (supernovae_) {
+        const CivilDateTime& back = supernovaSearchStart_;
+        supernovae_->DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
+    }
+    // RR Lyrae: now in UT.
+    rrSearchStart_ = utcNowCivil();
+    if (rrlyrae_) {
+        const RRSearchControls rr = controlsForNow(rrSearchStart_);
+        rrlyrae_->DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
+        rrlyrae_->SpinEdit1->setValue(rr.hour);
+        rrlyrae_->SpinEdit2->setValue(rr.minute);
+    }
     // Report: the date and time in UT, as the "Heure (T.U.)" label says and the Julian date and
     // the report lines take them (a local time there would date the observation hours off).
-    const CivilDateTime u = utcNowCivil();
-    ui_->SpinEdit3->setValue(u.year);
-    ui_->SpinEdit4->setValue(u.month);
-    ui_->SpinEdit5->setValue(u.day);
-    ui_->MaskEditHeure->setText(QString::asprintf("%02d:%02d:%02d", u.hour, u.minute, u.second));
+    reportStartTime_ = utcNowCivil();
+    if (report_) showReportStartTime();
+}
+
+void MainWindow::showReportStartTime() {
+    const CivilDateTime& u = reportStartTime_;
+    report().SpinEdit3->setValue(u.year);
+    report().SpinEdit4->setValue(u.month);
+    report().SpinEdit5->setValue(u.day);
+    report().MaskEditHeure->setText(
+        QString::asprintf("%02d:%02d:%02d", u.hour, u.minute, u.second));
     showJulianDate();
+}
+
+void MainWindow::buildReportSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet7);
+    report_ = formOnPage<Ui::ReportSheet>(ui_->TabSheet7, startLanguage_);
+    wireReportSheet();
+    showReportStartTime();
+    fillObserverList();
+}
+
+void MainWindow::buildSupernovaeSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet4);
+    supernovae_ = formOnPage<Ui::SupernovaeSheet>(ui_->TabSheet4, startLanguage_);
+    wireSupernovaeSheet();
+}
+
+void MainWindow::buildNovaeSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet5);
+    novae_ = formOnPage<Ui::NovaeSheet>(ui_->TabSheet5, startLanguage_);
+    wireNovaeSheet();
+}
+
+void MainWindow::buildRRLyraeSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet6);
+    rrlyrae_ = formOnPage<Ui::RRLyraeSheet>(ui_->TabSheet6, startLanguage_);
+    wireRRLyraeSheet();
+}
+
+void MainWindow::buildVariableSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet3);
+    variable_ = formOnPage<Ui::VariableSheet>(ui_->TabSheet3, startLanguage_);
+    wireVariableSheet();
+}
+
+void MainWindow::buildFiltersSheet() {
+    const HiddenWhileBuilt hidden(ui_->TabSheet1);
+    filters_ = formOnPage<Ui::FiltersSheet>(ui_->TabSheet1, startLanguage_);
+    wireFiltersSheet();
 }
 
 void MainWindow::loadObserverList() {
@@ -549,6 +652,11 @@ void MainWindow::loadObserverList() {
     }
     state_.observers.clear();
     if (text) state_.observers = observerItems(*text);
-    ui_->ListBoxAFOEVObs->clear();
-    for (const std::string& item : state_.observers) ui_->ListBoxAFOEVObs->addItem(fileText(item));
+    if (report_) fillObserverList();
+}
+
+void MainWindow::fillObserverList() {
+    report().ListBoxAFOEVObs->clear();
+    for (const std::string& item : state_.observers)
+        report().ListBoxAFOEVObs->addItem(fileText(item));
 }

@@ -14,11 +14,18 @@
 #include "analysis/adopted.h"
 #include "app/download.h"
 #include "app/state.h"
+#include "catalogue/calendar.h"
 #include "ui/prompts.h"
 
 namespace Ui {
 class MainWindow;
-}
+class ReportSheet;
+class FiltersSheet;
+class SupernovaeSheet;
+class NovaeSheet;
+class RRLyraeSheet;
+class VariableSheet;
+}  // namespace Ui
 namespace taliven {
 struct FilterCriteria;
 struct LoadReport;
@@ -68,6 +75,32 @@ class MainWindow : public QMainWindow {
 
     void attachWindows(const SecondaryWindows& w) { windows_ = w; }
     Ui::MainWindow* ui() const { return ui_.get(); }
+    // The controls of the sheets built on first use: each is built when first shown or first
+    // asked for here, whichever comes first. Their controls are reached only through these.
+    Ui::ReportSheet& report() {
+        if (!report_) buildReportSheet();
+        return *report_;
+    }
+    Ui::FiltersSheet& filters() {
+        if (!filters_) buildFiltersSheet();
+        return *filters_;
+    }
+    Ui::VariableSheet& variableSheet() {
+        if (!variable_) buildVariableSheet();
+        return *variable_;
+    }
+    Ui::RRLyraeSheet& rrlyrae() {
+        if (!rrlyrae_) buildRRLyraeSheet();
+        return *rrlyrae_;
+    }
+    Ui::SupernovaeSheet& supernovae() {
+        if (!supernovae_) buildSupernovaeSheet();
+        return *supernovae_;
+    }
+    Ui::NovaeSheet& novae() {
+        if (!novae_) buildNovaeSheet();
+        return *novae_;
+    }
     taliven::AppState& state() { return state_; }
 
     // Shared methods of the window.
@@ -114,7 +147,7 @@ class MainWindow : public QMainWindow {
 
     // Filters sheet.
     // The criteria as the sheet's controls hold them (also read by the observation requests).
-    taliven::FilterCriteria filterCriteria() const;
+    taliven::FilterCriteria filterCriteria();
     void filterList();
     void selectAllTypes();
     void clearTypes();
@@ -259,20 +292,36 @@ class MainWindow : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp).
-    void setupMain();         // main_window.cpp
-    void setupFilters();      // main_window_filters_sheet.cpp
-    void setupGcvs();         // main_window_list_sheet.cpp
-    void setupVariable();     // main_window_variable_sheet.cpp
-    void setupCharts();       // main_window_charts.cpp
-    void setupRRLyrae();      // main_window_rrlyrae_sheet.cpp
-    void setupTransients();   // main_window_transients_sheets.cpp
-    void setupExports();      // main_window_exports.cpp
-    void setupReport();       // main_window_report_sheet.cpp (report sheet and publishing)
+    // Start-up steps and the wiring of each sheet (one per main_window_<sheet>.cpp). A sheet
+    // built on first use has its build (main_window.cpp: its form, its start values) and its
+    // wiring (wire<Sheet>Sheet, in its own file), run when it is built.
+    void setupMain();        // main_window.cpp
+    void setupGcvs();        // main_window_list_sheet.cpp
+    void setupCharts();      // main_window_charts.cpp
+    void setupRRLyrae();     // main_window_rrlyrae_sheet.cpp (the list's model and menu)
+    void setupTransients();  // main_window_transients_sheets.cpp (the lists' models and menus)
+    void setupExports();     // main_window_exports.cpp
+    void setupReport();      // main_window_report_sheet.cpp (publishing to the report sheet)
+    void buildFiltersSheet();
+    void wireFiltersSheet();
+    void buildVariableSheet();
+    void wireVariableSheet();   // main_window_variable_sheet.cpp
+    void wireVariableCharts();  // main_window_charts.cpp
+    void wireVariableVsx();     // main_window_vsx.cpp
+    void buildRRLyraeSheet();
+    void wireRRLyraeSheet();
+    void buildSupernovaeSheet();
+    void wireSupernovaeSheet();
+    void buildNovaeSheet();
+    void wireNovaeSheet();
+    void buildReportSheet();
+    void wireReportSheet();
+    void showReportStartTime();
+    void fillObserverList();
     void setupArchives();     // main_window_afoev_measures.cpp
     void setupLightCurves();  // main_window_light_curves.cpp
     void setupConfig();       // main_window_menu.cpp (configuration, about, update check)
-    void setupVsx();          // main_window_vsx.cpp
+    void setupVsx();          // main_window_vsx.cpp (adopted elements over records made later)
     void useVsxInWindows();
     int selectedVsxListStar();
     void removeSelectedFromVsxList();
@@ -306,7 +355,6 @@ class MainWindow : public QMainWindow {
     void checkWorkingDirectory();
     // The settings formatted as the file would hold them, without the sheet shown.
     std::string settingsAsSaved();
-    void settingsToControls();
     void controlsToSettings();
     void setWorkingSheetsEnabled(bool enabled);
     void onSheetShown(int index);
@@ -319,6 +367,20 @@ class MainWindow : public QMainWindow {
         const std::string& url);  // the chart and standards buttons from the position texts
 
     std::unique_ptr<Ui::MainWindow> ui_;
+    // The sheets built when first shown or first used, made by their accessors.
+    std::unique_ptr<Ui::ReportSheet> report_;
+    std::unique_ptr<Ui::FiltersSheet> filters_;
+    std::unique_ptr<Ui::VariableSheet> variable_;
+    std::unique_ptr<Ui::RRLyraeSheet> rrlyrae_;
+    std::unique_ptr<Ui::SupernovaeSheet> supernovae_;
+    std::unique_ptr<Ui::NovaeSheet> novae_;
+    // What those sheets show when built: the start's times (the report's and the RR Lyrae
+    // search's in UT, the supernova search's from ten days before in the site's time), and the
+    // captions of the start's language (one chosen since takes effect at the next start).
+    taliven::CivilDateTime reportStartTime_{};
+    taliven::CivilDateTime rrSearchStart_{};
+    taliven::CivilDateTime supernovaSearchStart_{};
+    std::string startLanguage_;
     taliven::AppState& state_;
     Prompts& prompts_;
     taliven::Downloader& download_;

@@ -13,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/observation_requests_window.h"
 #include "ui_main_window.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -21,8 +22,6 @@ RequestHooks requestHooksOf(MainWindow& main) {
 }
 
 void MainWindow::setupArchives() {
-    connect(ui_->ButtonMesureAFOEV, &QPushButton::clicked, this,
-            [this] { guard([this] { fetchStarMeasures(); }); });
     connect(ui_->ButtonMesuresAFOEVListe, &QPushButton::clicked, this,
             [this] { guard([this] { fetchListMeasures(); }); });
     connect(ui_->MenuItem3, &QAction::triggered, this,
@@ -32,7 +31,7 @@ void MainWindow::setupArchives() {
 }
 
 void MainWindow::fetchStarMeasures() {
-    DisabledWhileRunning busy(ui_->ButtonMesureAFOEV);
+    DisabledWhileRunning busy(variableSheet().ButtonMesureAFOEV);
     const Settings& s = state_.settings;
     TransferOutcome failure = TransferOutcome::madeWith(226);
     const StarMeasures m =

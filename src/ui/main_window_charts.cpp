@@ -27,6 +27,9 @@
 #include "ui/standards_window.h"
 #include "ui/zoom_window.h"
 #include "ui_main_window.h"
+#include "ui_report_sheet.h"
+#include "ui_supernovae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -39,7 +42,7 @@ std::string u8(const QString& s) {
 // The field chart's picture is shown this long after its download ends.
 constexpr int kFieldChartDelayMs = 2000;
 
-ChartRequest chartControls(const Ui::MainWindow& ui, const Catalogue& cat) {
+ChartRequest chartControls(const Ui::VariableSheet& ui, const Catalogue& cat) {
     ChartRequest r;
     r.shownName = u8(ui.LabeledEdit8->text());
     const int n = cat.CurrentStar;
@@ -62,29 +65,34 @@ bool validStar(const Catalogue& cat) {
 
 }  // namespace
 
+// The chart's controls of the Variable sheet, when it is built.
+void MainWindow::wireVariableCharts() {
+    variableSheet().Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(variableSheet().Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { chartMenu->popup(variableSheet().Image1->mapToGlobal(p)); });
+    connect(variableSheet().ButtonRechAAVSO, &QPushButton::clicked, this,
+            [this] { guard([this] { fetchChart(); }); });
+    connect(variableSheet().ButtonEtalon, &QPushButton::clicked, this,
+            [this] { guard([this] { fetchStandards(); }); });
+    // Without NConvert the hint says how charts are shown.
+    variableSheet().ButtonRechAAVSO->setToolTip(q(state_.messages.nconvertMissing));
+}
+
 void MainWindow::setupCharts() {
     chartMenu = new QMenu(this);
     chartMenu->setObjectName(QStringLiteral("PopupMenu6"));
     chartMenu->addAction(ui_->Zoom1);
     chartMenu->addAction(ui_->Etalonsphotometriques1);
-    ui_->Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui_->Image1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { chartMenu->popup(ui_->Image1->mapToGlobal(p)); });
     ui_->Voirchamp2->setCheckable(true);
-
-    connect(ui_->ButtonRechAAVSO, &QPushButton::clicked, this,
-            [this] { guard([this] { fetchChart(); }); });
-    connect(ui_->ButtonEtalon, &QPushButton::clicked, this,
-            [this] { guard([this] { fetchStandards(); }); });
     connect(ui_->Zoom1, &QAction::triggered, this, [this] { guard([this] { zoomChart(); }); });
     connect(ui_->Voirchamp2, &QAction::triggered, this,
             [this] { guard([this] { showSupernovaField(); }); });
 }
 
 void MainWindow::fetchChart() {
-    DisabledWhileRunning busy(ui_->ButtonRechAAVSO);
+    DisabledWhileRunning busy(variableSheet().ButtonRechAAVSO);
     const Catalogue& cat = state_.catalogue;
-    const ChartRequest r = chartControls(*ui_, cat);
+    const ChartRequest r = chartControls(variableSheet(), cat);
     const std::string& dir = state_.settings.RepAAVSO;
     std::string picture;
     if (r.forStar()) {
@@ -100,7 +108,7 @@ void MainWindow::fetchChart() {
     ScopedTransferLimits pictureSize(download_, forKind(download_.limits(), TransferKind::Picture));
     if (!fetchFor(Service::AavsoChart, answer->imageUri, picture)) return;
     // The AAVSO report names the chart the estimate was made with: the one just retrieved.
-    ui_->LabeledEditChartID->setText(q(answer->chartId));
+    report().LabeledEditChartID->setText(q(answer->chartId));
 
     if (r.forStar()) {
         showStar(cat.CurrentStar);
@@ -109,12 +117,12 @@ void MainWindow::fetchChart() {
     // A picture that does not decode counts as no chart: the panel says so.
     QPixmap pm;
     if (pm.load(q(picture))) {
-        ui_->Panel1->hide();
-        ui_->Image1->setPixmap(pm);
+        variableSheet().Panel1->hide();
+        variableSheet().Image1->setPixmap(pm);
         ui_->Zoom1->setEnabled(true);
     } else {
-        ui_->Panel1->show();
-        ui_->Panel1->raise();
+        variableSheet().Panel1->show();
+        variableSheet().Panel1->raise();
         ui_->Zoom1->setEnabled(false);
     }
 }
@@ -156,7 +164,7 @@ void MainWindow::zoomChart() {
     if (!windows_.zoomWindow) return;
     std::vector<std::string> files;
     QString caption;
-    const std::string shown = u8(ui_->LabeledEdit8->text());
+    const std::string shown = u8(variableSheet().LabeledEdit8->text());
     if (!shown.empty()) {
         if (!validStar(cat)) return;
         // The same choice as the sheet: the first of the .png and .jpg files that decodes.
@@ -173,7 +181,7 @@ void MainWindow::zoomChart() {
 }
 
 void MainWindow::showSupernovaField() {
-    const int row = selectedRow(ui_->ListView2);
+    const int row = selectedRow(supernovae().ListView2);
     if (row < 0 || static_cast<std::size_t>(row) >= state_.supernovae.size()) return;
     const T_sn sn = state_.supernovae[static_cast<std::size_t>(row)];
 
@@ -193,9 +201,9 @@ void MainWindow::showSupernovaField() {
 
     // The older chart form is being shut down: the chart API gives the field by position.
     const Settings& s = state_.settings;
-    const ChartRequest field =
-        supernovaFieldRequest(sn, u8(ui_->EditTailleChamp->text()), ui_->CheckBoxNord->isChecked(),
-                              ui_->CheckBoxEst->isChecked());
+    const ChartRequest field = supernovaFieldRequest(
+        sn, u8(variableSheet().EditTailleChamp->text()), variableSheet().CheckBoxNord->isChecked(),
+        variableSheet().CheckBoxEst->isChecked());
     const std::optional<ChartAnswer> answer = fetchChartAnswer(chartRequestUrl(s.URLVSP, field));
     if (!answer) return;
     const std::string picture = supernovaChartPath(s.RepAAVSO, sn.Name);
@@ -224,9 +232,9 @@ void MainWindow::showSupernovaField() {
 }
 
 void MainWindow::fetchStandards() {
-    DisabledWhileRunning busy(ui_->ButtonEtalon);
+    DisabledWhileRunning busy(variableSheet().ButtonEtalon);
     const Catalogue& cat = state_.catalogue;
-    const ChartRequest r = chartControls(*ui_, cat);
+    const ChartRequest r = chartControls(variableSheet(), cat);
     const bool french = isFrench(state_.settings.Langage);
     std::string designation;
     if (r.forStar()) {

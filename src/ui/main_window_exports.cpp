@@ -13,6 +13,7 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
+#include "ui_rrlyrae_sheet.h"
 
 using namespace taliven;
 
@@ -55,11 +56,6 @@ void MainWindow::setupExports() {
                 [this, handler] { guard([this, handler] { (this->*handler)(); }); });
     };
     on(ui_->BitBtnExportVariable, &MainWindow::exportList);
-    on(ui_->ButtonExportRR, &MainWindow::exportMaxima);
-    on(ui_->ButtonExportSN_Prism, &MainWindow::exportSupernovaePrism);
-    on(ui_->Button7, &MainWindow::exportSupernovaeText);
-    on(ui_->ButtonNovaePrism, &MainWindow::exportNovaePrism);
-    on(ui_->ButtonNovaeTxt, &MainWindow::exportNovaeText);
 }
 
 void MainWindow::exportList() {
@@ -108,8 +104,8 @@ void MainWindow::exportMaxima() {
     }
     writeListExport(t->path, t->append,
                     *prism ? rrLyraePrism(rows, state_.catalogue)
-                           : rrLyraeText(rows, ui_->Label15->text().toStdString(),
-                                         ui_->Label16->text().toStdString()));
+                           : rrLyraeText(rows, rrlyrae().Label15->text().toStdString(),
+                                         rrlyrae().Label16->text().toStdString()));
 }
 
 void MainWindow::exportSupernovaePrism() {

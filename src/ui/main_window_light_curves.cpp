@@ -9,12 +9,11 @@
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
 void MainWindow::setupLightCurves() {
-    connect(ui_->ButtonCourbeLumiere, &QPushButton::clicked, this,
-            [this] { guard([this] { showStarLightCurve(); }); });
     connect(ui_->CourbeLumiere1, &QAction::triggered, this,
             [this] { guard([this] { showSelectedLightCurve(); }); });
 }

@@ -15,6 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -108,8 +109,9 @@ void MainWindow::showSelectedStar() {
     if (n == 0) return;
     state_.catalogue.CurrentStar = n;
     showStar(n);
-    for (QPushButton* b : {ui_->ButtonPublierMesures, ui_->ButtonRechAAVSO, ui_->ButtonEtalon,
-                           ui_->ButtonMesureAFOEV, ui_->ButtonCourbeLumiere})
+    for (QPushButton* b : {variableSheet().ButtonPublierMesures, variableSheet().ButtonRechAAVSO,
+                           variableSheet().ButtonEtalon, variableSheet().ButtonMesureAFOEV,
+                           variableSheet().ButtonCourbeLumiere})
         b->setEnabled(true);
     ui_->PageControl1->setCurrentIndex(2);
 }

@@ -32,6 +32,10 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui_main_window.h"
+#include "ui_novae_sheet.h"
+#include "ui_report_sheet.h"
+#include "ui_supernovae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -155,61 +159,69 @@ int radioIndex(QGroupBox* group) {
 
 }  // namespace
 
+// The commands of the other sheets and of the lists' menus that carry an object to this one.
 void MainWindow::setupReport() {
     auto on = [this](auto* sender, auto signal, void (MainWindow::*handler)()) {
         connect(sender, signal, this,
                 [this, handler] { guard([this, handler] { (this->*handler)(); }); });
     };
-    on(ui_->SpeedButton1, &QPushButton::clicked, &MainWindow::showAfoevLine);
-    on(ui_->SpeedButton2, &QPushButton::clicked, &MainWindow::showVsnetLine);
-    on(ui_->SpeedButton3, &QPushButton::clicked, &MainWindow::showJulianDate);
-    on(ui_->BitBtnAjoutMesureAFOEV, &QPushButton::clicked, &MainWindow::appendAfoevLine);
-    on(ui_->BitBtnEffacerMesureAFOEV, &QPushButton::clicked, &MainWindow::clearAfoevLine);
-    on(ui_->BitBtnEffacerMesureVSNet, &QPushButton::clicked, &MainWindow::clearVsnetLine);
-    on(ui_->ListBoxAFOEVObs, &QListWidget::itemClicked, &MainWindow::pickObserver);
-    on(ui_->LabeledEditObservateur, &QLineEdit::textChanged, &MainWindow::afoevObserverChanged);
-    on(ui_->EditObsVSNet, &QLineEdit::textChanged, &MainWindow::vsnetObserverChanged);
-    on(ui_->CheckBoxInf, &QCheckBox::clicked, &MainWindow::fainterThanToggled);
-    on(ui_->CheckBoxSup, &QCheckBox::clicked, &MainWindow::brighterThanToggled);
-    on(ui_->CheckBoxInc, &QCheckBox::clicked, &MainWindow::uncertainToggled);
-    on(ui_->ButtonVarSuivante, &QPushButton::clicked, &MainWindow::showNextObject);
     on(ui_->Publiermesures1, &QAction::triggered, &MainWindow::reportSelectedStar);
     on(ui_->PubliermesureSN, &QAction::triggered, &MainWindow::reportSupernova);
     on(ui_->PublierMesureNova, &QAction::triggered, &MainWindow::reportNova);
-    on(ui_->ButtonPublierMesures, &QPushButton::clicked, &MainWindow::reportStar);
-    on(ui_->SpeedButtonAAVSO, &QPushButton::clicked, &MainWindow::showAavsoLine);
-    on(ui_->BitBtnAjoutMesureAAVSO, &QPushButton::clicked, &MainWindow::appendAavsoLine);
-    on(ui_->BitBtnEffacerMesureAAVSO, &QPushButton::clicked, &MainWindow::clearAavsoLine);
-    on(ui_->EditObsAAVSO, &QLineEdit::textChanged, &MainWindow::aavsoObserverChanged);
+}
+
+// The sheet's own controls, once built.
+void MainWindow::wireReportSheet() {
+    auto on = [this](auto* sender, auto signal, void (MainWindow::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { guard([this, handler] { (this->*handler)(); }); });
+    };
+    on(report().SpeedButton1, &QPushButton::clicked, &MainWindow::showAfoevLine);
+    on(report().SpeedButton2, &QPushButton::clicked, &MainWindow::showVsnetLine);
+    on(report().SpeedButton3, &QPushButton::clicked, &MainWindow::showJulianDate);
+    on(report().BitBtnAjoutMesureAFOEV, &QPushButton::clicked, &MainWindow::appendAfoevLine);
+    on(report().BitBtnEffacerMesureAFOEV, &QPushButton::clicked, &MainWindow::clearAfoevLine);
+    on(report().BitBtnEffacerMesureVSNet, &QPushButton::clicked, &MainWindow::clearVsnetLine);
+    on(report().ListBoxAFOEVObs, &QListWidget::itemClicked, &MainWindow::pickObserver);
+    on(report().LabeledEditObservateur, &QLineEdit::textChanged, &MainWindow::afoevObserverChanged);
+    on(report().EditObsVSNet, &QLineEdit::textChanged, &MainWindow::vsnetObserverChanged);
+    on(report().CheckBoxInf, &QCheckBox::clicked, &MainWindow::fainterThanToggled);
+    on(report().CheckBoxSup, &QCheckBox::clicked, &MainWindow::brighterThanToggled);
+    on(report().CheckBoxInc, &QCheckBox::clicked, &MainWindow::uncertainToggled);
+    on(report().ButtonVarSuivante, &QPushButton::clicked, &MainWindow::showNextObject);
+    on(report().SpeedButtonAAVSO, &QPushButton::clicked, &MainWindow::showAavsoLine);
+    on(report().BitBtnAjoutMesureAAVSO, &QPushButton::clicked, &MainWindow::appendAavsoLine);
+    on(report().BitBtnEffacerMesureAAVSO, &QPushButton::clicked, &MainWindow::clearAavsoLine);
+    on(report().EditObsAAVSO, &QLineEdit::textChanged, &MainWindow::aavsoObserverChanged);
 
     // A radio group's click is a change of its checked item.
-    for (QRadioButton* b : radioItems(ui_->RadioGroup1))
+    for (QRadioButton* b : radioItems(report().RadioGroup1))
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked) guard([this] { reportModeChanged(); });
         });
-    for (QRadioButton* b : radioItems(ui_->RadioGroup3))
+    for (QRadioButton* b : radioItems(report().RadioGroup3))
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked) guard([this] { dateTypeChanged(); });
         });
 
     // The delimiters a new AAVSO file may take, named as its "#DELIM=" line declares them.
     for (const AavsoDelimiter& d : kAavsoDelimiters)
-        ui_->ComboDelimAAVSO->addItem(q(std::string(d.declared)));
-    ui_->ComboDelimAAVSO->setCurrentIndex(0);
+        report().ComboDelimAAVSO->addItem(q(std::string(d.declared)));
+    report().ComboDelimAAVSO->setCurrentIndex(0);
 
-    ui_->ListBoxAFOEVObs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    report().ListBoxAFOEVObs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The time and the magnitude are typed as they are said, and shown as they are read once
     // typed ("9:5:3" as 09:05:03, "8.5" as " 8.50").
-    new GroupTyping(ui_->MaskEditHeure, QLatin1Char(':'), QLatin1Char('0'), {},
+    new GroupTyping(report().MaskEditHeure, QLatin1Char(':'), QLatin1Char('0'), {},
                     [](std::string_view shown) -> std::optional<std::string> {
                         const std::optional<TimeOfDay> t = readTimeText(shown);
                         if (!t) return std::nullopt;
                         return timeText(*t);
                     });
-    new GroupTyping(ui_->MaskEditMagnitude, QLatin1Char('.'), QLatin1Char(' '), QStringLiteral(","),
-                    magnitudeFieldText);
-    ui_->LabeledEditObservateur->installEventFilter(new DoubleClickFilter(
-        ui_->LabeledEditObservateur, [this] { guard([this] { showObserverList(); }); }));
+    new GroupTyping(report().MaskEditMagnitude, QLatin1Char('.'), QLatin1Char(' '),
+                    QStringLiteral(","), magnitudeFieldText);
+    report().LabeledEditObservateur->installEventFilter(new DoubleClickFilter(
+        report().LabeledEditObservateur, [this] { guard([this] { showObserverList(); }); }));
 
     reportModeChanged();
     dateTypeChanged();
@@ -217,7 +229,7 @@ void MainWindow::setupReport() {
 
 namespace {
 
-ObservationEntry readEntry(Ui::MainWindow& ui) {
+ObservationEntry readEntry(Ui::ReportSheet& ui) {
     ObservationEntry e;
     e.objectName = bytes(ui.LabeledEditVariablePublic->text());
     e.dateType = radioIndex(ui.RadioGroup3);
@@ -248,105 +260,105 @@ ObservationEntry readEntry(Ui::MainWindow& ui) {
 
 void MainWindow::showReportSheet() {
     dateTypeChanged();
-    ui_->LabeledEditObservateur->setText(q(state_.settings.RapportObsAFOEV));
-    ui_->EditObsVSNet->setText(q(state_.settings.RapportObsVSNET));
-    ui_->EditObsAAVSO->setText(q(state_.settings.RapportObsAAVSO));
+    report().LabeledEditObservateur->setText(q(state_.settings.RapportObsAFOEV));
+    report().EditObsVSNet->setText(q(state_.settings.RapportObsVSNET));
+    report().EditObsAAVSO->setText(q(state_.settings.RapportObsAAVSO));
 }
 
 void MainWindow::showAfoevLine() {
-    const LineResult r = buildAfoevLine(readEntry(*ui_));
+    const LineResult r = buildAfoevLine(readEntry(report()));
     if (r.error != LineError::None) {
         prompts_.inform(q(lineErrorText(r.error, isFrench(state_.settings.Langage), false)));
         return;
     }
-    ui_->LabeledEditPublicAFOEV->setText(q(r.line));
+    report().LabeledEditPublicAFOEV->setText(q(r.line));
 }
 
 void MainWindow::showVsnetLine() {
-    const LineResult r = buildVsnetLine(readEntry(*ui_));
+    const LineResult r = buildVsnetLine(readEntry(report()));
     if (r.error != LineError::None) {
         prompts_.inform(q(lineErrorText(r.error, isFrench(state_.settings.Langage), true)));
         return;
     }
-    ui_->LabeledEditPublicVSNET->setText(q(r.line));
+    report().LabeledEditPublicVSNET->setText(q(r.line));
 }
 
 void MainWindow::showJulianDate() {
-    const std::optional<std::string> julian =
-        civilToJulianText(ui_->SpinEdit3->value(), ui_->SpinEdit4->value(), ui_->SpinEdit5->value(),
-                          bytes(ui_->MaskEditHeure->displayText()));
+    const std::optional<std::string> julian = civilToJulianText(
+        report().SpinEdit3->value(), report().SpinEdit4->value(), report().SpinEdit5->value(),
+        bytes(report().MaskEditHeure->displayText()));
     if (!julian) {
         prompts_.inform(
             q(lineErrorText(LineError::NoTime, isFrench(state_.settings.Langage), false)));
         return;
     }
-    ui_->MaskEdit2->setText(q(*julian));
+    report().MaskEdit2->setText(q(*julian));
 }
 
 void MainWindow::appendAfoevLine() {
     appendReportLine(state_.settings.RapportAFOEVFichier,
-                     bytes(ui_->LabeledEditPublicAFOEV->text()));
+                     bytes(report().LabeledEditPublicAFOEV->text()));
     statusBar()->showMessage(q(reportLineAddedText("AFOEV", state_.settings.RapportAFOEVFichier,
                                                    isFrench(state_.settings.Langage))));
 }
 
 void MainWindow::clearAfoevLine() {
-    ui_->LabeledEditPublicAFOEV->clear();
+    report().LabeledEditPublicAFOEV->clear();
 }
 
 void MainWindow::clearVsnetLine() {
-    ui_->LabeledEditPublicVSNET->clear();
+    report().LabeledEditPublicVSNET->clear();
 }
 
 void MainWindow::showObserverList() {
-    ui_->ListBoxAFOEVObs->setVisible(true);
-    ui_->ListBoxAFOEVObs->setEnabled(true);
+    report().ListBoxAFOEVObs->setVisible(true);
+    report().ListBoxAFOEVObs->setEnabled(true);
 }
 
 void MainWindow::pickObserver() {
-    ui_->ListBoxAFOEVObs->setEnabled(false);
-    ui_->ListBoxAFOEVObs->setVisible(false);
-    const int row = ui_->ListBoxAFOEVObs->currentRow();
+    report().ListBoxAFOEVObs->setEnabled(false);
+    report().ListBoxAFOEVObs->setVisible(false);
+    const int row = report().ListBoxAFOEVObs->currentRow();
     if (row < 0 || row >= static_cast<int>(state_.observers.size())) return;
     // Each item holds the name in its first 30 characters and the code in 31-33.
-    ui_->LabeledEditObservateur->setText(
+    report().LabeledEditObservateur->setText(
         q(std::string(columns(state_.observers[static_cast<std::size_t>(row)], 31, 3))));
 }
 
 void MainWindow::afoevObserverChanged() {
-    state_.settings.RapportObsAFOEV = bytes(ui_->LabeledEditObservateur->text());
+    state_.settings.RapportObsAFOEV = bytes(report().LabeledEditObservateur->text());
 }
 
 void MainWindow::vsnetObserverChanged() {
-    state_.settings.RapportObsVSNET = bytes(ui_->EditObsVSNet->text());
+    state_.settings.RapportObsVSNET = bytes(report().EditObsVSNet->text());
 }
 
 void MainWindow::fainterThanToggled() {
-    if (!ui_->CheckBoxInf->isChecked()) return;
-    ui_->CheckBoxSup->setChecked(false);
-    ui_->CheckBoxInc->setChecked(false);
+    if (!report().CheckBoxInf->isChecked()) return;
+    report().CheckBoxSup->setChecked(false);
+    report().CheckBoxInc->setChecked(false);
 }
 
 void MainWindow::brighterThanToggled() {
-    if (!ui_->CheckBoxSup->isChecked()) return;
-    ui_->CheckBoxInf->setChecked(false);
-    ui_->CheckBoxInc->setChecked(false);
+    if (!report().CheckBoxSup->isChecked()) return;
+    report().CheckBoxInf->setChecked(false);
+    report().CheckBoxInc->setChecked(false);
 }
 
 void MainWindow::uncertainToggled() {
-    if (!ui_->CheckBoxInc->isChecked()) return;
-    ui_->CheckBoxInf->setChecked(false);
-    ui_->CheckBoxSup->setChecked(false);
+    if (!report().CheckBoxInc->isChecked()) return;
+    report().CheckBoxInf->setChecked(false);
+    report().CheckBoxSup->setChecked(false);
 }
 
 void MainWindow::reportModeChanged() {
-    ui_->RadioGroup2->setVisible(radioIndex(ui_->RadioGroup1) != 0);
+    report().RadioGroup2->setVisible(radioIndex(report().RadioGroup1) != 0);
     showAavsoFieldsOfMode();
 }
 
 namespace {
 
-AavsoFields readAavsoFields(Ui::MainWindow& ui) {
+AavsoFields readAavsoFields(Ui::ReportSheet& ui) {
     AavsoFields f;
     f.observerCode = bytes(ui.EditObsAAVSO->text());
     f.compStar = bytes(ui.LabeledEditCompStarID->text());
@@ -364,7 +376,7 @@ AavsoFields readAavsoFields(Ui::MainWindow& ui) {
     return f;
 }
 
-char newFileDelimiter(Ui::MainWindow& ui) {
+char newFileDelimiter(Ui::ReportSheet& ui) {
     const int i = ui.ComboDelimAAVSO->currentIndex();
     return i >= 0 && i < static_cast<int>(kAavsoDelimiters.size())
                ? kAavsoDelimiters[static_cast<std::size_t>(i)].character
@@ -377,77 +389,78 @@ void MainWindow::showAavsoLine() {
     // The line as the report file will take it: with its delimiter, or the one chosen for a new
     // file.
     const std::string& path = state_.settings.RapportAAVSOFichier;
-    char delimiter = newFileDelimiter(*ui_);
+    char delimiter = newFileDelimiter(report());
     if (std::optional<std::string> existing = readFile(path)) {
         const AavsoFileState st = readAavsoFile(*existing);
         if (!st.empty && st.delimiter) delimiter = st.delimiter;
     }
-    const AavsoResult r = buildAavsoLine(readEntry(*ui_), readAavsoFields(*ui_), delimiter);
+    const AavsoResult r = buildAavsoLine(readEntry(report()), readAavsoFields(report()), delimiter);
     if (r.error != AavsoError::None) {
         prompts_.inform(q(aavsoErrorText(r, isFrench(state_.settings.Langage),
                                          state_.settings.RapportAAVSOFichier)));
         return;
     }
-    ui_->MemoAAVSO->setPlainText(q(r.line));
+    report().MemoAAVSO->setPlainText(q(r.line));
 }
 
 void MainWindow::appendAavsoLine() {
     const std::string& path = state_.settings.RapportAAVSOFichier;
     const bool french = isFrench(state_.settings.Langage);
     AavsoAddOptions options;
-    options.newFileDelimiter = newFileDelimiter(*ui_);
-    AavsoResult r =
-        addAavsoObservation(path, readEntry(*ui_), readAavsoFields(*ui_), kSoftware, options);
+    options.newFileDelimiter = newFileDelimiter(report());
+    AavsoResult r = addAavsoObservation(path, readEntry(report()), readAavsoFields(report()),
+                                        kSoftware, options);
     // The same line as the file's last one: added again only when the user says so.
     if (r.error == AavsoError::RepeatsLastLine) {
         if (!prompts_.confirm(q(aavsoErrorText(r, french, path)))) return;
         options.allowRepeat = true;
-        r = addAavsoObservation(path, readEntry(*ui_), readAavsoFields(*ui_), kSoftware, options);
+        r = addAavsoObservation(path, readEntry(report()), readAavsoFields(report()), kSoftware,
+                                options);
     }
     if (r.error != AavsoError::None) {
         prompts_.inform(q(aavsoErrorText(r, french, path)));
         return;
     }
-    ui_->MemoAAVSO->setPlainText(q(r.line));
+    report().MemoAAVSO->setPlainText(q(r.line));
     statusBar()->showMessage(q(reportLineAddedText("AAVSO", path, french)));
 }
 
 void MainWindow::clearAavsoLine() {
-    ui_->MemoAAVSO->clear();
+    report().MemoAAVSO->clear();
 }
 
 void MainWindow::aavsoObserverChanged() {
-    state_.settings.RapportObsAAVSO = bytes(ui_->EditObsAAVSO->text());
+    state_.settings.RapportObsAAVSO = bytes(report().EditObsAAVSO->text());
 }
 
 // The Visual format has comment codes, COMP1 and COMP2; the Extended format the magnitudes of
 // the comparison and check stars, the error, the airmass and the group. The fields the mode's
 // format does not carry are disabled.
 void MainWindow::showAavsoFieldsOfMode() {
-    const bool ccd = radioIndex(ui_->RadioGroup1) > 0;
-    for (QLineEdit* e :
-         {ui_->LabeledEditErrorMag, ui_->LabeledEditCompStarMag, ui_->LabeledEditCheckStarMag,
-          ui_->LabeledEditAirmass, ui_->LabeledEditGroupID})
+    const bool ccd = radioIndex(report().RadioGroup1) > 0;
+    for (QLineEdit* e : {report().LabeledEditErrorMag, report().LabeledEditCompStarMag,
+                         report().LabeledEditCheckStarMag, report().LabeledEditAirmass,
+                         report().LabeledEditGroupID})
         e->setEnabled(ccd);
-    ui_->CheckBoxTransformed->setEnabled(ccd);
-    ui_->ComboMTYPE->setEnabled(ccd);
-    ui_->LabeledEditCommentCodes->setEnabled(!ccd);
+    report().CheckBoxTransformed->setEnabled(ccd);
+    report().ComboMTYPE->setEnabled(ccd);
+    report().LabeledEditCommentCodes->setEnabled(!ccd);
 }
 
 void MainWindow::dateTypeChanged() {
-    ui_->SpeedButton2->setEnabled(radioIndex(ui_->RadioGroup3) <= 0);
+    report().SpeedButton2->setEnabled(radioIndex(report().RadioGroup3) <= 0);
 }
 
 void MainWindow::showNextObject() {
     const std::optional<std::string> next =
-        nextObject(bytes(ui_->LabeledEditVariablePublic->text()), state_.catalogue,
+        nextObject(bytes(report().LabeledEditVariablePublic->text()), state_.catalogue,
                    state_.supernovae, state_.novae);
-    if (next) ui_->LabeledEditVariablePublic->setText(q(*next));
+    if (next) report().LabeledEditVariablePublic->setText(q(*next));
 }
 
 namespace {
 
-void publish(MainWindow& form, Ui::MainWindow& ui, const std::optional<std::string>& name) {
+void publish(MainWindow& form, Ui::ReportSheet& ui, const std::optional<std::string>& name) {
     if (!name) return;
     ui.LabeledEditVariablePublic->setText(q(*name));
     form.showSheet(kReportSheet);
@@ -458,23 +471,23 @@ void publish(MainWindow& form, Ui::MainWindow& ui, const std::optional<std::stri
 void MainWindow::reportSelectedStar() {
     const int n = selectedListStar();
     if (n == 0) return;
-    publish(*this, *ui_, publishedCurrentStar(state_.catalogue, n));
+    publish(*this, report(), publishedCurrentStar(state_.catalogue, n));
 }
 
 // The supernova and novae rows are entries of their tables in the same order, so the name is
 // taken whole from the entry rather than cut from the row's columns.
 void MainWindow::reportSupernova() {
-    const int row = selectedRow(ui_->ListView2);
+    const int row = selectedRow(supernovae().ListView2);
     if (row < 0) return;
-    publish(*this, *ui_, publishedSupernova(state_.supernovae, row));
+    publish(*this, report(), publishedSupernova(state_.supernovae, row));
 }
 
 void MainWindow::reportNova() {
-    const int row = selectedRow(ui_->ListView4);
+    const int row = selectedRow(novae().ListView4);
     if (row < 0) return;
-    publish(*this, *ui_, publishedNova(state_.novae, row));
+    publish(*this, report(), publishedNova(state_.novae, row));
 }
 
 void MainWindow::reportStar() {
-    publish(*this, *ui_, publishedCurrentStar(state_.catalogue, state_.catalogue.CurrentStar));
+    publish(*this, report(), publishedCurrentStar(state_.catalogue, state_.catalogue.CurrentStar));
 }

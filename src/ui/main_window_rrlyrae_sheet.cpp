@@ -32,66 +32,83 @@
 #include "ui/tonight_window.h"
 #include "ui/vsx_list_model.h"
 #include "ui_main_window.h"
+#include "ui_rrlyrae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
+// The list's model and menu; the sheet's own controls are wired when it is built.
 void MainWindow::setupRRLyrae() {
     maximaModel = new RowListModel(1, this);
-    ui_->ListView3->setModel(maximaModel);
-    ui_->ListView3->setUniformItemSizes(true);
-    ui_->ListView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    ui_->ListView3->setFont(fixedFont);
-    ui_->Label15->setFont(fixedFont);
-    ui_->Label16->setFont(fixedFont);
-    ui_->LabelEnteteHauteurs->setFont(fixedFont);
-    alignHeadersOverRows(ui_->ListView3, {ui_->Label15, ui_->Label16});
-
     maximaMenu = new QMenu(this);
     maximaMenu->setObjectName(QStringLiteral("PopupMenu4"));
     maximaMenu->addAction(ui_->Effacer4);
-    ui_->ListView3->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui_->ListView3, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        maximaMenu->exec(ui_->ListView3->viewport()->mapToGlobal(pos));
-    });
-
     connect(ui_->Effacer4, &QAction::triggered, this,
             [this] { guard([this] { removeSelectedFromMaxima(); }); });
-    connect(ui_->Button3, &QPushButton::clicked, this,
+}
+
+void MainWindow::wireRRLyraeSheet() {
+    rrlyrae().ListView3->setModel(maximaModel);
+    rrlyrae().ListView3->setUniformItemSizes(true);
+    rrlyrae().ListView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    rrlyrae().ListView3->setFont(fixedFont);
+    rrlyrae().Label15->setFont(fixedFont);
+    rrlyrae().Label16->setFont(fixedFont);
+    rrlyrae().LabelEnteteHauteurs->setFont(fixedFont);
+    alignHeadersOverRows(rrlyrae().ListView3, {rrlyrae().Label15, rrlyrae().Label16});
+
+    rrlyrae().ListView3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rrlyrae().ListView3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                maximaMenu->exec(rrlyrae().ListView3->viewport()->mapToGlobal(pos));
+            });
+
+    connect(rrlyrae().Button3, &QPushButton::clicked, this,
             [this] { guard([this] { setSearchTimeToNow(); }); });
-    connect(ui_->Button4, &QPushButton::clicked, this,
+    connect(rrlyrae().Button4, &QPushButton::clicked, this,
             [this] { guard([this] { showNextMaxima(); }); });
-    connect(ui_->Button5, &QPushButton::clicked, this,
+    connect(rrlyrae().Button5, &QPushButton::clicked, this,
             [this] { guard([this] { importTarotList(); }); });
-    connect(ui_->ButtonRecupGEOS, &QPushButton::clicked, this,
+    connect(rrlyrae().ButtonRecupGEOS, &QPushButton::clicked, this,
             [this] { guard([this] { updateElementsFromGeos(); }); });
-    connect(ui_->SpinEditMaxiAvant, &QSpinBox::valueChanged, this,
+    connect(rrlyrae().SpinEditMaxiAvant, &QSpinBox::valueChanged, this,
             [this](int) { guard([this] { maximaWindowChanged(); }); });
-    connect(ui_->CheckBoxObservablesSeulement, &QCheckBox::clicked, this,
+    connect(rrlyrae().CheckBoxObservablesSeulement, &QCheckBox::clicked, this,
             [this] { guard([this] { observableOnlyToggled(); }); });
-    connect(ui_->ButtonCetteNuitRR, &QPushButton::clicked, this,
+    connect(rrlyrae().ButtonCetteNuitRR, &QPushButton::clicked, this,
             [this] { guard([this] { showTonight(); }); });
+    connect(rrlyrae().ButtonExportRR, &QPushButton::clicked, this,
+            [this] { guard([this] { exportMaxima(); }); });
+    // The search window of the settings, and the start's time in UT, as the fields' "T.U."
+    // labels say, hour and minute taken whole from the clock (the fraction of the day multiplied
+    // back loses a minute at exact minutes).
+    rrlyrae().SpinEditMaxiAvant->setValue(state_.settings.RRLyraeDelaiMax);
+    const RRSearchControls rr = controlsForNow(rrSearchStart_);
+    rrlyrae().DateTimePicker2->setDate(QDate(rr.year, rr.month, rr.day));
+    rrlyrae().SpinEdit1->setValue(rr.hour);
+    rrlyrae().SpinEdit2->setValue(rr.minute);
 }
 
 void MainWindow::showMaximaSheet() {
     RRSearchControls c;
-    const QDate d = ui_->DateTimePicker2->date();
+    const QDate d = rrlyrae().DateTimePicker2->date();
     c.dateValid = d.isValid();
     if (c.dateValid) {
         c.year = d.year();
         c.month = d.month();
         c.day = d.day();
     }
-    c.hour = ui_->SpinEdit1->value();
-    c.minute = ui_->SpinEdit2->value();
+    c.hour = rrlyrae().SpinEdit1->value();
+    c.minute = rrlyrae().SpinEdit2->value();
 
     RRListRequest r;
     r.T = searchInstant(c, utcNowCivil());
-    r.windowHours = ui_->SpinEditMaxiAvant->value();
+    r.windowHours = rrlyrae().SpinEditMaxiAvant->value();
     r.french = isFrench(state_.settings.Langage);
     r.countSuffix = state_.messages.rrFoundSuffix;
     r.site = observingSite(state_.settings);
-    r.observableOnly = ui_->CheckBoxObservablesSeulement->isChecked();
+    r.observableOnly = rrlyrae().CheckBoxObservablesSeulement->isChecked();
     // The VSX's: every listed RR Lyrae star with elements, beyond the marked ones.
     std::vector<int> vsxStars;
     if (state_.vsxInUse) {
@@ -102,19 +119,19 @@ void MainWindow::showMaximaSheet() {
     }
     maximaModel->setRows(buildRRList(state_.catalogue, r).rows);
     // The altitudes come only with a site; their heading with them.
-    ui_->LabelEnteteHauteurs->setText(
+    rrlyrae().LabelEnteteHauteurs->setText(
         r.site ? QString::fromUtf8(rrAltitudesHeading(
                      r.french,
                      // A VSX row and its titles are both 20 characters wider (name in 30).
-                     static_cast<std::size_t>(ui_->Label15->text().size()) -
+                     static_cast<std::size_t>(rrlyrae().Label15->text().size()) -
                          (state_.vsxInUse ? 20 : 0)))
                : QString());
 }
 
 void MainWindow::observableOnlyToggled() {
-    if (ui_->CheckBoxObservablesSeulement->isChecked() && !observingSite(state_.settings)) {
+    if (rrlyrae().CheckBoxObservablesSeulement->isChecked() && !observingSite(state_.settings)) {
         prompts_.inform(siteMissingMessage(state_.settings.Langage));
-        ui_->CheckBoxObservablesSeulement->setChecked(false);
+        rrlyrae().CheckBoxObservablesSeulement->setChecked(false);
         return;
     }
     if (ui_->PageControl1->currentWidget() == ui_->TabSheet6) showMaximaSheet();
@@ -129,8 +146,9 @@ void MainWindow::showTonight() {
                     // As "Voir détails..." on a list row: the star becomes the current one.
                     state_.catalogue.CurrentStar = n;
                     showStar(n);
-                    for (QPushButton* b : {ui_->ButtonPublierMesures, ui_->ButtonRechAAVSO,
-                                           ui_->ButtonEtalon, ui_->ButtonMesureAFOEV})
+                    for (QPushButton* b :
+                         {variableSheet().ButtonPublierMesures, variableSheet().ButtonRechAAVSO,
+                          variableSheet().ButtonEtalon, variableSheet().ButtonMesureAFOEV})
                         b->setEnabled(true);
                     ui_->PageControl1->setCurrentWidget(ui_->TabSheet3);
                 });
@@ -148,9 +166,9 @@ void MainWindow::maximaWindowChanged() {
 
 void MainWindow::setSearchTimeToNow() {
     const RRSearchControls c = controlsForNow(utcNowCivil());
-    ui_->DateTimePicker2->setDate(QDate(c.year, c.month, c.day));
-    ui_->SpinEdit1->setValue(c.hour);
-    ui_->SpinEdit2->setValue(c.minute);
+    rrlyrae().DateTimePicker2->setDate(QDate(c.year, c.month, c.day));
+    rrlyrae().SpinEdit1->setValue(c.hour);
+    rrlyrae().SpinEdit2->setValue(c.minute);
 }
 
 void MainWindow::showNextMaxima() {
@@ -177,7 +195,7 @@ void MainWindow::importTarotList() {
 }
 
 void MainWindow::removeSelectedFromMaxima() {
-    const int row = selectedRow(ui_->ListView3);
+    const int row = selectedRow(rrlyrae().ListView3);
     if (row < 0) return;
     const int n = findRowStar(state_.catalogue, maximaModel->row(row));
     if (n == 0) return;
@@ -193,7 +211,7 @@ void MainWindow::removeSelectedFromMaxima() {
 }
 
 void MainWindow::updateElementsFromGeos() {
-    DisabledWhileRunning busy(ui_->ButtonRecupGEOS);
+    DisabledWhileRunning busy(rrlyrae().ButtonRecupGEOS);
 
     std::vector<GeosTarget> targets;
     if (state_.vsxInUse) {
@@ -258,6 +276,6 @@ void MainWindow::updateElementsFromGeos() {
         // The service's epochs are heliocentric; they are kept as given, and said so.
         const QString note = QString::fromUtf8(state_.messages.transfer.heliocentric);
         statusBar()->showMessage(note);
-        ui_->ListView3->setToolTip(note);
+        rrlyrae().ListView3->setToolTip(note);
     }
 }

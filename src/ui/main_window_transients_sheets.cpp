@@ -30,7 +30,10 @@
 #include "ui/row_list_model.h"
 #include "ui/site_time.h"
 #include "ui/when_first_shown.h"
+#include "ui_filters_sheet.h"
 #include "ui_main_window.h"
+#include "ui_novae_sheet.h"
+#include "ui_supernovae_sheet.h"
 
 using namespace taliven;
 
@@ -50,34 +53,10 @@ QString leftOutMessage(int leftOut, bool french) {
 
 }  // namespace
 
+// The lists' models and menus; the sheets' own controls are wired when the sheets are built.
 void MainWindow::setupTransients() {
-    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-
     supernovaModel = new RowListModel(1, this);
-    ui_->ListView2->setModel(supernovaModel);
-    ui_->ListView2->setUniformItemSizes(true);
-    ui_->ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui_->ListView2->setFont(fixedFont);
-    ui_->Label5->setFont(fixedFont);
-    ui_->Label6->setFont(fixedFont);
-    alignHeadersOverRows(ui_->ListView2, {ui_->Label5, ui_->Label6});
-
     novaeModel = new RowListModel(2, this);
-    ui_->ListView4->setModel(novaeModel);
-    ui_->ListView4->setHeaderHidden(true);
-    // The headers put the second column 15 characters in; measured when the list is first shown,
-    // for loading the fixed-pitch font to measure with is a good part of the start.
-    WhenFirstShown::run(ui_->ListView4, [this, fixedFont] {
-        ui_->ListView4->setColumnWidth(0,
-                                       QFontMetrics(fixedFont).horizontalAdvance(QString(15, ' ')));
-    });
-    ui_->ListView4->setColumnWidth(1, 737);
-    ui_->ListView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui_->ListView4->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui_->ListView4->setFont(fixedFont);
-    ui_->Label21->setFont(fixedFont);
-    ui_->Label22->setFont(fixedFont);
-    alignHeadersOverRows(ui_->ListView4, {ui_->Label21, ui_->Label22});
 
     supernovaMenu = new QMenu(this);
     supernovaMenu->setObjectName(QStringLiteral("PopupMenu3"));
@@ -85,27 +64,77 @@ void MainWindow::setupTransients() {
     supernovaMenu->addAction(ui_->Voirchamp1);
     supernovaMenu->addAction(ui_->PubliermesureSN);
     ui_->Voirchamp1->setEnabled(false);
-    ui_->ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui_->ListView2, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        supernovaMenu->exec(ui_->ListView2->viewport()->mapToGlobal(pos));
-    });
     connect(supernovaMenu, &QMenu::aboutToShow, this,
             [this] { guard([this] { prepareSupernovaMenu(); }); });
+    connect(ui_->Voirchamp1, &QAction::triggered, this,
+            [this] { guard([this] { showReferenceImage(); }); });
 
     novaeMenu = new QMenu(this);
     novaeMenu->setObjectName(QStringLiteral("PopupMenu5"));
     novaeMenu->addAction(ui_->PublierMesureNova);
-    ui_->ListView4->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui_->ListView4, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        novaeMenu->exec(ui_->ListView4->viewport()->mapToGlobal(pos));
-    });
+}
 
-    connect(ui_->ButtonRecupSNHttp, &QPushButton::clicked, this,
+void MainWindow::wireSupernovaeSheet() {
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QListView* view = supernovae().ListView2;
+    view->setModel(supernovaModel);
+    view->setUniformItemSizes(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFont(fixedFont);
+    supernovae().Label5->setFont(fixedFont);
+    supernovae().Label6->setFont(fixedFont);
+    alignHeadersOverRows(view, {supernovae().Label5, supernovae().Label6});
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+        supernovaMenu->exec(view->viewport()->mapToGlobal(pos));
+    });
+    connect(supernovae().ButtonRecupSNHttp, &QPushButton::clicked, this,
             [this] { guard([this] { fetchSupernovae(); }); });
-    connect(ui_->Voirchamp1, &QAction::triggered, this,
-            [this] { guard([this] { showReferenceImage(); }); });
-    connect(ui_->ButtonRecupNovae, &QPushButton::clicked, this,
+    connect(supernovae().ButtonExportSN_Prism, &QPushButton::clicked, this,
+            [this] { guard([this] { exportSupernovaePrism(); }); });
+    connect(supernovae().Button7, &QPushButton::clicked, this,
+            [this] { guard([this] { exportSupernovaeText(); }); });
+    // The search's settings and its start ten days before the start of the program.
+    const Settings& s = state_.settings;
+    supernovae().LabeledEditSeparation->setText(q(s.SNSeparation));
+    supernovae().CheckBoxAlphaSN->setChecked(s.SNCheckAlpha);
+    supernovae().CheckBoxDeltaSN->setChecked(s.SNCheckDelta);
+    supernovae().CheckBoxMagSN->setChecked(s.SNCheckMaglimite);
+    supernovae().LabeledEditMagSNLimite->setText(q(s.SNMaglimite));
+    const CivilDateTime& back = supernovaSearchStart_;
+    supernovae().DateTimePicker1->setDate(QDate(back.year, back.month, back.day));
+}
+
+void MainWindow::wireNovaeSheet() {
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QTreeView* view = novae().ListView4;
+    view->setModel(novaeModel);
+    view->setHeaderHidden(true);
+    // The headers put the second column 15 characters in. The font and that width are set when
+    // the list is first shown: a tree view measures its font at once (its header does), and
+    // loading the fixed-pitch font to measure with is a good part of the start.
+    WhenFirstShown::run(view, [view, fixedFont] {
+        view->setFont(fixedFont);
+        view->setColumnWidth(0, QFontMetrics(fixedFont).horizontalAdvance(QString(15, ' ')));
+    });
+    view->setColumnWidth(1, 737);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    novae().Label21->setFont(fixedFont);
+    novae().Label22->setFont(fixedFont);
+    alignHeadersOverRows(view, {novae().Label21, novae().Label22});
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+        novaeMenu->exec(view->viewport()->mapToGlobal(pos));
+    });
+    connect(novae().ButtonRecupNovae, &QPushButton::clicked, this,
             [this] { guard([this] { fetchNovae(); }); });
+    connect(novae().ButtonNovaePrism, &QPushButton::clicked, this,
+            [this] { guard([this] { exportNovaePrism(); }); });
+    connect(novae().ButtonNovaeTxt, &QPushButton::clicked, this,
+            [this] { guard([this] { exportNovaeText(); }); });
+    novae().CheckBoxMagLimiteNovae->setChecked(state_.settings.NovaeCheckMaglimite);
+    novae().LabeledEditMagNovaeLimite->setText(q(state_.settings.NovaeMaglimite));
 }
 
 namespace {
@@ -126,11 +155,11 @@ std::optional<bool> shouldFetch(Prompts& prompts, const MessageTable& m, const s
 
 void MainWindow::fetchSupernovae() {
     SupernovaCriteria c;
-    c.bounds = readSkyBounds(text(ui_->LabeledEdit5), text(ui_->LabeledEdit6),
-                             text(ui_->LabeledEdit4), text(ui_->LabeledEdit3));
+    c.bounds = readSkyBounds(text(filters().LabeledEdit5), text(filters().LabeledEdit6),
+                             text(filters().LabeledEdit4), text(filters().LabeledEdit3));
     TnsQuery query;
-    if (ui_->CheckBoxDateSN->isChecked()) {
-        const QDate since = ui_->DateTimePicker1->date();
+    if (supernovae().CheckBoxDateSN->isChecked()) {
+        const QDate since = supernovae().DateTimePicker1->date();
         const CivilDateTime today = localNow(siteZone(state_.settings));
         query.useSince = true;
         query.sinceYear = since.year();
@@ -140,10 +169,10 @@ void MainWindow::fetchSupernovae() {
         query.todayMonth = today.month;
         query.todayDay = today.day;
     }
-    query.classifiedOnly = ui_->CheckBoxClassifiedSN->isChecked();
+    query.classifiedOnly = supernovae().CheckBoxClassifiedSN->isChecked();
     const std::string url = tnsSearchUrl(state_.settings.URLSN, query);
 
-    DisabledWhileRunning running(ui_->ButtonRecupSNHttp);
+    DisabledWhileRunning running(supernovae().ButtonRecupSNHttp);
     const std::optional<bool> fetch = shouldFetch(prompts_, state_.messages, kTnsFile);
     if (!fetch) return;
     if (*fetch) {
@@ -168,10 +197,10 @@ void MainWindow::fetchSupernovae() {
         }
     }
 
-    c.useMagLimit = ui_->CheckBoxMagSN->isChecked();
-    c.magLimit = readNumber(text(ui_->LabeledEditMagSNLimite));
-    c.useAlpha = ui_->CheckBoxAlphaSN->isChecked();
-    c.useDelta = ui_->CheckBoxDeltaSN->isChecked();
+    c.useMagLimit = supernovae().CheckBoxMagSN->isChecked();
+    c.magLimit = readNumber(text(supernovae().LabeledEditMagSNLimite));
+    c.useAlpha = supernovae().CheckBoxAlphaSN->isChecked();
+    c.useDelta = supernovae().CheckBoxDeltaSN->isChecked();
     const auto csv = readFile(kTnsFile);
     if (!csv) throw FileError(whyUnreadable(kTnsFile));
     TransientList list = buildSupernovae(*csv, c, AppState::TransientCapacity);
@@ -182,13 +211,13 @@ void MainWindow::fetchSupernovae() {
 }
 
 void MainWindow::prepareSupernovaMenu() {
-    const int row = selectedRow(ui_->ListView2);
+    const int row = selectedRow(supernovae().ListView2);
     if (row < 0 || row >= static_cast<int>(state_.supernovae.size())) return;
     ui_->Voirchamp1->setEnabled(hasReferenceHost(state_.supernovae[static_cast<std::size_t>(row)]));
 }
 
 void MainWindow::showReferenceImage() {
-    const int row = selectedRow(ui_->ListView2);
+    const int row = selectedRow(supernovae().ListView2);
     if (row < 0 || row >= static_cast<int>(state_.supernovae.size())) return;
     const std::string host = trim(state_.supernovae[static_cast<std::size_t>(row)].Host);
     const std::string& indexUrl = state_.settings.URLRochester;
@@ -214,19 +243,19 @@ void MainWindow::showReferenceImage() {
 
 void MainWindow::fetchNovae() {
     NovaeCriteria c;
-    if (ui_->CheckBoxRechercheNovaDate->isChecked()) {
+    if (novae().CheckBoxRechercheNovaDate->isChecked()) {
         // The edit shows its minimum date as empty; that date keeps every nova.
-        const QDate d = ui_->DateTimePicker3->date();
+        const QDate d = novae().DateTimePicker3->date();
         c.useStartDate = true;
         c.startText = novaeDateText(d.year(), d.month(), d.day());
     }
-    DisabledWhileRunning running(ui_->ButtonRecupNovae);
+    DisabledWhileRunning running(novae().ButtonRecupNovae);
     const std::optional<bool> fetch = shouldFetch(prompts_, state_.messages, kNovaeFile);
     if (!fetch) return;
     if (*fetch && !fetchFor(Service::Novae, state_.settings.URLNovae, kNovaeFile)) return;
 
-    c.useMagLimit = ui_->CheckBoxMagLimiteNovae->isChecked();
-    c.magLimit = readNumber(text(ui_->LabeledEditMagNovaeLimite));
+    c.useMagLimit = novae().CheckBoxMagLimiteNovae->isChecked();
+    c.magLimit = readNumber(text(novae().LabeledEditMagNovaeLimite));
     const auto page = readFile(kNovaeFile);
     if (!page) return;
     TransientList list = scanNovae(*page, c, AppState::TransientCapacity);

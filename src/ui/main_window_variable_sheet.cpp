@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui_main_window.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -47,59 +48,70 @@ void trimEdit(QLineEdit* edit) {
 
 }  // namespace
 
-void MainWindow::setupVariable() {
-    connect(ui_->Button1, &QPushButton::clicked, this,
+void MainWindow::wireVariableSheet() {
+    connect(variableSheet().Button1, &QPushButton::clicked, this,
             [this] { guard([this] { searchCatalogue(); }); });
     // Button1 is the sheet's default button: Enter in the search entry runs the search.
-    connect(ui_->LabeledEdit7, &QLineEdit::returnPressed, this,
+    connect(variableSheet().LabeledEdit7, &QLineEdit::returnPressed, this,
             [this] { guard([this] { searchCatalogue(); }); });
-    connect(ui_->LabeledEdit7, &QLineEdit::textChanged, this,
+    connect(variableSheet().LabeledEdit7, &QLineEdit::textChanged, this,
             [this] { guard([this] { checkSearchText(); }); });
-    connect(ui_->BitBtn2, &QPushButton::clicked, this,
+    connect(variableSheet().BitBtn2, &QPushButton::clicked, this,
             [this] { guard([this] { showPreviousInCatalogue(); }); });
-    connect(ui_->BitBtn3, &QPushButton::clicked, this,
+    connect(variableSheet().BitBtn3, &QPushButton::clicked, this,
             [this] { guard([this] { showNextInCatalogue(); }); });
-    connect(ui_->ButtonPrecedentListe, &QPushButton::clicked, this,
+    connect(variableSheet().ButtonPrecedentListe, &QPushButton::clicked, this,
             [this] { guard([this] { showPreviousInList(); }); });
-    connect(ui_->ButtonSuivantListe, &QPushButton::clicked, this,
+    connect(variableSheet().ButtonSuivantListe, &QPushButton::clicked, this,
             [this] { guard([this] { showNextInList(); }); });
-    connect(ui_->ButtonAjoutVisible, &QPushButton::clicked, this,
+    connect(variableSheet().ButtonAjoutVisible, &QPushButton::clicked, this,
             [this] { guard([this] { addStarToList(); }); });
-    connect(ui_->ButtonEffaceVariableCourante, &QPushButton::clicked, this,
+    connect(variableSheet().ButtonEffaceVariableCourante, &QPushButton::clicked, this,
             [this] { guard([this] { removeStarFromList(); }); });
-    connect(ui_->LabeledEdit14, &QLineEdit::textChanged, this,
+    connect(variableSheet().LabeledEdit14, &QLineEdit::textChanged, this,
             [this] { guard([this] { rightAscensionChanged(); }); });
-    connect(ui_->LabeledEdit15, &QLineEdit::textChanged, this,
+    connect(variableSheet().LabeledEdit15, &QLineEdit::textChanged, this,
             [this] { guard([this] { declinationChanged(); }); });
-    connect(ui_->EditMagLimit, &QLineEdit::textChanged, this,
+    connect(variableSheet().EditMagLimit, &QLineEdit::textChanged, this,
             [this] { guard([this] { magnitudeLimitChanged(); }); });
-    connect(ui_->EditTailleChamp, &QLineEdit::textChanged, this,
+    connect(variableSheet().EditTailleChamp, &QLineEdit::textChanged, this,
             [this] { guard([this] { fieldSizeChanged(); }); });
+    connect(variableSheet().ButtonMesureAFOEV, &QPushButton::clicked, this,
+            [this] { guard([this] { fetchStarMeasures(); }); });
+    connect(variableSheet().ButtonCourbeLumiere, &QPushButton::clicked, this,
+            [this] { guard([this] { showStarLightCurve(); }); });
+    connect(variableSheet().ButtonPublierMesures, &QPushButton::clicked, this,
+            [this] { guard([this] { reportStar(); }); });
+    wireVariableCharts();
+    wireVariableVsx();
+    // The chart's settings the sheet holds (their texts checked as typed).
+    variableSheet().CheckBoxNord->setChecked(state_.settings.NordEnHaut);
+    variableSheet().EditTailleChamp->setText(q(state_.settings.CarteChamp));
 }
 
 void MainWindow::showStar(int n) {
     Catalogue& cat = state_.catalogue;
     if (n < 1 || n > cat.CatalogueCount()) return;
     const StarTexts t = starTexts(cat, n);
-    ui_->LabeledEdit8->setText(q(t.name));
-    ui_->LabeledEdit9->setText(q(t.type));
-    ui_->LabeledEdit10->setText(q(t.spType));
-    ui_->LabeledEdit15->setText(q(t.dec));
-    ui_->LabeledEdit14->setText(q(t.ra));
-    ui_->LabeledEdit12->setText(q(t.max));
-    ui_->LabeledEdit13->setText(q(t.min));
-    ui_->LabeledEdit11->setText(q(t.epoch));
-    ui_->LabeledEdit16->setText(q(t.period));
-    ui_->LabeledEditMin2->setText(q(t.min2));
+    variableSheet().LabeledEdit8->setText(q(t.name));
+    variableSheet().LabeledEdit9->setText(q(t.type));
+    variableSheet().LabeledEdit10->setText(q(t.spType));
+    variableSheet().LabeledEdit15->setText(q(t.dec));
+    variableSheet().LabeledEdit14->setText(q(t.ra));
+    variableSheet().LabeledEdit12->setText(q(t.max));
+    variableSheet().LabeledEdit13->setText(q(t.min));
+    variableSheet().LabeledEdit11->setText(q(t.epoch));
+    variableSheet().LabeledEdit16->setText(q(t.period));
+    variableSheet().LabeledEditMin2->setText(q(t.min2));
     if (state_.vsxInUse) showVsxStarNotes(n);
     // Whether the star's predictions come from adopted elements.
     {
         const bool en = !isFrench(state_.settings.Langage);
         const analysis::AdoptedElements* a = adopted_.inUse(cat, n);
-        ui_->LabelElementsAdoptes->setText(
+        variableSheet().LabelElementsAdoptes->setText(
             a ? (en ? QStringLiteral("Adopted elements") : QStringLiteral("Éléments adoptés"))
               : QString());
-        ui_->LabelElementsAdoptes->setToolTip(q(analysis::adoptedNote(a, en)));
+        variableSheet().LabelElementsAdoptes->setToolTip(q(analysis::adoptedNote(a, en)));
     }
     // Setting a text that is already there signals no change: the rule runs for every display
     // (the same star shown again after a failed search re-enables the requests).
@@ -108,7 +120,7 @@ void MainWindow::showStar(int n) {
     // The chart stored for this designation: the first file that decodes as a picture. A file
     // that cannot be decoded counts as no chart; the picture shown before stays under the panel.
     // The bytes are read by the path as found, so a directory named in 8-bit text still works.
-    const std::string base = ui_->LabeledEdit8->text().toStdString();
+    const std::string base = variableSheet().LabeledEdit8->text().toStdString();
     bool shown = false;
     for (const std::string& path : chartCandidates(state_.settings.RepAAVSO, base)) {
         const std::optional<std::string> bytes = readFile(path);
@@ -116,18 +128,18 @@ void MainWindow::showStar(int n) {
         if (!bytes || !image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
                                           static_cast<int>(bytes->size())))
             continue;
-        ui_->Image1->setPixmap(QPixmap::fromImage(image));
+        variableSheet().Image1->setPixmap(QPixmap::fromImage(image));
         shown = true;
         break;
     }
-    ui_->Panel1->setVisible(!shown);
-    if (!shown) ui_->Panel1->raise();
+    variableSheet().Panel1->setVisible(!shown);
+    if (!shown) variableSheet().Panel1->raise();
     ui_->Zoom1->setEnabled(shown);
 }
 
 namespace {
 
-void enableStarActions(Ui::MainWindow* ui, bool enabled) {
+void enableStarActions(Ui::VariableSheet* ui, bool enabled) {
     for (QPushButton* b : {ui->ButtonPublierMesures, ui->ButtonRechAAVSO, ui->ButtonEtalon,
                            ui->ButtonMesureAFOEV, ui->ButtonAjoutVisible, ui->ButtonCourbeLumiere})
         b->setEnabled(enabled);
@@ -137,19 +149,20 @@ void enableStarActions(Ui::MainWindow* ui, bool enabled) {
 
 void MainWindow::searchCatalogue() {
     if (state_.vsxInUse) return searchVsxCatalogue();
-    const StarSearch found = findStar(state_.catalogue, ui_->LabeledEdit7->text().toStdString());
+    const StarSearch found =
+        findStar(state_.catalogue, variableSheet().LabeledEdit7->text().toStdString());
     const int n = found.star;
     const bool french = isFrench(state_.settings.Langage);
     if (n == 0) {
         prompts_.inform(q(found.crossReference
                               ? crossReferenceText(*found.crossReference, false, french)
                               : state_.messages.starNotFound));
-        enableStarActions(ui_.get(), false);
+        enableStarActions(&variableSheet(), false);
         return;
     }
     state_.catalogue.CurrentStar = n;
     showStar(n);
-    enableStarActions(ui_.get(), true);
+    enableStarActions(&variableSheet(), true);
     // The star a former designation now has: shown, and the new designation said.
     if (found.crossReference)
         statusBar()->showMessage(q(crossReferenceText(*found.crossReference, true, french)));
@@ -157,10 +170,12 @@ void MainWindow::searchCatalogue() {
 
 void MainWindow::checkSearchText() {
     if (state_.vsxInUse)
-        return setTextColour(ui_->LabeledEdit7,
-                             vsxSearchTextFinds(ui_->LabeledEdit7->text().toStdString()));
-    setTextColour(ui_->LabeledEdit7,
-                  liveCheckFinds(state_.catalogue, ui_->LabeledEdit7->text().toStdString()));
+        return setTextColour(
+            variableSheet().LabeledEdit7,
+            vsxSearchTextFinds(variableSheet().LabeledEdit7->text().toStdString()));
+    setTextColour(
+        variableSheet().LabeledEdit7,
+        liveCheckFinds(state_.catalogue, variableSheet().LabeledEdit7->text().toStdString()));
 }
 
 void MainWindow::showPreviousInCatalogue() {
@@ -208,40 +223,43 @@ void MainWindow::addStarToList() {
 }
 
 void MainWindow::removeStarFromList() {
-    for (QLineEdit* e :
-         {ui_->LabeledEdit8, ui_->LabeledEdit9, ui_->LabeledEdit12, ui_->LabeledEdit13,
-          ui_->LabeledEditMin2, ui_->LabeledEdit14, ui_->LabeledEdit15, ui_->LabeledEdit11,
-          ui_->LabeledEdit16, ui_->LabeledEdit10})
+    for (QLineEdit* e : {variableSheet().LabeledEdit8, variableSheet().LabeledEdit9,
+                         variableSheet().LabeledEdit12, variableSheet().LabeledEdit13,
+                         variableSheet().LabeledEditMin2, variableSheet().LabeledEdit14,
+                         variableSheet().LabeledEdit15, variableSheet().LabeledEdit11,
+                         variableSheet().LabeledEdit16, variableSheet().LabeledEdit10})
         e->clear();
-    enableStarActions(ui_.get(), false);
+    enableStarActions(&variableSheet(), false);
 }
 
 // The chart and the standards are requested by position: both buttons need both texts.
 void MainWindow::enablePositionRequests() {
-    const bool both = positionsComplete(ui_->LabeledEdit14->text().toStdString(),
-                                        ui_->LabeledEdit15->text().toStdString());
-    ui_->ButtonRechAAVSO->setEnabled(both);
-    ui_->ButtonEtalon->setEnabled(both);
+    const bool both = positionsComplete(variableSheet().LabeledEdit14->text().toStdString(),
+                                        variableSheet().LabeledEdit15->text().toStdString());
+    variableSheet().ButtonRechAAVSO->setEnabled(both);
+    variableSheet().ButtonEtalon->setEnabled(both);
 }
 
 void MainWindow::rightAscensionChanged() {
-    trimEdit(ui_->LabeledEdit14);
+    trimEdit(variableSheet().LabeledEdit14);
     enablePositionRequests();
 }
 
 void MainWindow::declinationChanged() {
-    trimEdit(ui_->LabeledEdit15);
+    trimEdit(variableSheet().LabeledEdit15);
     enablePositionRequests();
 }
 
 void MainWindow::showVariableSheet() {
-    if (ui_->PageControl1->isTabEnabled(2)) ui_->LabeledEdit7->setFocus();
+    if (ui_->PageControl1->isTabEnabled(2)) variableSheet().LabeledEdit7->setFocus();
 }
 
 void MainWindow::magnitudeLimitChanged() {
-    setTextColour(ui_->EditMagLimit, readsAsNumber(ui_->EditMagLimit->text().toStdString()));
+    setTextColour(variableSheet().EditMagLimit,
+                  readsAsNumber(variableSheet().EditMagLimit->text().toStdString()));
 }
 
 void MainWindow::fieldSizeChanged() {
-    setTextColour(ui_->EditTailleChamp, readsAsNumber(ui_->EditTailleChamp->text().toStdString()));
+    setTextColour(variableSheet().EditTailleChamp,
+                  readsAsNumber(variableSheet().EditTailleChamp->text().toStdString()));
 }

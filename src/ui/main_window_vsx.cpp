@@ -28,7 +28,10 @@
 #include "ui/qt_text.h"
 #include "ui/row_list_model.h"
 #include "ui/vsx_list_model.h"
+#include "ui_filters_sheet.h"
 #include "ui_main_window.h"
+#include "ui_rrlyrae_sheet.h"
+#include "ui_variable_sheet.h"
 
 using namespace taliven;
 
@@ -95,14 +98,18 @@ void MainWindow::setupVsx() {
     // A VSX star's record is made when first needed, long after the start-up laid the adopted
     // elements over the records there were: each record made takes its star's adoption then.
     state_.vsxRecords.onMade = [this](Catalogue& cat, int n) { adopted_.layOver(cat, n); };
-    connect(ui_->ButtonRechercheCone, &QPushButton::clicked, this,
+}
+
+// The Variable sheet's search around a position, when the sheet is built.
+void MainWindow::wireVariableVsx() {
+    connect(variableSheet().ButtonRechercheCone, &QPushButton::clicked, this,
             [this] { guard([this] { searchAroundPosition(); }); });
-    // Only the VSX has a variability flag and a position index.
-    for (QWidget* w : {static_cast<QWidget*>(ui_->CheckBoxConfirmees),
-                       static_cast<QWidget*>(ui_->EditRayonRecherche_Label),
-                       static_cast<QWidget*>(ui_->EditRayonRecherche),
-                       static_cast<QWidget*>(ui_->LabelRayonMinutes),
-                       static_cast<QWidget*>(ui_->ButtonRechercheCone)})
+    // Only the VSX has a variability flag (its box hidden when the Filters sheet is built) and a
+    // position index.
+    for (QWidget* w : {static_cast<QWidget*>(variableSheet().EditRayonRecherche_Label),
+                       static_cast<QWidget*>(variableSheet().EditRayonRecherche),
+                       static_cast<QWidget*>(variableSheet().LabelRayonMinutes),
+                       static_cast<QWidget*>(variableSheet().ButtonRechercheCone)})
         w->setVisible(false);
 }
 
@@ -162,24 +169,25 @@ LoadReport MainWindow::readVsxCatalogue() {
 
 void MainWindow::useVsxInWindows() {
     const bool french = isFrench(state_.settings.Langage);
-    for (QWidget* w : {static_cast<QWidget*>(ui_->CheckBoxConfirmees),
-                       static_cast<QWidget*>(ui_->EditRayonRecherche_Label),
-                       static_cast<QWidget*>(ui_->EditRayonRecherche),
-                       static_cast<QWidget*>(ui_->LabelRayonMinutes),
-                       static_cast<QWidget*>(ui_->ButtonRechercheCone)})
+    for (QWidget* w : {static_cast<QWidget*>(filters().CheckBoxConfirmees),
+                       static_cast<QWidget*>(variableSheet().EditRayonRecherche_Label),
+                       static_cast<QWidget*>(variableSheet().EditRayonRecherche),
+                       static_cast<QWidget*>(variableSheet().LabelRayonMinutes),
+                       static_cast<QWidget*>(variableSheet().ButtonRechercheCone)})
         w->setVisible(true);
     if (!french) {
-        ui_->CheckBoxConfirmees->setText(QStringLiteral("Confirmed variables only"));
-        ui_->EditRayonRecherche_Label->setText(QStringLiteral("Around a position (α δ) within"));
-        ui_->ButtonRechercheCone->setText(QStringLiteral("Search around"));
+        filters().CheckBoxConfirmees->setText(QStringLiteral("Confirmed variables only"));
+        variableSheet().EditRayonRecherche_Label->setText(
+            QStringLiteral("Around a position (α δ) within"));
+        variableSheet().ButtonRechercheCone->setText(QStringLiteral("Search around"));
     }
-    ui_->Button1->setText(french ? QStringLiteral("Chercher dans le VSX...")
-                                 : QStringLiteral("Search in VSX..."));
-    ui_->BitBtn2->setText(french ? QStringLiteral("Précédente dans VSX")
-                                 : QStringLiteral("Previous in VSX"));
-    ui_->BitBtn3->setText(french ? QStringLiteral("Suivante dans VSX")
-                                 : QStringLiteral("Next in VSX"));
-    ui_->LabeledEdit7_Label->setText(
+    variableSheet().Button1->setText(french ? QStringLiteral("Chercher dans le VSX...")
+                                            : QStringLiteral("Search in VSX..."));
+    variableSheet().BitBtn2->setText(french ? QStringLiteral("Précédente dans VSX")
+                                            : QStringLiteral("Previous in VSX"));
+    variableSheet().BitBtn3->setText(french ? QStringLiteral("Suivante dans VSX")
+                                            : QStringLiteral("Next in VSX"));
+    variableSheet().LabeledEdit7_Label->setText(
         french ? QStringLiteral("Variable (Ex : RR Lyr, ASASSN-V J...) ")
                : QStringLiteral("Variable (e.g. RR Lyr, ASASSN-V J...) "));
     ui_->PageControl1->setTabText(1, QStringLiteral("VSX"));
@@ -192,14 +200,14 @@ void MainWindow::useVsxInWindows() {
         l->setText(t.left(7).trimmed().leftJustified(32) + t.mid(7, 18) +
                    QString(static_cast<int>(kVsxTypeWidth) - 7, QLatin1Char(' ')) + t.mid(25));
     }
-    for (QLabel* l : {ui_->Label15, ui_->Label16}) {
+    for (QLabel* l : {rrlyrae().Label15, rrlyrae().Label16}) {
         const QString t = l->text();
         l->setText(t.left(7).trimmed().leftJustified(32) +
                    t.mid(15, 7).trimmed().leftJustified(10) + t.mid(22));
     }
 
     // The type list: the types the VSX holds, those ticked before kept ticked.
-    QListWidget* types = ui_->CheckListBox2;
+    QListWidget* types = filters().CheckListBox2;
     QStringList ticked;
     for (int i = 0; i < types->count(); ++i)
         if (types->item(i)->checkState() == Qt::Checked) ticked << types->item(i)->text();
@@ -231,11 +239,11 @@ void MainWindow::filterVsxList() {
     f.criteria = filterCriteria();
     for (int c = 1; c <= Catalogue::ConstellationCount; ++c)
         f.constellations[static_cast<std::size_t>(c)] = state_.catalogue.constellation(c).Selected;
-    f.confirmedOnly = ui_->CheckBoxConfirmees->isChecked();
+    f.confirmedOnly = filters().CheckBoxConfirmees->isChecked();
     FilterMode mode = FilterMode::Replace;
-    if (ui_->CheckBoxRefiltrer->isChecked())
+    if (filters().CheckBoxRefiltrer->isChecked())
         mode = FilterMode::Add;
-    else if (ui_->CheckBoxFiltreLExistant->isChecked())
+    else if (filters().CheckBoxFiltreLExistant->isChecked())
         mode = FilterMode::Narrow;
     const int before = static_cast<int>(state_.vsxList.size());
     state_.vsxList = applyVsxFilter(state_.vsx, f, mode, state_.vsxList);
@@ -292,9 +300,9 @@ void MainWindow::showVsxStar(std::uint32_t star) {
     if (n == 0) return;
     state_.catalogue.CurrentStar = n;
     showStar(n);
-    for (QPushButton* b :
-         {ui_->ButtonPublierMesures, ui_->ButtonRechAAVSO, ui_->ButtonEtalon,
-          ui_->ButtonMesureAFOEV, ui_->ButtonAjoutVisible, ui_->ButtonCourbeLumiere})
+    for (QPushButton* b : {variableSheet().ButtonPublierMesures, variableSheet().ButtonRechAAVSO,
+                           variableSheet().ButtonEtalon, variableSheet().ButtonMesureAFOEV,
+                           variableSheet().ButtonAjoutVisible, variableSheet().ButtonCourbeLumiere})
         b->setEnabled(true);
 }
 
@@ -303,26 +311,27 @@ void MainWindow::showVsxStarNotes(int n) {
     const std::uint32_t star = state_.vsxRecords.star(n);
     const bool french = isFrench(state_.settings.Langage);
     const std::string_view flag = variabilityText(state_.vsx.variability(star), french);
-    QString type = ui_->LabeledEdit9->text();
+    QString type = variableSheet().LabeledEdit9->text();
     // The whole type (the record keeps 15 characters of its 30), then what the flag says.
     type = q(std::string(state_.vsx.type(star)));
     if (!flag.empty()) type += QStringLiteral(" (") + q(std::string(flag)) + QStringLiteral(")");
-    ui_->LabeledEdit9->setText(type);
-    ui_->LabeledEdit9->setToolTip(q(fmt::format("VSX OID {}{}{}", state_.vsx.oid[star],
-                                                flag.empty() ? "" : " : ", std::string(flag))));
+    variableSheet().LabeledEdit9->setText(type);
+    variableSheet().LabeledEdit9->setToolTip(q(fmt::format(
+        "VSX OID {}{}{}", state_.vsx.oid[star], flag.empty() ? "" : " : ", std::string(flag))));
 }
 
 void MainWindow::searchVsxCatalogue() {
     const bool french = isFrench(state_.settings.Langage);
-    const std::string text = ui_->LabeledEdit7->text().toStdString();
-    const VsxSearch found = searchVsx(state_.vsx, text, radiusOf(ui_->EditRayonRecherche) / 60.0);
+    const std::string text = variableSheet().LabeledEdit7->text().toStdString();
+    const VsxSearch found =
+        searchVsx(state_.vsx, text, radiusOf(variableSheet().EditRayonRecherche) / 60.0);
     showVsxSearch(found, french);
 }
 
 void MainWindow::searchAroundPosition() {
     const bool french = isFrench(state_.settings.Langage);
     SkyPosition p;
-    const std::string text = ui_->LabeledEdit7->text().toStdString();
+    const std::string text = variableSheet().LabeledEdit7->text().toStdString();
     if (!readPosition(text, p)) {
         prompts_.inform(french ? QStringLiteral("Tapez une position : hh mm ss.s ±dd mm ss, ou "
                                                 "l'ascension droite et la déclinaison en degrés.")
@@ -333,7 +342,7 @@ void MainWindow::searchAroundPosition() {
     VsxSearch found;
     found.byPosition = true;
     for (const CompactStore::Near& near :
-         state_.vsx.within(p, radiusOf(ui_->EditRayonRecherche) / 60.0))
+         state_.vsx.within(p, radiusOf(variableSheet().EditRayonRecherche) / 60.0))
         found.stars.push_back(near.star);
     showVsxSearch(found, french);
 }
@@ -344,7 +353,7 @@ void MainWindow::showVsxSearch(const VsxSearch& found, bool french) {
             found.byPosition
                 ? (french ? QStringLiteral("Aucune étoile du VSX à moins de %1′ de cette position.")
                           : QStringLiteral("No VSX star within %1′ of this position."))
-                      .arg(radiusOf(ui_->EditRayonRecherche))
+                      .arg(radiusOf(variableSheet().EditRayonRecherche))
                 : q(state_.messages.starNotFound));
         return;
     }
@@ -361,12 +370,13 @@ void MainWindow::showVsxSearch(const VsxSearch& found, bool french) {
     }
     if (found.stars.size() > 8) names += ", ...";
     statusBar()->showMessage(q(
-        found.byPosition ? fmt::format(fmt::runtime(french ? "{} étoile(s) à moins de {}′ : {}"
-                                                           : "{} star(s) within {}′: {}"),
-                                       found.stars.size(), radiusOf(ui_->EditRayonRecherche), names)
-                         : fmt::format(fmt::runtime(french ? "{} étoiles de ce nom : {}"
-                                                           : "{} stars of that name: {}"),
-                                       found.stars.size(), names)));
+        found.byPosition
+            ? fmt::format(fmt::runtime(french ? "{} étoile(s) à moins de {}′ : {}"
+                                              : "{} star(s) within {}′: {}"),
+                          found.stars.size(), radiusOf(variableSheet().EditRayonRecherche), names)
+            : fmt::format(
+                  fmt::runtime(french ? "{} étoiles de ce nom : {}" : "{} stars of that name: {}"),
+                  found.stars.size(), names)));
 }
 
 bool MainWindow::vsxSearchTextFinds(const std::string& text) const {

@@ -311,6 +311,7 @@ TEST_F(AnalysisUi, AdoptedElementsReadAtStartUpAndKeptOutOfTheSavedGeosElements)
 
 TEST_F(AnalysisUi, EnglishCaptions) {
     startWith("EN");
+    env.main().showSheet(2);
     env.state().catalogue.CurrentStar = rr;
     auto* b = env.find<QPushButton>("ButtonCourbeLumiere");
     b->setEnabled(true);

@@ -77,6 +77,7 @@ class ArchiveUi : public ::testing::Test {
         b->click();
     }
     void clickStarMeasures(int n) {
+        env.main().showSheet(2);  // the Variable sheet, where the button is
         env.state().catalogue.CurrentStar = n;
         auto* b = env.find<QPushButton>("ButtonMesureAFOEV");
         b->setEnabled(true);

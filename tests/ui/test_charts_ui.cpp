@@ -441,6 +441,7 @@ TEST(ChartsUi, SupernovaFieldFromTheChartApiByPosition) {
     hostile.Name = "../../escaped";
     t.env.state().supernovae = {sn, hostile};
     t.env.main().supernovaModel->setRows({"SN 2015bh", "../../escaped"});
+    t.env.main().showSheet(4);
     auto* list = t.find<QListView>("ListView2");
     auto* item = t.find<QAction>("Voirchamp2");
     ChartPictureWindow* chartPictureWindow = t.env.program().chartPictureWindow.get();

@@ -629,7 +629,9 @@ class ObserverFetchUi : public ::testing::Test {
         env->writeSettings(s);
         env->start();
     }
+    // The observer list of the report sheet, shown.
     std::vector<std::string> items() {
+        env->main().showSheet(6);
         std::vector<std::string> v;
         auto* list = env->find<QListWidget>("ListBoxAFOEVObs");
         for (int i = 0; i < list->count(); ++i) v.push_back(list->item(i)->text().toStdString());

@@ -488,8 +488,8 @@ TEST(Layout, AltitudesHeadingStandsOverTheAltitudes) {
         env.start();
         env.find<QPushButton>("ButtonTousType")->click();
         env.main().filterList();
-        env.find<QSpinBox>("SpinEditMaxiAvant")->setValue(24);
         env.main().showSheet(3);
+        env.find<QSpinBox>("SpinEditMaxiAvant")->setValue(24);
         const auto rows = test::rowsOf(env.find<QListView>("ListView3"));
         ASSERT_GT(rows.size(), 1u);
         const std::string piece = langage == std::string("FR") ? "   Haut." : "   Alt.";

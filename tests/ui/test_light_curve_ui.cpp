@@ -99,6 +99,7 @@ class LightCurveUi : public ::testing::Test {
         return asked.size();
     }
     void clickLightCurve(int n) {
+        env.main().showSheet(2);  // the Variable sheet, where the button is
         env.state().catalogue.CurrentStar = n;
         auto* b = env.find<QPushButton>("ButtonCourbeLumiere");
         ASSERT_NE(b, nullptr);

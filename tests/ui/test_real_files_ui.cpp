@@ -148,6 +148,7 @@ TEST(RealGcvsLines, VariableSheetAndList) {
     env.start();
     EXPECT_TRUE(env.prompts().messages.empty());
     EXPECT_EQ(env.state().catalogue.CatalogueCount(), 4);
+    env.main().showSheet(2);
     auto* entry = env.find<QLineEdit>("LabeledEdit7");
     auto* search = env.find<QPushButton>("Button1");
     const auto show = [&](const char* designation) {

@@ -49,8 +49,13 @@ void doubleClick(QWidget* w) {
     QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-// The report sheet of a started program, with the civil date 2010-01-01 21:30:45 entered.
+// The report sheet of a started program, shown (it is built when first shown), with the civil
+// date 2010-01-01 21:30:45 entered.
 struct ReportSheet {
+    static UiEnv& shown(UiEnv& e) {
+        e.main().showSheet(6);
+        return e;
+    }
     UiEnv& env;
     QLineEdit* name = env.find<QLineEdit>("LabeledEditVariablePublic");
     QLineEdit* time = env.find<QLineEdit>("MaskEditHeure");
@@ -64,8 +69,7 @@ struct ReportSheet {
     QPushButton* buildVsnet = env.find<QPushButton>("SpeedButton2");
     QPushButton* add = env.find<QPushButton>("BitBtnAjoutMesureAFOEV");
 
-    explicit ReportSheet(UiEnv& e) : env(e) {
-        env.main().showSheet(6);
+    explicit ReportSheet(UiEnv& e) : env(shown(e)) {
         env.find<QRadioButton>("RadioGroup3_Item0")->click();
         env.find<QSpinBox>("SpinEdit3")->setValue(2010);
         env.find<QSpinBox>("SpinEdit4")->setValue(1);
@@ -370,6 +374,7 @@ T_sn transient(const char* name, const char* host) {
 TEST(ReportSheet, PublishingFromTheListsAndNextObject) {
     UiEnv env;
     env.start();
+    env.main().showSheet(6);
     auto* name = env.find<QLineEdit>("LabeledEditVariablePublic");
     auto* next = env.find<QPushButton>("ButtonVarSuivante");
     typeInto(env.find<QLineEdit>("MaskEditMagnitude"), "11.11");
@@ -566,6 +571,7 @@ TEST(ReportSheet, AavsoBlockCaptionsInBothLanguages) {
         settings.Langage = langage;
         env.writeSettings(settings);
         env.start();
+        env.main().showSheet(6);
         const bool french = std::string(langage) == "FR";
         for (const Case& c : cases) {
             QWidget* w = env.main().findChild<QWidget*>(QString::fromLatin1(c.control));

@@ -238,8 +238,8 @@ TEST_F(SelectionUi, ShowDetailsLandsOnTheVariableSheet) {
 }
 
 TEST_F(SelectionUi, SearchAndItsLiveCheck) {
-    auto* entry = w<QLineEdit>("LabeledEdit7");
     showSheet(kVariableSheet);
+    auto* entry = w<QLineEdit>("LabeledEdit7");
     struct Case {
         const char* name;
         const char* typed;
@@ -309,6 +309,7 @@ TEST(VariableSheet, EveryDisplayOfAStarEnablesItsPositionRequests) {
 }
 
 TEST_F(SelectionUi, NavigationAddToListAndClear) {
+    showSheet(kVariableSheet);
     const int last = cat().CatalogueCount();
     cat().CurrentStar = last;
     w<QPushButton>("BitBtn3")->click();
@@ -368,6 +369,7 @@ TEST_F(SelectionUi, ChartPictureFromTheChartDirectory) {
     // A .png that does not decode counts as no picture: the .jpg is shown.
     env.dir().write("charts/RR Lyr.png", "not a picture");
     env.dir().write("charts/XX And.png", "not a picture");
+    showSheet(kVariableSheet);
     auto* panel = w<QLabel>("Panel1");
     auto* zoom = w<QAction>("Zoom1");
 

@@ -221,6 +221,7 @@ TEST_F(Services, NovaeAndReferenceImageFailuresAreSaid) {
         env.stop();
         start(c.langage);
         env.prompts().messages.clear();
+        env.main().showSheet(5);
         env.find<QPushButton>("ButtonRecupNovae")->click();
         ASSERT_EQ(env.prompts().messages.size(), 1u);
         EXPECT_EQ(env.prompts().messages[0].toStdString(), c.novae);

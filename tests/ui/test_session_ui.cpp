@@ -331,16 +331,19 @@ TEST_P(Session, FromFirstStartToRestart) {
         ASSERT_EQ(env.state().catalogue.lookup("And", "XX"), xxAnd);
         // The observer list came by FTP.
         EXPECT_EQ(env.dir().read("observer.txt"), kObserverFile);
-        EXPECT_EQ(control<QListWidget>(env, "ListBoxAFOEVObs")->count(), 2);
-        // The report sheet holds the clock's date and time and the matching Julian date.
-        EXPECT_EQ(text(edit("MaskEditHeure")), "21:30:45");
-        EXPECT_EQ(text(edit("MaskEdit2")), "60477.396");
-        // The supernova search starts ten days back.
-        EXPECT_EQ(control<QDateEdit>(env, "DateTimePicker1")->date(), QDate(2024, 6, 5));
 
         control<QAbstractButton>(env, "ButtonAgree")->click();
         EXPECT_EQ(enabledSheets(), std::vector<bool>(8, true));
         EXPECT_EQ(env.main().currentSheet(), 7);
+        // The supernova search starts ten days before the start.
+        openSheet(4);
+        EXPECT_EQ(control<QDateEdit>(env, "DateTimePicker1")->date(), QDate(2024, 6, 5));
+        // The report sheet, built when first shown, holds the start's date and time and the
+        // matching Julian date, and the observer list.
+        openSheet(6);
+        EXPECT_EQ(control<QListWidget>(env, "ListBoxAFOEVObs")->count(), 2);
+        EXPECT_EQ(text(edit("MaskEditHeure")), "21:30:45");
+        EXPECT_EQ(text(edit("MaskEdit2")), "60477.396");
     };
 
     auto filter = [&] {

@@ -399,9 +399,24 @@ TEST(StartUp, EnglishCaptionsAndMessages) {
     EXPECT_EQ(env.find<QLabel>("LabeledEdit1_Label")->text().toStdString(), "Mag at maximum > ");
     EXPECT_EQ(env.state().messages.starNotFound,
               "Variable star not found within the GCVS database.");
-    // Every caption of the table is what its control shows.
+    // Every caption of the table is what its control shows, once every sheet has been shown
+    // (some are built when first shown).
+    for (int i = 0; i < tabs->count(); ++i) env.main().showSheet(i);
     for (const CaptionText& c : englishCaptions())
         EXPECT_EQ(shownText(env.main(), c), c.text) << c.objectName << " " << int(c.kind);
+}
+
+// A language chosen in the configuration takes effect at the next start, on the sheets built
+// after the choice too.
+TEST(StartUp, SheetsBuiltLaterTakeTheStartLanguage) {
+    UiEnv env;
+    Settings s = test::loopbackSettings();
+    s.Langage = "EN";
+    env.writeSettings(s);
+    env.start();
+    env.state().settings.Langage = "FR";
+    env.main().showSheet(6);
+    EXPECT_EQ(env.find<QPushButton>("BitBtnEffacerMesureAAVSO")->text().toStdString(), "Clear");
 }
 
 TEST(StartUp, FrenchCaptionsStayAsDesigned) {
@@ -418,6 +433,7 @@ TEST(StartUp, ObserverListItems) {
                        "extra columns\nGHI     L\xe9vy, Ren\xe9"
                        "e\r\nJKL     Ch\xc3\xa2telet\n");
     env.start();
+    env.main().showSheet(6);
     auto* list = env.find<QListWidget>("ListBoxAFOEVObs");
     ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(list->item(0)->text().toStdString(), padCut("Dupont, Jean", 30) + "ABC");

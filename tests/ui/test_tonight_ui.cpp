@@ -39,7 +39,7 @@ using taliven::test::UiEnv;
 
 namespace {
 
-constexpr int kRRLyraeSheet = 3;
+constexpr int kFiltersSheet = 0, kRRLyraeSheet = 3, kSupernovaeSheet = 4, kReportSheet = 6;
 
 class Tonight : public ::testing::Test {
   protected:
@@ -186,6 +186,7 @@ TEST_F(Tonight, EnglishAndFromTheRRLyraeSheet) {
         QStringLiteral("Tonight: night of 1\u20132 November 2024 (begun at 17:4")));
     EXPECT_TRUE(w->ui()->LabelNuit->text().contains(QStringLiteral("\nDark from ")));
     EXPECT_EQ(control<QPushButton>("ButtonCetteNuitRR")->text(), QStringLiteral("Tonight..."));
+    env.main().showSheet(kFiltersSheet);
     EXPECT_EQ(control<QCheckBox>("CheckBoxObservable")->text(),
               QStringLiteral("Observable tonight"));
 }
@@ -201,6 +202,7 @@ TEST_F(Tonight, WithoutASiteTheCommandsSaySo) {
     EXPECT_FALSE(env.main().tonightWindow()->isVisible());
 
     // The filter criterion does not run without a site: the list stays.
+    env.main().showSheet(kFiltersSheet);
     control<QCheckBox>("CheckBoxObservable")->setChecked(true);
     control<QPushButton>("ButtonFiltrer")->click();
     EXPECT_EQ(env.prompts().messages.size(), 2u);
@@ -209,6 +211,7 @@ TEST_F(Tonight, WithoutASiteTheCommandsSaySo) {
 
 TEST_F(Tonight, FilterObservableTonight) {
     start(true);
+    env.main().showSheet(kFiltersSheet);
     control<QPushButton>("ButtonTousType")->click();
     control<QCheckBox>("CheckBoxObservable")->setChecked(true);
     const sky::Night n = night();
@@ -379,14 +382,19 @@ TEST_F(Tonight, TimeZoneOfTheSite) {
 
 // At start-up the RR Lyrae fields and the report sheet's, labelled "T.U.", take UT, date
 // included, wherever the site is (Tokyo: 2024-11-02 03:00 local when it is 18:00 UT); the
-// supernovae's limit date is the site's local one.
+// supernovae's limit date is the site's local one. Those sheets, built when first shown, show the
+// start's times however late they are first shown.
 TEST_F(Tonight, StartUpFillsTheRRLyraeAndReportFieldsInUT) {
-    start(true, "FR", kRRLyraeSheet, "Asia/Tokyo");
+    start(true, "FR", 1, "Asia/Tokyo");
+    setFixedClock({2024, 11, 3, 20, 30, 0, 0});
+    env.main().showSheet(kRRLyraeSheet);
     EXPECT_EQ(control<QDateEdit>("DateTimePicker2")->date(), QDate(2024, 11, 1));
     EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 18);
     EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 0);
+    env.main().showSheet(kReportSheet);
     EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 1);
     EXPECT_EQ(control<QLineEdit>("MaskEditHeure")->text(), QStringLiteral("18:00:00"));
+    env.main().showSheet(kSupernovaeSheet);
     EXPECT_EQ(control<QDateEdit>("DateTimePicker1")->date(), QDate(2024, 10, 23));
 }
 

@@ -33,7 +33,7 @@ using taliven::test::UiEnv;
 
 namespace {
 
-constexpr int kSupernovaeSheet = 4;
+constexpr int kRRLyraeSheet = 3, kSupernovaeSheet = 4, kNovaeSheet = 5;
 const char* const kReuse = "Utiliser le fichier SN/Novae existant ?";
 
 std::string fixture(const std::string& name) {
@@ -196,6 +196,7 @@ TEST_F(TransientSheets, ReferencePictureOfTheHostGalaxy) {
 }
 
 TEST_F(TransientSheets, NovaeUpdateShowsTwoColumns) {
+    env.main().showSheet(kNovaeSheet);
     env.find<QCheckBox>("CheckBoxRechercheNovaDate")->setChecked(true);
     env.find<QDateEdit>("DateTimePicker3")->setDate(QDate(2021, 1, 6));
     env.find<QPushButton>("ButtonRecupNovae")->click();
@@ -249,6 +250,7 @@ TEST_F(TransientSheets, ExportsThroughTheSaveDialog) {
     // Cancel in the PRISM question asks for no file.
     p.answers = {Answer::Cancel};
     p.files = {list};
+    env.main().showSheet(kRRLyraeSheet);
     env.find<QPushButton>("ButtonExportRR")->click();
     EXPECT_EQ(p.files.size(), 1u);
 
@@ -283,6 +285,7 @@ TEST_F(TransientSheets, ExportsThroughTheSaveDialog) {
          QString::fromUtf8("Impossible d'écrire le fichier ") + lost +
              QString::fromUtf8(" : dossier introuvable.")},
     };
+    env.main().showSheet(kNovaeSheet);  // its buttons are made when it is first shown
     for (const Case& c : cases) {
         p.files = {c.file};
         p.answers = {c.answers.begin(), c.answers.end()};
