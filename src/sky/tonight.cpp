@@ -172,6 +172,12 @@ Tonight buildTonight(const Catalogue& cat, const Night& night, double limit,
         const Ephemeris e = Ephemeris::of(cat, number);
         switch (predictedAs(e)) {
             case Predicted::Instants: {
+                // The heliocentric correction (minutes) does not matter against half a period.
+                const double n = std::round(e.cycleAt(uncorrectedHeliocentric(night.midnight())));
+                if (e.plusMinus(n) >= e.period() / 2) {
+                    t.phaseLost.push_back(number);
+                    break;
+                }
                 std::vector<TonightEvent> events = starEvents(night, v, e, number, p, s.night);
                 t.events.insert(t.events.end(), events.begin(), events.end());
                 break;
@@ -469,6 +475,18 @@ TonightTexts tonightTexts(const Catalogue& cat, const Night& night, const Tonigh
         x.dated.push_back(french ? "Aucune étoile à longue période près de son maximum ou de son "
                                    "minimum."
                                  : "No long-period star near its maximum or minimum.");
+    if (const std::size_t n = t.phaseLost.size(); n > 0)
+        x.phaseLost =
+            french ? (n == 1 ? std::string("Une étoile sans instant : ses éléments ne situent plus "
+                                           "le cycle (± d'une demi-période ou plus).")
+                             : std::to_string(n) +
+                                   " étoiles sans instant : leurs éléments ne situent plus le "
+                                   "cycle (± d'une demi-période ou plus).")
+                   : (n == 1 ? std::string("One star without an instant: its elements no longer "
+                                           "place the cycle (± of half a period or more).")
+                             : std::to_string(n) +
+                                   " stars without an instant: their elements no longer place "
+                                   "the cycle (± of half a period or more).");
     return x;
 }
 
@@ -481,6 +499,7 @@ std::string tonightExport(const TonightTexts& texts) {
     line(texts.title);
     line(texts.night);
     if (!texts.share.empty()) line(texts.share);
+    if (!texts.phaseLost.empty()) line(texts.phaseLost);
     line("");
     line(texts.eventsHeader);
     for (const auto& r : texts.events) line(r);

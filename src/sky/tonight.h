@@ -61,6 +61,9 @@ struct Tonight {
     std::vector<TonightEvent> events;  // spans overlapping the star's windows, by instant
     std::vector<DatedEvent> dated;     // long-period stars observable tonight, by date
     std::vector<TonightStar> stars;    // every listed star, in catalogue order (or as given)
+    // Stars observable tonight whose elements no longer place the cycle: the uncertainty of
+    // tonight's instant is half a period or more, so any hour is as likely; no event is listed.
+    std::vector<int> phaseLost;
 };
 
 // A long-period date is near tonight within its uncertainty or this many days.
@@ -116,6 +119,9 @@ struct TonightTexts {
     // What part of a long list (the VSX's) the night covers, said under the night line; empty
     // when it covers the whole list.
     std::string share;
+    // How many stars have no instant because their elements no longer place the cycle; empty
+    // when none.
+    std::string phaseLost;
 };
 // The rows of the Tonight view, in the interface's language; local times in `zone`, each at the
 // zone's offset at its instant.

@@ -137,8 +137,10 @@ bool TonightWindow::compute() {
     listedStars_.clear();
     for (const auto& s : t.stars) listedStars_.push_back(s.star);
 
-    ui_->LabelNuit->setText(q(texts_.title) + QLatin1Char('\n') + q(texts_.night) +
-                            (share.isEmpty() ? QString() : QLatin1Char('\n') + share));
+    ui_->LabelNuit->setText(
+        q(texts_.title) + QLatin1Char('\n') + q(texts_.night) +
+        (share.isEmpty() ? QString() : QLatin1Char('\n') + share) +
+        (texts_.phaseLost.empty() ? QString() : QLatin1Char('\n') + q(texts_.phaseLost)));
     const QString where =
         (french ? QStringLiteral("Site : latitude %1, longitude %2 ; hauteur minimale %3°, nuit "
                                  "noire sous %4°. Heures en TU, entre parenthèses en heure "

@@ -365,6 +365,33 @@ TEST(Tonight, PolarNightRowsInWords) {
     EXPECT_TRUE(contains(x.stars[2], ", from ")) << x.stars[2];
 }
 
+// A period of one decimal over a century of cycles: tonight's instant is known to about 4,000
+// days, against a period of half a day, so no event of it is listed; the sentence says why.
+TEST(Tonight, ElementsThatNoLongerPlaceTheCycle) {
+    const Night night = parisNovember();
+    const double ra = 3.0, dec = 70.0;
+    variable lost = star(kUMa, "A", "EA", ra, dec, 0.5, 20000.5);
+    variable kept =
+        star(kUMa, "B", "EA", ra, dec, 0.5123456, epochAt(night.dusk() + 5.0 / 24, ra, dec));
+    const Catalogue cat = listed({lost, kept});
+    const Tonight t = buildTonight(cat, night, 20);
+    ASSERT_EQ(t.phaseLost, std::vector<int>{1});
+    ASSERT_FALSE(t.events.empty());
+    for (const TonightEvent& e : t.events) EXPECT_EQ(e.star, 2);
+    EXPECT_EQ(t.stars.size(), 2u);  // still among the night's stars
+    const TonightTexts fr = tonightTexts(cat, night, t, true, {});
+    EXPECT_EQ(fr.phaseLost,
+              "Une étoile sans instant : ses éléments ne situent plus le cycle (± d'une "
+              "demi-période ou plus).");
+    EXPECT_TRUE(contains(tonightExport(fr), fr.phaseLost + "\r\n"));
+    Catalogue both = listed({lost, lost});
+    EXPECT_EQ(tonightTexts(both, night, buildTonight(both, night, 20), false, {}).phaseLost,
+              "2 stars without an instant: their elements no longer place the cycle (± of half a "
+              "period or more).");
+    const Catalogue none = listed({kept});
+    EXPECT_EQ(tonightTexts(none, night, buildTonight(none, night, 20), true, {}).phaseLost, "");
+}
+
 TEST(Tonight, AnEmptyListGivesSentences) {
     const Night night = parisNovember();
     const Catalogue cat = listed({});
