@@ -15,9 +15,6 @@
 
 namespace taliven::column_window {
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 using u128 = unsigned __int128;
 
 // 16 columns of a line seen at once: one bit per column (bit 0 = first column) for non-blanks,
@@ -158,38 +155,6 @@ inline std::string_view trimmed(std::string_view s) {
     while (e > b && isBlank(static_cast<unsigned char>(e[-1]))) --e;
     while (b < e && isBlank(static_cast<unsigned char>(*b))) ++b;
     return {b, static_cast<std::size_t>(e - b)};
-}
-
-// The common form of a trimmed number, [sign] up to 15 digits with at most one ".", read here:
-// the integer mantissa and the power of ten are exact, so one division gives the correctly
-// rounded value, as the general reader does. Anything else goes to the general reader.
-inline bool number(std::string_view t, double& out) {
-    const char* p = t.data();
-    const char* const e = p + t.size();
-    const bool neg = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    const char* const start = p;
-    const char* dot = nullptr;
-    std::uint64_t mant = 0;
-    for (; p < e; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d <= 9)
-            mant = mant * 10 + d;
-        else if (*p == '.' && !dot)
-            dot = p;
-        else
-            break;
-    }
-    const long digits = (p - start) - (dot ? 1 : 0);
-    if (p != e || digits == 0 || digits > 15) {
-        const auto v = tryReadNumber(t);
-        if (v) out = *v;
-        return v.has_value();
-    }
-    double v = static_cast<double>(mant);
-    if (dot && e - dot > 1) v /= kPow10[e - dot - 1];
-    out = neg ? -v : v;
-    return true;
 }
 
 }  // namespace taliven::column_window

@@ -123,7 +123,6 @@ ColumnTable vsxColumns() {
 
 namespace {
 
-using column_window::number;
 using column_window::trimmed;
 
 }  // namespace
@@ -270,8 +269,8 @@ void readLine(ColumnTable table, std::string_view line, LineFields& out) {
         else if (c.kind == ColumnKind::Text)
             out.state[f] = LineFields::State::Given;
         else
-            out.state[f] =
-                number(t, out.value[f]) ? LineFields::State::Given : LineFields::State::Unreadable;
+            out.state[f] = readNumberInto(t, out.value[f]) ? LineFields::State::Given
+                                                           : LineFields::State::Unreadable;
     }
 }
 
@@ -507,7 +506,7 @@ template <unsigned F, unsigned W>
                 const std::uint64_t before = (std::uint64_t{1} << (8 * at)) - 1;
                 v = (v & ~before) | ((v & before) << 8);
             }
-            out = static_cast<double>(eightDigits(v)) / column_window::kPow10[7 - at];
+            out = static_cast<double>(eightDigits(v)) / kPow10[7 - at];
             return Read::Given;
         }
     }
@@ -561,8 +560,8 @@ template <unsigned F, unsigned W>
         mant = eightDigits(static_cast<std::uint64_t>(v)) * 100000000ull +
                eightDigits(static_cast<std::uint64_t>(v >> 64));
     }
-    const double v = fraction ? static_cast<double>(mant) / column_window::kPow10[fraction]
-                              : static_cast<double>(mant);
+    const double v =
+        fraction ? static_cast<double>(mant) / kPow10[fraction] : static_cast<double>(mant);
     out = neg ? -v : v;
     return Read::Given;
 }

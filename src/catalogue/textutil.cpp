@@ -76,9 +76,6 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 namespace {
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Checks the grammar: [sign] digits [. digits] [e|E [sign] digits], at least one mantissa digit.
 bool isDecimalNumber(std::string_view t) {
     std::size_t i = 0, n = t.size();
@@ -102,10 +99,9 @@ bool isDecimalNumber(std::string_view t) {
 
 }  // namespace
 
-namespace {
+namespace detail {
 
-// Exponents, long mantissas: the general reader. Kept out of line so that the common path needs
-// no string and no stack frame.
+// Kept out of line so that the common path needs no string and no stack frame.
 [[gnu::noinline]] bool readNumberSlow(std::string_view t, double& out) {
     if (!isDecimalNumber(t)) return false;
     const bool neg = t[0] == '-';
@@ -128,52 +124,17 @@ namespace {
     return true;
 }
 
-// One pass over the common form: blanks, [sign] digits [. digits], blanks. Up to 15 digits the
-// integer mantissa and the power of ten are both exact, so one correctly rounded division gives
-// the correctly rounded value; anything else goes to the general reader.
-[[gnu::always_inline]] inline bool readNumberFast(std::string_view s, double& out) {
-    const char* p = s.data();
-    const char* const e = p + s.size();
-    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
-    if (p == e) return false;
-    const char* const start = p;
-    const bool neg = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    const char* const digits = p;
-    const char* dot = nullptr;
-    std::uint64_t mant = 0;
-    for (; p < e; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d <= 9)
-            mant = mant * 10 + d;
-        else if (*p == '.' && !dot)
-            dot = p;
-        else
-            break;
-    }
-    const char* const numberEnd = p;
-    while (p < e && isBlank(static_cast<unsigned char>(*p))) ++p;
-    const long count = (numberEnd - digits) - (dot ? 1 : 0);
-    if (p != e || count == 0 || count > 15)
-        return readNumberSlow(
-            trimView(std::string_view(start, static_cast<std::size_t>(e - start))), out);
-    double v = static_cast<double>(mant);
-    if (dot && numberEnd - dot > 1) v /= kPow10[numberEnd - dot - 1];
-    out = neg ? -v : v;
-    return true;
-}
-
-}  // namespace
+}  // namespace detail
 
 std::optional<double> tryReadNumber(std::string_view s) {
     double v;
-    if (readNumberFast(s, v)) return v;
+    if (readNumberInto(s, v)) return v;
     return std::nullopt;
 }
 
 double readNumber(std::string_view s) {
     double v = 0;
-    return readNumberFast(s, v) ? v : 0.0;
+    return readNumberInto(s, v) ? v : 0.0;
 }
 
 std::optional<std::int64_t> tryReadInt(std::string_view s) {

@@ -389,8 +389,6 @@ class ConstellationGrid {
     std::atomic<std::size_t> used_{0};
 };
 
-using column_window::kPow10;
-using column_window::number;
 using column_window::trimmed;
 
 // Where a line is copied, padded with blanks, so that each field reads in whole words: the
@@ -463,11 +461,11 @@ inline std::uint32_t nonBlankBits(const char* p) {
     return (nonBlankBits(p) & ((1u << count) - 1)) != 0;
 }
 
-// number() of a trimmed text of a padded line: its common form checked and read in whole words,
-// anything else by number() itself.
+// readNumberInto() of a trimmed text of a padded line: its common form checked and read in whole
+// words, anything else by readNumberInto() itself.
 [[gnu::always_inline]] inline bool paddedNumber(std::string_view t, double& out) {
     const std::size_t size = t.size();
-    if (size > 16) return number(t, out);
+    if (size > 16) return readNumberInto(t, out);
     const char* const p = t.data();
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const std::uint32_t all = (1u << size) - 1;
@@ -478,10 +476,10 @@ inline std::uint32_t nonBlankBits(const char* p) {
     const auto dot =
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')))) & all;
     const std::uint32_t sign = p[0] == '-' || p[0] == '+' ? 1u : 0u;
-    if ((digit | dot | sign) != all || (dot & (dot - 1)) != 0) return number(t, out);
+    if ((digit | dot | sign) != all || (dot & (dot - 1)) != 0) return readNumberInto(t, out);
     // Every byte is then a digit but the sign and the dot.
     const int digits = static_cast<int>(size) - static_cast<int>(sign) - (dot ? 1 : 0);
-    if (digits == 0 || digits > 15) return number(t, out);
+    if (digits == 0 || digits > 15) return readNumberInto(t, out);
     const int start = static_cast<int>(sign);
     const int dotAt = dot ? __builtin_ctz(dot) : static_cast<int>(size);
     const int decimals = dot ? static_cast<int>(size) - dotAt - 1 : 0;
@@ -500,7 +498,7 @@ inline bool anyNonBlank(const char* p, std::size_t count) {
     return !trimmed({p, count}).empty();
 }
 inline bool paddedNumber(std::string_view t, double& out) {
-    return number(t, out);
+    return readNumberInto(t, out);
 }
 #endif
 
@@ -586,8 +584,8 @@ class CompiledColumns {
         else if (p.kind == ColumnKind::Text)
             g.state = LineFields::State::Given;
         else
-            g.state =
-                number(g.text, g.value) ? LineFields::State::Given : LineFields::State::Unreadable;
+            g.state = readNumberInto(g.text, g.value) ? LineFields::State::Given
+                                                      : LineFields::State::Unreadable;
         return g;
     }
 
@@ -1015,7 +1013,7 @@ class LineReader {
         std::uint64_t mant = 0;
         int decimals = 0;
         bool neg = false;
-        // As number() makes it.
+        // As readNumberInto() makes it.
         double value() const {
             double v = static_cast<double>(mant);
             if (decimals > 0) v /= kPow10[decimals];
@@ -1024,10 +1022,10 @@ class LineReader {
     };
     enum class Form { Blank, Usual, Other };
 
-    // The number in columns At..At+W-1 (0-based, W <= 16) when it is of the form number() reads
-    // itself: [sign] 1..15 digits with at most one dot, between blanks.
-    // Usual is the field's own count of decimals (its format's), read in words of fixed places
-    // when the number has them and ends in the field's last column (-1: none).
+    // The number in columns At..At+W-1 (0-based, W <= 16) when it is of the form readNumberInto()
+    // reads itself: [sign] 1..15 digits with at most one dot, between blanks. Usual is the field's
+    // own count of decimals (its format's), read in words of fixed places when the number has them
+    // and ends in the field's last column (-1: none).
     template <unsigned At, unsigned W, int Usual = -1>
     [[gnu::always_inline]] static Form decimal(const Room& r, Decimal& out) {
         static_assert(W >= 2 && W <= 16 && Usual <= 8 &&
