@@ -11,6 +11,7 @@
 
 #include "archives/measures.h"
 #include "catalogue/textutil.h"
+#include "offscreen_main.h"
 #include "ui/light_curve_plot.h"
 
 using namespace taliven;
@@ -77,9 +78,5 @@ BENCHMARK(BM_Draw100000MarksPhase)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdlib>
 
+#include "offscreen_main.h"
 #include "sky/tonight.h"
 #include "ui/altitude_curve_view.h"
 
@@ -64,10 +65,5 @@ BENCHMARK(BM_DrawCurve)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -22,6 +22,7 @@
 #include "catalogue/files.h"
 #include "catalogue/vsx_reader.h"
 #include "catalogue/vsx_star.h"
+#include "offscreen_main.h"
 #include "paired.h"
 #include "selection/listrows.h"
 #include "selection/vsx_list.h"
@@ -279,9 +280,5 @@ BENCHMARK(ScrollEveryStarVsBuiltRows)
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
