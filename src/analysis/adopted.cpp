@@ -54,6 +54,15 @@ void lay(Catalogue& cat, int star, const AdoptedElements& e) {
     cat.setElementErrors(star, {e.epoch, e.period, e.epochError, e.periodError});
 }
 
+// Lays the entry over the star, remembering the star's own elements to give back.
+void layKeepingFormer(Catalogue& cat, int star, AdoptedElements& e) {
+    const variable& v = cat[star];
+    e.formerEpoch = v.Epoch;
+    e.formerPeriod = v.Period;
+    e.formerFrom = v.ElementsFrom;
+    lay(cat, star, e);
+}
+
 void giveBack(variable& v, const AdoptedElements& e) {
     v.Epoch = e.formerEpoch;
     v.Period = e.formerPeriod;
@@ -99,11 +108,7 @@ int AdoptedTable::overlay(Catalogue& cat) {
     for (AdoptedElements& e : entries) {
         const int star = starOf(cat, e);
         if (star < 1) continue;
-        variable& v = cat[star];
-        e.formerEpoch = v.Epoch;
-        e.formerPeriod = v.Period;
-        e.formerFrom = v.ElementsFrom;
-        lay(cat, star, e);
+        layKeepingFormer(cat, star, e);
         ++n;
     }
     return n;
@@ -111,13 +116,10 @@ int AdoptedTable::overlay(Catalogue& cat) {
 
 bool AdoptedTable::layOver(Catalogue& cat, int star) {
     if (star < 1 || star > cat.CatalogueCount()) return false;
-    variable& v = cat[star];
+    const variable& v = cat[star];
     for (AdoptedElements& e : entries)
         if (sameStar(e, v.Name, cat.abbrev(v))) {
-            e.formerEpoch = v.Epoch;
-            e.formerPeriod = v.Period;
-            e.formerFrom = v.ElementsFrom;
-            lay(cat, star, e);
+            layKeepingFormer(cat, star, e);
             return true;
         }
     return false;
